@@ -1,0 +1,63 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace orvane {
+
+// Plain note names indexed by pitch class (C = 0).
+inline constexpr std::array<std::string_view, 12> sharpNames { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#",
+    "A", "A#", "B" };
+inline constexpr std::array<std::string_view, 12> flatNames { "C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A",
+    "Bb", "B" };
+// Note letters by letter index (C = 0 ... B = 6) and their natural pitch classes.
+inline constexpr std::array<std::string_view, 7> letters { "C", "D", "E", "F", "G", "A", "B" };
+inline constexpr std::array<int, 7> naturalPitches { 0, 2, 4, 5, 7, 9, 11 };
+// Pitch classes of the black keys; chords on these roots are named with flats.
+inline constexpr std::array<int, 5> blackKeyPitchClasses { 1, 3, 6, 8, 10 };
+
+// The pitch class 0-11 of any integer note number: PitchClassOf(-1) == 11.
+[[nodiscard]] constexpr int PitchClassOf(int note) { return ((note % 12) + 12) % 12; }
+
+// True for pitch classes 1, 3, 6, 8 and 10 (taken modulo 12 first).
+[[nodiscard]] constexpr bool IsBlackKeyPitchClass(int pitchClass)
+{
+    switch (PitchClassOf(pitchClass)) {
+    case 1:
+    case 3:
+    case 6:
+    case 8:
+    case 10:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Natural pitch class of a letter index; the index is taken modulo 7 (-1 is B).
+[[nodiscard]] int NaturalPitchForLetter(int letterIndex);
+
+// Letter index 0-6 of a spelling's first character (C = 0 ... B = 6); anything
+// else, the empty string and lower-case letters included, gives 0.
+[[nodiscard]] int LetterIndexForName(std::string_view name);
+
+// Accidental count of a spelling: "#" +1 and "b" -1 over the characters after
+// the first, everything else ignored. AccidentalCount("F##") == 2.
+[[nodiscard]] int AccidentalCount(std::string_view name);
+
+// Pitch class of a spelled name: "Cb" -> 11, "F##" -> 7, "" -> 0, "H" -> 0.
+[[nodiscard]] int PitchClassForName(std::string_view name);
+
+// The spelling of a pitch class on a letter, up to two accidentals; farther
+// than that gives the sharp name. NameForLetterAndPitch(0, 11) == "Cb",
+// NameForLetterAndPitch(0, 3) == "D#".
+[[nodiscard]] std::string NameForLetterAndPitch(int letterIndex, int pitchClass);
+
+enum class Octave { Without, With };
+
+// Plain sharp name of a MIDI note, with the octave (C3 = 60, notes below 24
+// are octave 0) when asked: NoteName(60, Octave::With) == "C3".
+[[nodiscard]] std::string NoteName(int midiNote, Octave octave);
+
+} // namespace orvane

@@ -1,0 +1,14 @@
+#pragma once
+
+// The modes of orvane-chord that need the platform (MIDI, drawing). Each takes
+// the whole command line and returns the process's exit status.
+
+namespace orvane {
+
+// --listen: prints the sounding chord each time the notes or pedal change.
+int RunListenMode(int argc, char** argv);
+
+// --png FILE / --svg FILE: renders the chord display for the given notes.
+int RunRenderMode(int argc, char** argv);
+
+} // namespace orvane

@@ -1,1 +1,99 @@
-// placeholder
+#include "engine/pitch.h"
+
+#include <cstddef>
+
+namespace orvane {
+
+namespace {
+
+[[nodiscard]] constexpr int wrap(int value, int modulus) { return ((value % modulus) + modulus) % modulus; }
+
+} // namespace
+
+int NaturalPitchForLetter(int letterIndex) { return naturalPitches[static_cast<std::size_t>(wrap(letterIndex, 7))]; }
+
+int LetterIndexForName(std::string_view name)
+{
+    if (name.empty()) {
+        return 0;
+    }
+    switch (name.front()) {
+    case 'C':
+        return 0;
+    case 'D':
+        return 1;
+    case 'E':
+        return 2;
+    case 'F':
+        return 3;
+    case 'G':
+        return 4;
+    case 'A':
+        return 5;
+    case 'B':
+        return 6;
+    default:
+        return 0;
+    }
+}
+
+int AccidentalCount(std::string_view name)
+{
+    int sum = 0;
+    for (std::size_t i = 1; i < name.size(); ++i) {
+        if (name[i] == '#') {
+            ++sum;
+        } else if (name[i] == 'b') {
+            --sum;
+        }
+    }
+    return sum;
+}
+
+int PitchClassForName(std::string_view name)
+{
+    // Long runs of accidentals must not overflow; only the sum modulo 12 matters.
+    long long sum = NaturalPitchForLetter(LetterIndexForName(name));
+    for (std::size_t i = 1; i < name.size(); ++i) {
+        if (name[i] == '#') {
+            ++sum;
+        } else if (name[i] == 'b') {
+            --sum;
+        }
+    }
+    return static_cast<int>(((sum % 12) + 12) % 12);
+}
+
+std::string NameForLetterAndPitch(int letterIndex, int pitchClass)
+{
+    const int letter = wrap(letterIndex, 7);
+    const int natural = naturalPitches[static_cast<std::size_t>(letter)];
+    const int distance = wrap(pitchClass - natural + 18, 12);
+    std::string name(letters[static_cast<std::size_t>(letter)]);
+    switch (distance) {
+    case 4:
+        return name + "bb";
+    case 5:
+        return name + "b";
+    case 6:
+        return name;
+    case 7:
+        return name + "#";
+    case 8:
+        return name + "##";
+    default:
+        return std::string(sharpNames[static_cast<std::size_t>(wrap(pitchClass, 12))]);
+    }
+}
+
+std::string NoteName(int midiNote, Octave octave)
+{
+    std::string name(sharpNames[static_cast<std::size_t>(PitchClassOf(midiNote))]);
+    if (octave == Octave::Without) {
+        return name;
+    }
+    const int number = midiNote >= 24 ? midiNote / 12 - 2 : 0;
+    return name + std::to_string(number);
+}
+
+} // namespace orvane

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace orvane {
+
+// The compact JSON object that describes the chord of a set of notes in a
+// key ("" for Auto): the analysis fields, then "display", "spelled",
+// "alternateSymbols" and "intervalItems". No notes give "null".
+[[nodiscard]] std::string ChordJsonObject(const std::set<int>& notes, std::string_view keyName);
+
+// Appends the same object for distinct notes in ascending order.
+void AppendChordJson(std::string& out, std::span<const int> ascendingNotes, std::string_view keyName);
+
+// Appends text as a JSON string literal (quotes included). Bytes that are not
+// valid UTF-8 become U+FFFD so the output always parses.
+void AppendJsonString(std::string& out, std::string_view text);
+
+// One line of batch input, "KEY NOTE NOTE ..." with "-" for Auto, answered
+// by one line of JSON appended to out (newline included): the chord object,
+// "null" for no notes, or {"error": "..."} for a bad line, in which case the
+// result is false.
+bool AnswerChordLine(std::string_view line, std::string& out);
+
+} // namespace orvane

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvane {
+
+// A note token as people and the program write them: a MIDI number 0-127
+// ("60") or a name with octave, C3 = 60 ("F#2", "Bb4", "C-2" = 0).
+// Anything else, or a note outside 0-127, gives nothing and says why.
+[[nodiscard]] std::optional<int> ParseNoteToken(std::string_view token, std::string* error = nullptr);
+
+// The token made safe to quote in a message: printable ASCII kept, other
+// bytes shown as '?', long tokens cut.
+[[nodiscard]] std::string PrintableToken(std::string_view token);
+
+} // namespace orvane

@@ -1,0 +1,286 @@
+#include "midi/midi_manager.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace orvane {
+
+MIDIManager::MIDIManager(MIDIPlatform& platform, MainQueue& mainQueue, IntegerSettings& settings)
+    : _platform(platform)
+    , _mainQueue(mainQueue)
+    , _settings(settings)
+    , _anchor(std::make_shared<Anchor>(Anchor { this }))
+{
+    if (_platform.clientCreate(
+            midiClientName, [this](int32_t messageID) { notifySetupChanged(messageID); }, _client)
+            != midiNoError
+        || _client == 0) {
+        _client = 0;
+        return;
+    }
+
+    // The port's status is not relied on; a port that did not come about is
+    // left as 0 and no sources are listed.
+    MIDIObjectRef port = 0;
+    if (_platform.inputPortCreate(_client, midiInputPortName, MIDIProtocol::MIDI1,
+            [this](const UMPEventList& events, uint64_t reference) { enqueueEvents(events, reference); }, port)
+        == midiNoError)
+        _port = port;
+
+    MIDIObjectRef destination = 0;
+    const MIDIStatus status = _platform.destinationCreate(
+        _client, midiDestinationName, MIDIProtocol::MIDI1,
+        [this](const UMPEventList& events) { enqueueEvents(events, _dawConnection.load()); },
+        [this] { destinationSenderLeft(_dawConnection.load()); }, destination);
+    if (status == midiNoError && destination != 0) {
+        _destination = destination;
+        auto wanted = static_cast<int32_t>(
+            static_cast<uint32_t>(_settings.integerForKey(midiDestinationIDKey).value_or(0) & 0xFFFFFFFF));
+        if (wanted == 0)
+            wanted = midiDefaultDestinationID;
+        _platform.setUniqueID(_destination, wanted);
+        int32_t inForce = 0;
+        if (_platform.getUniqueID(_destination, inForce) == midiNoError)
+            _settings.setInteger(midiDestinationIDKey, inForce);
+    }
+
+    refresh();
+}
+
+MIDIManager::~MIDIManager() { shutdown(); }
+
+std::set<int> MIDIManager::activeNotes() const
+{
+    OVNoteSet merged = _typingState.held();
+    merged |= _typingState.sustained();
+    for (const auto& [connection, channels] : _channelsByConnection) {
+        for (const auto& [key, state] : channels) {
+            merged |= state.held();
+            merged |= state.sustained();
+        }
+    }
+    return merged.toSet();
+}
+
+bool MIDIManager::sustain() const
+{
+    if (_typingState.sustain())
+        return true;
+    for (const auto& [connection, channels] : _channelsByConnection) {
+        for (const auto& [key, state] : channels) {
+            if (state.sustain())
+                return true;
+        }
+    }
+    return false;
+}
+
+int MIDIManager::selectedIndex() const
+{
+    if (_selectedEndpoint == 0)
+        return -1;
+    for (std::size_t index = 0; index < _devices.size(); ++index) {
+        if (_devices[index].endpoint == _selectedEndpoint)
+            return static_cast<int>(index);
+    }
+    return -1;
+}
+
+bool MIDIManager::isUsableInputName(std::string_view name)
+{
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+        [](unsigned char character) { return static_cast<char>(std::tolower(character)); });
+    return lower.find("network session") == std::string::npos && lower.find("session 1") == std::string::npos;
+}
+
+void MIDIManager::refresh()
+{
+    if (_client == 0)
+        return;
+    std::vector<MIDIDevice> devices;
+    if (_destination != 0)
+        devices.push_back({ _destination, std::string(midiDestinationName) });
+    if (_port != 0) {
+        // The count is read again after each source: the service may change
+        // it while we walk.
+        for (std::size_t index = 0; index < _platform.numberOfSources(); ++index) {
+            const MIDIObjectRef source = _platform.getSource(index);
+            if (source == 0)
+                continue;
+            std::optional<std::string> name;
+            if (_platform.getDisplayName(source, name) != midiNoError || !name || name->empty())
+                name = std::string(midiUnnamedSourceName);
+            if (isUsableInputName(*name))
+                devices.push_back({ source, std::move(*name) });
+        }
+    }
+    const bool changed = devices != _devices;
+    _devices = std::move(devices);
+    connectIndex(selectedIndex());
+    if (changed && _devicesChangedHandler)
+        _devicesChangedHandler();
+}
+
+void MIDIManager::connectIndex(int index)
+{
+    if (index >= 0 && static_cast<std::size_t>(index) < _devices.size())
+        _selectedEndpoint = _devices[static_cast<std::size_t>(index)].endpoint;
+    else
+        _selectedEndpoint = 0;
+
+    std::set<MIDIObjectRef> wanted;
+    for (const MIDIDevice& device : _devices) {
+        if (device.endpoint == _destination && _destination != 0)
+            continue;
+        if (_selectedEndpoint == 0 || device.endpoint == _selectedEndpoint)
+            wanted.insert(device.endpoint);
+    }
+
+    for (auto connected = _sourceConnections.begin(); connected != _sourceConnections.end();) {
+        if (wanted.contains(connected->first)) {
+            ++connected;
+            continue;
+        }
+        _platform.portDisconnectSource(_port, connected->first);
+        _channelsByConnection.erase(connected->second);
+        connected = _sourceConnections.erase(connected);
+    }
+
+    for (const MIDIObjectRef source : wanted) {
+        if (_sourceConnections.contains(source))
+            continue;
+        // The identifier is spent even when the connection fails, so that
+        // identifiers are never reused.
+        const uint64_t connection = nextConnection();
+        if (_platform.portConnectSource(_port, source, connection) == midiNoError) {
+            _sourceConnections[source] = connection;
+            _channelsByConnection[connection] = {};
+        }
+    }
+
+    const bool destinationWanted
+        = _destination != 0 && (_selectedEndpoint == 0 || _selectedEndpoint == _destination);
+    if (destinationWanted && _dawConnection.load() == 0) {
+        const uint64_t connection = nextConnection();
+        _channelsByConnection[connection] = {};
+        _dawConnection.store(connection);
+    } else if (!destinationWanted && _dawConnection.load() != 0) {
+        _channelsByConnection.erase(_dawConnection.load());
+        _dawConnection.store(0);
+    }
+
+    callChangeHandler();
+}
+
+void MIDIManager::enqueueEvents(const UMPEventList& events, uint64_t connection)
+{
+    if (connection == 0)
+        return;
+    std::vector<uint8_t> buffer;
+    MIDIEventListForEachEvent(events, OVCollectMIDIEvent, buffer);
+    if (buffer.empty())
+        return;
+    _mainQueue.post([anchor = std::weak_ptr<Anchor>(_anchor), buffer = std::move(buffer), connection] {
+        if (const auto alive = anchor.lock())
+            alive->manager->applyEvents(buffer, connection);
+    });
+}
+
+void MIDIManager::applyEvents(std::span<const uint8_t> events, uint64_t connection)
+{
+    const auto found = _channelsByConnection.find(connection);
+    if (found == _channelsByConnection.end())
+        return;
+    OVApplyMIDIEvents(events, found->second);
+    callChangeHandler();
+}
+
+void MIDIManager::notifySetupChanged(int32_t messageID)
+{
+    if (messageID < MIDINotificationID::SetupChanged || messageID > MIDINotificationID::PropertyChanged)
+        return;
+    _mainQueue.post([anchor = std::weak_ptr<Anchor>(_anchor)] {
+        if (const auto alive = anchor.lock())
+            alive->manager->refresh();
+    });
+}
+
+void MIDIManager::destinationSenderLeft(uint64_t connection)
+{
+    // A program that sent to the destination has gone. Whatever notes it left
+    // on would otherwise sound until a Stop or Reset that will never come, so
+    // its connection is emptied as if it had been deselected.
+    if (connection == 0)
+        return;
+    _mainQueue.post([anchor = std::weak_ptr<Anchor>(_anchor), connection] {
+        const auto alive = anchor.lock();
+        if (!alive)
+            return;
+        MIDIManager& manager = *alive->manager;
+        const auto found = manager._channelsByConnection.find(connection);
+        if (found == manager._channelsByConnection.end())
+            return;
+        found->second.clear();
+        manager.callChangeHandler();
+    });
+}
+
+void MIDIManager::clear()
+{
+    for (auto& [connection, channels] : _channelsByConnection)
+        channels.clear();
+    _typingState.clear();
+    callChangeHandler();
+}
+
+void MIDIManager::noteOn(int note)
+{
+    _typingState.noteOn(note);
+    callChangeHandler();
+}
+
+void MIDIManager::noteOff(int note)
+{
+    _typingState.noteOff(note);
+    callChangeHandler();
+}
+
+void MIDIManager::setVirtualSustain(bool down)
+{
+    _typingState.setSustain(down);
+    callChangeHandler();
+}
+
+void MIDIManager::shutdown()
+{
+    _dawConnection.store(0);
+    if (_destination != 0) {
+        _platform.endpointDispose(_destination);
+        _destination = 0;
+    }
+    if (_port != 0) {
+        _platform.portDispose(_port);
+        _port = 0;
+    }
+    if (_client != 0) {
+        _platform.clientDispose(_client);
+        _client = 0;
+    }
+    _sourceConnections.clear();
+    _channelsByConnection.clear();
+}
+
+const OVMIDIChannelMap* MIDIManager::channelsForConnection(uint64_t connection) const
+{
+    const auto found = _channelsByConnection.find(connection);
+    return found == _channelsByConnection.end() ? nullptr : &found->second;
+}
+
+void MIDIManager::callChangeHandler() const
+{
+    if (_changeHandler)
+        _changeHandler();
+}
+
+} // namespace orvane

@@ -1,0 +1,138 @@
+#pragma once
+
+// MIDIManager: the one object through which MIDI notes enter the program. It
+// owns the service's client, the input port "Orvane Input" and the virtual
+// destination "Orvane MIDI In", keeps the list of usable devices, connects all
+// of them or the one selected, carries decoded events from the service's
+// thread to the main thread and merges every connection and the typing state
+// into one set of sounding notes and one pedal flag.
+//
+// Everything except the service's callbacks runs on the main thread. On the
+// service's thread the manager only decodes into a buffer of that call and
+// reads dawConnection (an atomic), then posts the buffer to the main queue.
+
+#include "midi/integer_settings.h"
+#include "midi/main_queue.h"
+#include "midi/midi_events.h"
+#include "midi/midi_platform.h"
+#include "midi/note_source.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvane {
+
+// One entry of the device list: a source, or the virtual destination.
+struct MIDIDevice {
+    MIDIObjectRef endpoint = 0;
+    std::string name;
+    friend bool operator==(const MIDIDevice&, const MIDIDevice&) = default;
+};
+
+inline constexpr std::string_view midiClientName = "Orvane";
+inline constexpr std::string_view midiInputPortName = "Orvane Input";
+inline constexpr std::string_view midiDestinationName = "Orvane MIDI In";
+inline constexpr std::string_view midiUnnamedSourceName = "MIDI Input";
+inline constexpr std::string_view midiDestinationIDKey = "OrvaneMIDIDestinationID";
+// "OVin": the destination's unique ID when none is stored.
+inline constexpr int32_t midiDefaultDestinationID = 0x4F56696E;
+
+class MIDIManager final : public NoteSource {
+public:
+    // Creates the client, the port and the destination and connects every
+    // usable source. When the client cannot be created the manager has no
+    // input at all: devices() stays empty and hasDAWInput() is false.
+    // The three references must outlive the manager.
+    MIDIManager(MIDIPlatform& platform, MainQueue& mainQueue, IntegerSettings& settings);
+    ~MIDIManager() override;
+    MIDIManager(const MIDIManager&) = delete;
+    MIDIManager& operator=(const MIDIManager&) = delete;
+
+    [[nodiscard]] const std::vector<MIDIDevice>& devices() const { return _devices; }
+    [[nodiscard]] uint64_t dawConnection() const { return _dawConnection.load(); }
+    void setDawConnection(uint64_t connection) { _dawConnection.store(connection); }
+
+    [[nodiscard]] const std::function<void()>& changeHandler() const { return _changeHandler; }
+    void setChangeHandler(std::function<void()> handler) { _changeHandler = std::move(handler); }
+    [[nodiscard]] const std::function<void()>& devicesChangedHandler() const { return _devicesChangedHandler; }
+    void setDevicesChangedHandler(std::function<void()> handler) { _devicesChangedHandler = std::move(handler); }
+
+    // Every sounding note of every connection and of the typing state, once.
+    [[nodiscard]] std::set<int> activeNotes() const override;
+    // True when the typing pedal or any channel's pedal is down.
+    [[nodiscard]] bool sustain() const override;
+    // Position in devices() of the selected device; -1 for all devices.
+    [[nodiscard]] int selectedIndex() const;
+    [[nodiscard]] bool hasDAWInput() const { return _destination != 0; }
+    // False for names that contain "network session" or "session 1", in any case.
+    [[nodiscard]] static bool isUsableInputName(std::string_view name);
+
+    // Re-reads the sources, rebuilds devices() and applies the selection again;
+    // a selected device that disappeared falls back to all devices.
+    void refresh();
+    // Selects devices()[index], or all devices for an index out of range.
+    void connectIndex(int index);
+
+    // Service-thread half: decodes events and posts them to the main thread.
+    // Connection 0 drops them.
+    void enqueueEvents(const UMPEventList& events, uint64_t connection);
+    // Main-thread half: plays records into the connection's channel map and
+    // calls changeHandler; records for a connection that is gone are dropped.
+    void applyEvents(std::span<const uint8_t> events, uint64_t connection);
+
+    void clear();
+    void noteOn(int note);
+    void noteOff(int note);
+    void setVirtualSustain(bool down);
+
+    // Disposes the destination, the port and the client; no callback is called
+    // and no event arrives afterwards. Also run by the destructor.
+    void shutdown();
+
+    // The note state of one connection, or nullptr when it has none.
+    [[nodiscard]] const OVMIDIChannelMap* channelsForConnection(uint64_t connection) const;
+    [[nodiscard]] std::size_t connectionCount() const { return _channelsByConnection.size(); }
+    [[nodiscard]] const OVMIDIChannelState& typingState() const { return _typingState; }
+
+private:
+    // Lives as long as the manager; work posted to the main queue holds it
+    // weakly and does nothing once it is gone.
+    struct Anchor {
+        MIDIManager* manager;
+    };
+
+    void notifySetupChanged(int32_t messageID);
+    void destinationSenderLeft(uint64_t connection);
+    void callChangeHandler() const;
+    uint64_t nextConnection() { return ++_nextConnection; }
+
+    MIDIPlatform& _platform;
+    MainQueue& _mainQueue;
+    IntegerSettings& _settings;
+    std::shared_ptr<Anchor> _anchor;
+
+    MIDIObjectRef _client = 0;
+    MIDIObjectRef _port = 0;
+    MIDIObjectRef _destination = 0;
+    MIDIObjectRef _selectedEndpoint = 0;
+    uint64_t _nextConnection = 0;
+    std::map<MIDIObjectRef, uint64_t> _sourceConnections;
+    std::map<uint64_t, OVMIDIChannelMap> _channelsByConnection;
+    OVMIDIChannelState _typingState;
+    std::function<void()> _changeHandler;
+    std::function<void()> _devicesChangedHandler;
+    std::vector<MIDIDevice> _devices;
+    // Written on the main thread, read by the destination's callback on the
+    // service's thread.
+    std::atomic<uint64_t> _dawConnection = 0;
+};
+
+} // namespace orvane

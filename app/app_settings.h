@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QSettings>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace orvane {
+
+inline constexpr const char* kLanguageKey = "OrvaneLanguage";
+inline constexpr const char* kLastSeenVersionKey = "OVUpdateLastSeenVersion";
+inline constexpr const char* kMIDIDestinationIDKey = "OrvaneMIDIDestinationID";
+inline constexpr const char* kKeyNameKey = "OrvaneKeyName";
+
+// The user's settings: an INI file under the XDG config folder
+// (Orvane/Orvane.ini). A missing, unreadable or garbled file reads as
+// empty, so every value falls back to its default and the start goes on.
+class AppSettings {
+public:
+    AppSettings();
+    // A settings file of the caller's choosing, for tests.
+    explicit AppSettings(const QString& fileName);
+
+    [[nodiscard]] std::optional<QString> string(const char* key) const;
+    void setString(const char* key, const QString& value);
+    [[nodiscard]] std::optional<qint64> integer(const char* key) const;
+    void setInteger(const char* key, qint64 value);
+    void remove(const char* key);
+
+    [[nodiscard]] QString fileName() const { return _settings->fileName(); }
+
+private:
+    void sync();
+    std::unique_ptr<QSettings> _settings;
+};
+
+}  // namespace orvane

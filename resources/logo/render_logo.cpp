@@ -1,0 +1,91 @@
+// Draws the Orvane logo, "orvane_logo_v1": three stacked note heads of a
+// chord on a short staff, the lowest (the root) in the accent colour, over
+// a strip of piano keys, on a dark rounded square. Run once; the PNGs it
+// writes are committed.
+//
+//   render_logo <output folder>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+QImage drawLogo(int side)
+{
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(side / 512.0, side / 512.0);
+
+    QPainterPath square;
+    square.addRoundedRect(QRectF(16, 16, 480, 480), 108, 108);
+    QLinearGradient background(0, 16, 0, 496);
+    background.setColorAt(0, QColor(46, 46, 52));
+    background.setColorAt(1, QColor(18, 18, 22));
+    painter.fillPath(square, background);
+    painter.setPen(QPen(QColor(255, 255, 255, 28), 3));
+    painter.drawPath(square);
+
+    painter.save();
+    painter.setClipPath(square);
+    // Piano keys along the bottom.
+    const double keysTop = 356;
+    for (int i = 0; i < 7; ++i) {
+        QPainterPath key;
+        key.addRoundedRect(QRectF(60 + i * 56.5, keysTop, 50, 100), 8, 8);
+        painter.fillPath(key, QColor(238, 236, 230));
+    }
+    const int blacks[] = {0, 1, 3, 4, 5};
+    for (int index : blacks) {
+        QPainterPath key;
+        key.addRoundedRect(QRectF(60 + index * 56.5 + 36, keysTop, 34, 60), 6, 6);
+        painter.fillPath(key, QColor(22, 22, 26));
+    }
+    painter.restore();
+
+    // Staff lines.
+    painter.setPen(QPen(QColor(255, 255, 255, 70), 6, Qt::SolidLine, Qt::RoundCap));
+    for (int line = 0; line < 5; ++line) {
+        const double y = 96 + line * 46;
+        painter.drawLine(QPointF(72, y), QPointF(440, y));
+    }
+
+    // A triad: root on a line, third and fifth stacked above, slightly
+    // tilted heads as engravers draw them.
+    const auto head = [&](double cx, double cy, const QColor& color) {
+        painter.save();
+        painter.translate(cx, cy);
+        painter.rotate(-20);
+        QPainterPath path;
+        path.addEllipse(QPointF(0, 0), 31, 21.5);
+        painter.fillPath(path, color);
+        painter.restore();
+    };
+    const QColor accent = QColor::fromRgbF(0.86f, 0.24f, 0.17f, 1);
+    head(236, 280, accent);
+    head(236, 234, QColor(245, 243, 238));
+    head(236, 188, QColor(245, 243, 238));
+    // Shared stem.
+    painter.setPen(QPen(QColor(245, 243, 238), 9, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(265, 182), QPointF(265, 60));
+    return image;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication application(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    if (!drawLogo(512).save(folder + QStringLiteral("/orvane_logo_v1.png")))
+        return 1;
+    for (int side : {48, 64, 128, 256}) {
+        if (!drawLogo(side).save(folder + QStringLiteral("/orvane_%1.png").arg(side)))
+            return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "midi/note_source.h"
+#include "typing/typing_keys.h"
+
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <set>
+
+namespace orvane {
+
+// The panel's own translations: "zh" gives Chinese, anything else the text.
+[[nodiscard]] QString typingTr(const QString& language, const QString& text);
+
+// The dark surface of the keyboard panel: pedal, octave and the 18 keys,
+// each lit while its note sounds. Keys pressed while it has the focus play
+// notes by physical position; Ctrl+K asks for the panel to be toggled.
+class TypingView : public QWidget {
+    Q_OBJECT
+public:
+    explicit TypingView(QWidget* parent = nullptr);
+
+    // Notes go to the sink; the drawing reads the merged notes and pedal
+    // of the source, so a MIDI note in the typed range lights its key too.
+    // Either may be null.
+    void setMidi(NoteSink* sink, const NoteSource* source);
+    [[nodiscard]] NoteSink* midiSink() const { return _keys.sink(); }
+
+    [[nodiscard]] QString language() const { return _language; }
+    void setLanguage(const QString& language);
+    [[nodiscard]] QString tr(const QString& text) const { return typingTr(_language, text); }
+
+    [[nodiscard]] std::int64_t keyboardBase() const { return _keys.keyboardBase(); }
+    void setKeyboardBase(std::int64_t base);
+    [[nodiscard]] const std::map<KeyCode, int>& heldComputerKeys() const { return _keys.heldComputerKeys(); }
+
+    // The faces of the interface; the system font is used until they are set.
+    void setFonts(const QString& regularFamily, const QString& boldFamily);
+
+    // Releases every note this view holds and lifts the pedal; no redraw.
+    void releaseComputerKeys();
+
+    // The key handling by position, for the platform's key events and for
+    // callers that already know the key code.
+    void handleKeyDown(KeyCode code, bool command, bool autoRepeat);
+    void handleKeyUp(KeyCode code, bool autoRepeat);
+
+signals:
+    // Ctrl+K inside the panel.
+    void toggleScreenKeyboardRequested(QObject* sender);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    [[nodiscard]] QFont interfaceFont(double size) const;
+    [[nodiscard]] QFont interfaceFontBold(double size) const;
+    [[nodiscard]] static std::optional<KeyCode> keyCodeForEvent(const QKeyEvent* event);
+
+    TypingKeyHandler _keys;
+    const NoteSource* _state = nullptr;
+    QString _language = QStringLiteral("en");
+    QString _regularFamily;
+    QString _boldFamily;
+};
+
+}  // namespace orvane

@@ -99,7 +99,6 @@ ChordResult namedChord(PitchMask present, int pitchClassCount, int bass, int roo
     }
     result.inversion = inversionName(position);
 
-    result.symbol.reserve(16);
     result.symbol += nameIn(flats, root);
     result.symbol += suffix;
     if (bass != root) {
@@ -187,19 +186,8 @@ std::optional<ChordResult> AnalyzeChord(std::span<const int> notes)
         return namedChord(present, count, bass, matchRoot, row.suffix, row.name, row.intervals);
     }
 
-    std::array<int, 12> pitchClasses {};
-    std::size_t used = 0;
-    for (int pc = 0; pc < 12; ++pc) {
-        if (has(present, pc)) {
-            pitchClasses[used++] = pc;
-        }
-    }
-    if (auto partial = BestPartialChord(std::span<const int>(pitchClasses.data(), used), bass)) {
-        PitchMask intervals = 0;
-        for (int interval : partial->intervals) {
-            intervals = static_cast<PitchMask>(intervals | (1u << interval));
-        }
-        return namedChord(present, count, bass, partial->root, partial->suffix, partial->name, intervals);
+    if (auto partial = detail::bestPartialMatch(present, bass)) {
+        return namedChord(present, count, bass, partial->root, partial->suffix, partial->name, partial->intervals);
     }
 
     ChordResult result;
@@ -207,9 +195,11 @@ std::optional<ChordResult> AnalyzeChord(std::span<const int> notes)
     result.root = bass;
     result.bass = bass;
     result.inversion = "No reliable chord match";
-    for (std::size_t i = 0; i < used; ++i) {
-        const int pc = pitchClasses[i];
-        if (i > 0) {
+    for (int pc = 0; pc < 12; ++pc) {
+        if (!has(present, pc)) {
+            continue;
+        }
+        if (!result.symbol.empty()) {
             result.symbol += ' ';
         }
         result.symbol += sharpNames[static_cast<std::size_t>(pc)];

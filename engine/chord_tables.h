@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace orvane::detail {
@@ -95,5 +97,17 @@ inline constexpr std::array<ChordTemplate, 52> chordTemplates { {
 // Plain interval names by semitones above the root.
 inline constexpr std::array<std::string_view, 12> plainIntervalLabels { "R", "b2", "2", "b3", "3", "4", "b5", "5",
     "#5", "6", "b7", "7" };
+
+// The winning partial-match reading of a pitch-class set, without the
+// copies the public record makes.
+struct PartialMatch {
+    int root = 0;
+    std::string suffix;
+    std::string_view name;
+    PitchMask intervals = 0;
+    int score = 0;
+};
+
+[[nodiscard]] std::optional<PartialMatch> bestPartialMatch(PitchMask present, int bass);
 
 } // namespace orvane::detail

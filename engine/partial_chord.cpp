@@ -232,14 +232,11 @@ std::string composeSuffix(const Reading& reading, PitchMask intervals)
 
 } // namespace
 
-std::optional<PartialChord> BestPartialChord(std::span<const int> pitchClasses, int bass)
-{
-    PitchMask present = 0;
-    for (int pc : pitchClasses) {
-        present = static_cast<PitchMask>(present | (1u << PitchClassOf(pc)));
-    }
-    const int bassClass = PitchClassOf(bass);
+namespace detail {
 
+std::optional<PartialMatch> bestPartialMatch(PitchMask present, int bass)
+{
+    const int bassClass = PitchClassOf(bass);
     int bestScore = INT_MIN;
     int bestRoot = -1;
     Reading best;
@@ -248,14 +245,14 @@ std::optional<PartialChord> BestPartialChord(std::span<const int> pitchClasses, 
         if (!has(present, root)) {
             continue;
         }
-        const PitchMask intervals = detail::rotateToRoot(present, root);
+        const PitchMask intervals = rotateToRoot(present, root);
         const BaseRule* base = baseFor(intervals);
         if (base == nullptr) {
             continue;
         }
         const Reading reading = readAbove(intervals, *base);
         const bool seventh = has(intervals, 10) || has(intervals, 11);
-        const int extensions = std::popcount(static_cast<unsigned>(intervals & ~reading.covered & detail::allPitches));
+        const int extensions = std::popcount(static_cast<unsigned>(intervals & ~reading.covered & allPitches));
         const int score = 100 + (root == bassClass ? 28 : 0) + (seventh ? 18 : 0) + 45
             + (base->base == Base::Dominant ? 24 : 0) - 3 * extensions;
         if (score > bestScore) {
@@ -268,16 +265,31 @@ std::optional<PartialChord> BestPartialChord(std::span<const int> pitchClasses, 
     if (bestRoot < 0) {
         return std::nullopt;
     }
+    return PartialMatch { bestRoot, composeSuffix(best, bestIntervals), best.name, bestIntervals, bestScore };
+}
+
+} // namespace detail
+
+std::optional<PartialChord> BestPartialChord(std::span<const int> pitchClasses, int bass)
+{
+    PitchMask present = 0;
+    for (int pc : pitchClasses) {
+        present = static_cast<PitchMask>(present | (1u << PitchClassOf(pc)));
+    }
+    auto match = detail::bestPartialMatch(present, bass);
+    if (!match) {
+        return std::nullopt;
+    }
     PartialChord chord;
-    chord.root = bestRoot;
-    chord.suffix = composeSuffix(best, bestIntervals);
-    chord.name = std::string(best.name);
+    chord.root = match->root;
+    chord.suffix = std::move(match->suffix);
+    chord.name = std::string(match->name);
     for (int interval = 0; interval < 12; ++interval) {
-        if (has(bestIntervals, interval)) {
+        if (has(match->intervals, interval)) {
             chord.intervals.push_back(interval);
         }
     }
-    chord.score = bestScore;
+    chord.score = match->score;
     return chord;
 }
 

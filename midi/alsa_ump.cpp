@@ -1,0 +1,147 @@
+#include "midi/alsa_ump.h"
+
+#include <algorithm>
+
+namespace orvane {
+
+namespace {
+
+    uint32_t channelWord(uint32_t status, uint32_t channel, uint32_t data1, uint32_t data2)
+    {
+        return 0x20000000u | (status << 20) | ((channel & 0x0F) << 16) | ((data1 & 0x7F) << 8) | (data2 & 0x7F);
+    }
+
+    uint32_t systemWord(uint32_t status, uint32_t data1 = 0, uint32_t data2 = 0)
+    {
+        return 0x10000000u | (status << 16) | ((data1 & 0x7F) << 8) | (data2 & 0x7F);
+    }
+
+    uint32_t clamp7(int value) { return static_cast<uint32_t>(std::clamp(value, 0, 127)); }
+
+    void appendSysEx(const snd_seq_event_t& event, std::vector<uint32_t>& words)
+    {
+        const auto* bytes = static_cast<const uint8_t*>(event.data.ext.ptr);
+        std::size_t length = event.data.ext.len;
+        if (bytes == nullptr)
+            length = 0;
+        // The framing bytes are not part of a SysEx7 packet's payload.
+        if (length > 0 && bytes[0] == 0xF0) {
+            ++bytes;
+            --length;
+        }
+        if (length > 0 && bytes[length - 1] == 0xF7)
+            --length;
+        std::size_t offset = 0;
+        do {
+            const std::size_t count = std::min<std::size_t>(6, length - offset);
+            const bool first = offset == 0;
+            const bool last = offset + count >= length;
+            const uint32_t status = first && last ? 0 : first ? 1 : last ? 3 : 2;
+            uint8_t payload[6] {};
+            for (std::size_t index = 0; index < count; ++index)
+                payload[index] = bytes[offset + index] & 0x7F;
+            words.push_back(0x30000000u | (status << 20) | (static_cast<uint32_t>(count) << 16)
+                | (uint32_t { payload[0] } << 8) | payload[1]);
+            words.push_back((uint32_t { payload[2] } << 24) | (uint32_t { payload[3] } << 16)
+                | (uint32_t { payload[4] } << 8) | payload[5]);
+            offset += count;
+        } while (offset < length);
+    }
+
+} // namespace
+
+bool AlsaEventToUMP(const snd_seq_event_t& event, std::vector<uint32_t>& words)
+{
+    const snd_seq_ev_note_t& note = event.data.note;
+    const snd_seq_ev_ctrl_t& control = event.data.control;
+    switch (event.type) {
+    case SND_SEQ_EVENT_NOTEON:
+        words.push_back(channelWord(0x9, note.channel, note.note, note.velocity));
+        return true;
+    case SND_SEQ_EVENT_NOTEOFF:
+        words.push_back(channelWord(0x8, note.channel, note.note, note.velocity));
+        return true;
+    case SND_SEQ_EVENT_KEYPRESS:
+        words.push_back(channelWord(0xA, note.channel, note.note, note.velocity));
+        return true;
+    case SND_SEQ_EVENT_CONTROLLER:
+        words.push_back(channelWord(0xB, control.channel, control.param, clamp7(control.value)));
+        return true;
+    case SND_SEQ_EVENT_PGMCHANGE:
+        words.push_back(channelWord(0xC, control.channel, clamp7(control.value), 0));
+        return true;
+    case SND_SEQ_EVENT_CHANPRESS:
+        words.push_back(channelWord(0xD, control.channel, clamp7(control.value), 0));
+        return true;
+    case SND_SEQ_EVENT_PITCHBEND: {
+        const auto bend = static_cast<uint32_t>(std::clamp(control.value + 8192, 0, 16383));
+        words.push_back(channelWord(0xE, control.channel, bend & 0x7F, bend >> 7));
+        return true;
+    }
+    case SND_SEQ_EVENT_CONTROL14: {
+        // A 14-bit controller is two MIDI controllers: MSB at the number, LSB 32 above.
+        const auto value = static_cast<uint32_t>(std::clamp(control.value, 0, 16383));
+        if (control.param < 32) {
+            words.push_back(channelWord(0xB, control.channel, control.param, value >> 7));
+            words.push_back(channelWord(0xB, control.channel, control.param + 32, value & 0x7F));
+        } else {
+            words.push_back(channelWord(0xB, control.channel, control.param, value & 0x7F));
+        }
+        return true;
+    }
+    case SND_SEQ_EVENT_NONREGPARAM:
+    case SND_SEQ_EVENT_REGPARAM: {
+        const bool registered = event.type == SND_SEQ_EVENT_REGPARAM;
+        const auto value = static_cast<uint32_t>(std::clamp(control.value, 0, 16383));
+        words.push_back(channelWord(0xB, control.channel, registered ? 101 : 99, control.param >> 7));
+        words.push_back(channelWord(0xB, control.channel, registered ? 100 : 98, control.param));
+        words.push_back(channelWord(0xB, control.channel, 6, value >> 7));
+        words.push_back(channelWord(0xB, control.channel, 38, value & 0x7F));
+        return true;
+    }
+    case SND_SEQ_EVENT_SONGPOS: {
+        const auto position = static_cast<uint32_t>(std::clamp(control.value, 0, 16383));
+        words.push_back(systemWord(0xF2, position & 0x7F, position >> 7));
+        return true;
+    }
+    case SND_SEQ_EVENT_SONGSEL:
+        words.push_back(systemWord(0xF3, clamp7(control.value)));
+        return true;
+    case SND_SEQ_EVENT_QFRAME:
+        words.push_back(systemWord(0xF1, clamp7(control.value)));
+        return true;
+    case SND_SEQ_EVENT_TUNE_REQUEST:
+        words.push_back(systemWord(0xF6));
+        return true;
+    case SND_SEQ_EVENT_CLOCK:
+        words.push_back(systemWord(0xF8));
+        return true;
+    case SND_SEQ_EVENT_TICK:
+        words.push_back(systemWord(0xF9));
+        return true;
+    case SND_SEQ_EVENT_START:
+        words.push_back(systemWord(0xFA));
+        return true;
+    case SND_SEQ_EVENT_CONTINUE:
+        words.push_back(systemWord(0xFB));
+        return true;
+    case SND_SEQ_EVENT_STOP:
+        words.push_back(systemWord(0xFC));
+        return true;
+    case SND_SEQ_EVENT_SENSING:
+        words.push_back(systemWord(0xFE));
+        return true;
+    case SND_SEQ_EVENT_RESET:
+        words.push_back(systemWord(0xFF));
+        return true;
+    case SND_SEQ_EVENT_SYSEX:
+        if ((event.flags & SND_SEQ_EVENT_LENGTH_MASK) != SND_SEQ_EVENT_LENGTH_VARIABLE)
+            return false;
+        appendSysEx(event, words);
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace orvane

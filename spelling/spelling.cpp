@@ -239,7 +239,9 @@ std::optional<std::string> spellPitchClassFromChord(int pc, const ChordResult* c
         [pc](const ChordInterval& candidate) { return candidate.pc == pc; });
     if (interval == chord->intervals.end())
         return std::nullopt;
-    return NameForLetterAndPitch(LetterIndexForName(rootName) + degreeOffsetForInterval(*interval, chord), pc);
+    // The name depends on pc modulo 12 only; reducing first keeps extreme values in range.
+    return NameForLetterAndPitch(
+        LetterIndexForName(rootName) + degreeOffsetForInterval(*interval, chord), PitchClassOf(pc));
 }
 
 std::string spellPitchClass(int pc, int /*midi*/, std::string_view keyName, const ChordResult* chord)

@@ -156,9 +156,38 @@ function symbol(name, cp, { aspect, centreY, height } = {}) {
   writeFileSync(`${outDir}/${name}.svg`, svg(w * s, h * s, body));
 }
 
-// The note head fills a box 1.42 times as wide as high; the head itself keeps
-// its drawn shape and sits in the middle.
-symbol('notehead-whole', 0x1D15D, { aspect: 1.42 });
+// The note head is drawn into a box 1.42 times as wide as high and 1.14 gaps
+// high, and a head pushed aside by a second sits 1.257 gaps (169.54 against
+// 184 units) to the left. So that two heads a second apart meet edge to edge
+// rather than overlap, the head is 1.28 gaps wide and 0.98 gaps high: a little
+// narrower than the font's own whole note, with its thick sides and slanted
+// hole kept.
+{
+  const g = glyph(0x1D15D);
+  const bb = g.getBoundingBox();
+  const boxHeight = 114; // one gap is 100 units here
+  const boxWidth = 1.42 * boxHeight;
+  const headWidth = 128;
+  const headHeight = 98;
+  const sx = headWidth / (bb.x2 - bb.x1);
+  const sy = headHeight / (bb.y2 - bb.y1);
+  const ax = (boxWidth - headWidth) / 2 - bb.x1 * sx;
+  const ay = (boxHeight + headHeight) / 2 + bb.y1 * sy;
+  const d = g.path.commands
+    .map((c) => {
+      const X = (x) => num(ax + x * sx);
+      const Y = (y) => num(ay - y * sy);
+      switch (c.type) {
+      case 'M': return `M${X(c.x)} ${Y(c.y)}`;
+      case 'L': return `L${X(c.x)} ${Y(c.y)}`;
+      case 'Q': return `Q${X(c.x1)} ${Y(c.y1)} ${X(c.x)} ${Y(c.y)}`;
+      case 'C': return `C${X(c.x1)} ${Y(c.y1)} ${X(c.x2)} ${Y(c.y2)} ${X(c.x)} ${Y(c.y)}`;
+      default: return 'Z';
+      }
+    })
+    .join('');
+  writeFileSync(`${outDir}/notehead-whole.svg`, svg(boxWidth, boxHeight, `<path fill="${ink}" d="${d}"/>\n`));
+}
 symbol('accidental-sharp', 0x266F);
 symbol('accidental-natural', 0x266E);
 symbol('accidental-double-sharp', 0x1D12A);

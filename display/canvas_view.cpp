@@ -1,0 +1,348 @@
+#include "display/canvas_view.h"
+
+#include "display/piano_geometry.h"
+#include "display/strip_geometry.h"
+#include "display/translations.h"
+#include "engine/pitch.h"
+#include "midi/note_source.h"
+#include "spelling/chord_display.h"
+#include "spelling/chord_lines.h"
+#include "spelling/spelling.h"
+
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <vector>
+
+namespace orvane {
+
+namespace {
+
+    QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+    QRectF qrect(const LayoutRect& r) { return { r.x, r.y, r.width, r.height }; }
+
+    void strokeLine(QPainter& painter, QPointF from, QPointF to, const QColor& color, double width)
+    {
+        QPen pen(color);
+        pen.setWidthF(width);
+        pen.setCapStyle(Qt::FlatCap);
+        painter.setPen(pen);
+        painter.drawLine(from, to);
+    }
+
+    std::string accidentalImageName(std::string_view type) { return "accidental-" + std::string(type); }
+
+    // Heights of the accidental images in gaps and their vertical offsets; a
+    // flat's image sits a little above the note so its bowl meets the line.
+    struct AccidentalBox {
+        double height;
+        double offset;
+    };
+
+    AccidentalBox accidentalBox(std::string_view type)
+    {
+        if (type == "double-sharp")
+            return { 0.93, 0 };
+        if (type == "natural")
+            return { 1.71, 0 };
+        if (type == "flat")
+            return { 2.28, -0.08 };
+        return { 1.9, 0 };
+    }
+
+} // namespace
+
+CanvasView::CanvasView(QWidget* parent)
+    : QWidget(parent)
+{
+    // Accepts the keyboard focus so Ctrl+K reaches it while the window is active.
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+CanvasView::~CanvasView() = default;
+
+QString CanvasView::translate(std::string_view text) const
+{
+    return QString::fromStdString(orvane::translate(canvasTranslations(), _language, text));
+}
+
+std::set<int> CanvasView::activeNotes() const { return _midi ? _midi->activeNotes() : std::set<int> {}; }
+
+bool CanvasView::sustain() const { return _midi && _midi->sustain(); }
+
+void CanvasView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    drawRect(painter, width(), height());
+}
+
+void CanvasView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_K && (event->modifiers() & Qt::ControlModifier)) {
+        emit toggleScreenKeyboardRequested();
+        event->accept();
+        return;
+    }
+    // The canvas plays no notes itself.
+    QWidget::keyPressEvent(event);
+}
+
+void CanvasView::drawRect(QPainter& painter, double width, double height) const
+{
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    const std::set<int> notes = activeNotes();
+    const std::optional<ChordResult> analysed = AnalyzeChord(notes);
+    const ChordResult* chord = analysed ? &*analysed : nullptr;
+
+    if (_stripMode) {
+        drawStripWithChord(painter, chord, width, height);
+        return;
+    }
+
+    painter.fillRect(QRectF(0, 0, width, height), colors::background());
+
+    if (chord && !notes.empty()) {
+        panel(painter, QRectF(68, 28, 342, 248), 16, colors::panelFill(), colors::panelBorder());
+        noteStrip(painter, QRectF(92, 52, 294, 30), chord);
+        staff(painter, QRectF(120, 98, 268, 166), chord);
+
+        const double x = 466;
+        const double right = width - 466 - 56;
+        text(painter, qs(displaySymbolForChord(chord, currentKeyName())), QRectF(x, 34, right, 58),
+            InterfaceFont(34), colors::ink());
+        text(painter, translate(chord->name) + QStringLiteral("  ") + translate(chord->inversion),
+            QRectF(x, 96, right, 22), InterfaceFont(15), colors::secondaryText());
+        intervalLine(painter, QRectF(x, 132, right, 28), chord);
+        alternateLine(painter, QRectF(x, 184, right, 46), chord);
+    }
+
+    const double pianoTop = height - 94;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(sustain() ? colors::systemGreen() : colors::secondaryText());
+    painter.drawEllipse(QRectF(64, pianoTop - 25, 9, 9));
+    text(painter, translate("Sustain"), QRectF(78, pianoTop - 30, 88, 18), InterfaceFont(11), colors::ink());
+
+    piano(painter, QRectF(0, pianoTop, width, 92), chord);
+}
+
+void CanvasView::drawStripWithChord(QPainter& painter, const ChordResult* chord, double width, double height) const
+{
+    const StripLayout layout = stripLayoutFor(width, height,
+        { _stripKeyboardX, _stripKeyboardScale, _stripContentScale, _stripRightWidth });
+    const QColor light = colors::grey(0.94);
+    const QColor muted = QColor::fromRgbF(0.56f, 0.61f, 0.70f, 1.0f);
+
+    painter.fillRect(QRectF(0, 0, width, height), QColor::fromRgbF(0.055f, 0.065f, 0.085f, 1.0f));
+    strokeLine(painter, QPointF(layout.keyboardRight, 0), QPointF(layout.keyboardRight, height),
+        QColor::fromRgbF(1, 1, 1, 0.13f), 1.0);
+
+    painter.save();
+    painter.setClipRect(QRectF(layout.keyboardX, 0, layout.keyboardWidth, height));
+    piano(painter, qrect(layout.piano), chord);
+    painter.restore();
+
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(sustain() ? colors::systemGreen() : muted);
+    painter.drawEllipse(qrect(layout.pedalDot));
+    const QFont letterFont = InterfaceFontBold(layout.pedalLetterFontSize);
+    for (const LayoutRect& box : layout.pedalLetters) {
+        const QString letter = &box == &layout.pedalLetters[1] ? QStringLiteral("U") : QStringLiteral("S");
+        text(painter, letter, qrect(box), letterFont, muted, TextAlign::Center);
+    }
+
+    const std::set<int> notes = activeNotes();
+    const bool sounding = chord && !notes.empty();
+    const QString symbol = sounding ? qs(displaySymbolForChord(chord, currentKeyName())) : QStringLiteral("\u2014");
+    const QString nameLine
+        = sounding ? translate(chord->name) + QStringLiteral("  ") + translate(chord->inversion) : QString();
+
+    const double measured = textWidth(painter, symbol, InterfaceFont(layout.sizes.symbolFontSize));
+    const StripSymbolBox box = stripSymbolBoxFor(layout, measured);
+    const StripChordColumns columns = stripChordColumnsFor(layout, box.width, height);
+    text(painter, symbol, qrect(columns.symbol), InterfaceFont(box.fontSize), light, TextAlign::Center);
+    text(painter, nameLine, qrect(columns.nameLine), InterfaceFont(layout.sizes.nameFontSize), muted,
+        TextAlign::Center);
+
+    panel(painter, qrect(columns.staffPanel), layout.staffPanelRadius, colors::grey(0.985),
+        QColor::fromRgbF(1, 1, 1, 0.12f));
+    staff(painter, qrect(columns.staff), chord);
+
+    if (sounding) {
+        noteStrip(painter, qrect(columns.noteStrip), chord);
+        intervalLine(painter, qrect(columns.intervalLine), chord);
+    }
+    alternateLine(painter, qrect(columns.alternateLine), chord);
+}
+
+void CanvasView::staff(QPainter& painter, const QRectF& rect, const ChordResult* chord) const
+{
+    const auto picture = notationAsset("grand-staff-compact");
+    if (!picture)
+        return;
+    const StaffLayout metrics = staffMetricsForRect(rect.x(), rect.y(), rect.width(), rect.height());
+    picture->draw(painter, QRectF(metrics.x0, metrics.y0, metrics.width, metrics.height));
+
+    const std::set<int> active = activeNotes();
+    const std::vector<int> notes(active.begin(), active.end());
+    const StaffPlacement placement = layoutStaff(metrics, notes, currentKeyName(), chord);
+    const double gap = metrics.gap;
+    for (const PlacedKeyMark& mark : placement.keySignature) {
+        accidental(painter, AccidentalTypeName(mark.type), { mark.treble.x, mark.treble.y }, gap);
+        accidental(painter, AccidentalTypeName(mark.type), { mark.bass.x, mark.bass.y }, gap);
+    }
+
+    // Each note draws its accidental, its head, then its ledger lines, so a
+    // later note paints over an earlier one as the notes rise.
+    auto nextAccidental = placement.accidentals.begin();
+    auto nextLedger = placement.ledgerLines.begin();
+    for (const PlacedNote& note : placement.notes) {
+        if (nextAccidental != placement.accidentals.end() && nextAccidental->treble == note.treble
+            && nextAccidental->centre.y == note.y) {
+            accidental(painter, AccidentalTypeName(nextAccidental->type),
+                { nextAccidental->centre.x, nextAccidental->centre.y }, gap);
+            ++nextAccidental;
+        }
+        wholeNoteAt(painter, { note.x, note.y }, metrics);
+        int ledgers = 0;
+        if (note.step <= -2)
+            ledgers = -note.step / 2;
+        else if (note.step >= 10)
+            ledgers = (note.step - 10) / 2 + 1;
+        for (; ledgers > 0 && nextLedger != placement.ledgerLines.end(); --ledgers, ++nextLedger)
+            ledgerAtY(painter, nextLedger->y, nextLedger->x, gap);
+    }
+    for (; nextAccidental != placement.accidentals.end(); ++nextAccidental)
+        accidental(painter, AccidentalTypeName(nextAccidental->type),
+            { nextAccidental->centre.x, nextAccidental->centre.y }, gap);
+    for (; nextLedger != placement.ledgerLines.end(); ++nextLedger)
+        ledgerAtY(painter, nextLedger->y, nextLedger->x, gap);
+}
+
+void CanvasView::wholeNoteAt(QPainter& painter, QPointF centre, const StaffLayout& metrics) const
+{
+    const auto head = notationAsset("notehead-whole");
+    if (!head)
+        return;
+    const double h = StaffDesign::noteHeadHeight * metrics.gap;
+    const double w = StaffDesign::noteHeadAspect * h;
+    head->draw(painter, QRectF(centre.x() - w / 2, centre.y() - h / 2, w, h));
+}
+
+void CanvasView::accidental(QPainter& painter, std::string_view type, QPointF centre, double gap) const
+{
+    if (type == "double-flat") {
+        accidental(painter, "flat", { centre.x() - 0.26 * gap, centre.y() }, gap);
+        accidental(painter, "flat", { centre.x() + 0.26 * gap, centre.y() }, gap);
+        return;
+    }
+    const auto image = notationAsset(accidentalImageName(type));
+    if (!image)
+        return;
+    const AccidentalBox box = accidentalBox(type);
+    const double h = box.height * gap;
+    const QSizeF size = image->size();
+    const double w = size.height() > 0 ? h * (size.width() / size.height()) : h * 0.34;
+    image->draw(painter, QRectF(centre.x() - w / 2, centre.y() + box.offset * gap - h / 2, w, h));
+}
+
+void CanvasView::ledgerAtY(QPainter& painter, double y, double x, double gap) const
+{
+    strokeLine(painter, QPointF(x - StaffDesign::ledgerHalfWidth * gap, y),
+        QPointF(x + StaffDesign::ledgerHalfWidth * gap, y), QColor::fromRgbF(0.12f, 0.12f, 0.11f, 1.0f),
+        StaffDesign::ledgerLineWidth);
+}
+
+void CanvasView::piano(QPainter& painter, const QRectF& rect, const ChordResult* chord) const
+{
+    const std::set<int> notes = activeNotes();
+    const LayoutRect keyboard { rect.x(), rect.y(), rect.width(), rect.height() };
+    const double w = rect.width() / kPianoWhiteKeyCount;
+    const QColor accent = accentColor();
+    auto keyColour = [&](int midi, bool black) {
+        if (!notes.contains(midi))
+            return colors::grey(black ? 0.24 : 1.0);
+        if (chord && PitchClassOf(midi) == chord->root)
+            return accent;
+        return colors::grey(black ? 0.42 : 0.66);
+    };
+
+    strokeLine(painter, rect.topLeft(), rect.topRight(), colors::grey(0.62), 1.0);
+
+    const QFont labelFont = SystemFont(7);
+    const QColor labelColour = QColor::fromRgbF(0.42f, 0.41f, 0.38f, 1.0f);
+    const QColor separator = colors::grey(0.7);
+    for (int midi = kPianoLowestNote; midi <= kPianoHighestNote; ++midi) {
+        if (IsBlackKeyPitchClass(midi))
+            continue;
+        const LayoutRect key = *pianoKeyRect(midi, keyboard);
+        painter.fillRect(qrect(key), keyColour(midi, false));
+        strokeLine(painter, QPointF(key.right(), key.y), QPointF(key.right(), key.bottom()), separator, 0.7);
+        if (PitchClassOf(midi) == 0) {
+            text(painter, qs(NoteName(midi, Octave::With)), QRectF(key.x, rect.y() + rect.height() - 17, w, 12),
+                labelFont, labelColour, TextAlign::Center);
+        }
+    }
+    for (int midi = kPianoLowestNote; midi <= kPianoHighestNote; ++midi) {
+        if (IsBlackKeyPitchClass(midi))
+            painter.fillRect(qrect(*pianoKeyRect(midi, keyboard)), keyColour(midi, true));
+    }
+}
+
+void CanvasView::noteStrip(QPainter& painter, const QRectF& rect, const ChordResult* chord) const
+{
+    const LineSize size = compactText() ? LineSize::Compact : LineSize::Normal;
+    const InfoLineMetrics& m = infoLineMetrics(size);
+    const QFont font = InterfaceFontBold(m.chipFontSize);
+    const QColor chipText = QColor::fromRgbF(0.12f, 0.12f, 0.11f, 1.0f);
+    double x = rect.x();
+    for (const int midi : activeNotes()) {
+        const std::string spelling = spellPitchClass(PitchClassOf(midi), midi, currentKeyName(), chord);
+        const double width = noteChipWidth(spelling.size(), size);
+        const QRectF chip(x, rect.y(), width, rect.height());
+        const bool root = chord && PitchClassOf(midi) == chord->root;
+        panel(painter, chip, m.chipRadius, root ? accentColor() : colors::grey(0.93));
+        text(painter, qs(DisplayNoteSpelling(spelling)), chip.adjusted(m.chipInsetX, m.chipInsetY, -m.chipInsetX, -m.chipInsetY),
+            font, root ? QColor(Qt::white) : chipText, TextAlign::Center);
+        x += width + m.chipSpacing;
+        if (x > rect.right() - m.chipRowReserve)
+            break;
+    }
+}
+
+void CanvasView::intervalLine(QPainter& painter, const QRectF& rect, const ChordResult* chord) const
+{
+    const std::set<int> active = activeNotes();
+    const std::vector<int> notes(active.begin(), active.end());
+    QStringList items;
+    for (const std::string& item : intervalLineItems(chord, notes)) {
+        const QStringList parts = qs(item).split(QLatin1Char(' '));
+        // Only the role word is translated; the interval label stays as it is.
+        if (parts.size() == 2)
+            items << parts[0] + QLatin1Char(' ') + translate(parts[1].toStdString());
+        else
+            items << qs(item);
+    }
+    const InfoLineMetrics& m = infoLineMetrics(compactText() ? LineSize::Compact : LineSize::Normal);
+    text(painter, items.join(qs(intervalItemSeparator)), rect, InterfaceFont(m.intervalFontSize),
+        QColor::fromRgbF(0.42f, 0.41f, 0.38f, 1.0f));
+}
+
+void CanvasView::alternateLine(QPainter& painter, const QRectF& rect, const ChordResult* chord) const
+{
+    const std::vector<std::string> alternates = alternateSymbolsForChord(chord, currentKeyName());
+    if (alternates.empty())
+        return;
+    QStringList names;
+    for (const std::string& name : alternates)
+        names << qs(name);
+    const InfoLineMetrics& m = infoLineMetrics(compactText() ? LineSize::Compact : LineSize::Normal);
+    text(painter, translate("Alternate") + QStringLiteral(": ") + names.join(qs(alternateSeparator)), rect,
+        InterfaceFont(m.alternateFontSize), colors::grey(0.48));
+}
+
+} // namespace orvane

@@ -1,0 +1,282 @@
+#include "display/drawing_toolkit.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSvgRenderer>
+
+namespace orvane {
+
+namespace colors {
+    QColor accent() { return QColor::fromRgbF(0.86f, 0.24f, 0.17f, 1.0f); }
+    QColor ink() { return QColor::fromRgbF(0.12f, 0.12f, 0.11f, 1.0f); }
+    QColor secondaryText() { return QColor::fromRgbF(0.42f, 0.41f, 0.38f, 1.0f); }
+    QColor background() { return grey(0.975); }
+    QColor panelFill() { return grey(0.995); }
+    QColor panelBorder() { return grey(0.88); }
+    // The desktop has no named system colours; this is the usual light-mode green.
+    QColor systemGreen() { return QColor(52, 199, 89); }
+    QColor grey(double white)
+    {
+        const auto level = static_cast<float>(white);
+        return QColor::fromRgbF(level, level, level, 1.0f);
+    }
+} // namespace colors
+
+QColor accentColor() { return colors::accent(); }
+
+namespace {
+
+    // Text sizes are view points, which Qt draws as device-independent pixels;
+    // Qt sizes fonts in typographic points at the device's logical DPI.
+    constexpr double kReferenceDpi = 96.0;
+
+    struct InterfaceFaces {
+        bool regular = false; // "Avenir Next" is installed
+        QString boldFamily; // a family that gives the demi bold face, if any
+        QString boldStyle;
+        QString musicFamily;
+    };
+
+    const InterfaceFaces& interfaceFaces()
+    {
+        static const InterfaceFaces faces = [] {
+            InterfaceFaces f;
+            f.musicFamily = ensureGlyphFonts();
+            f.regular = QFontDatabase::hasFamily(QStringLiteral("Avenir Next"));
+            if (QFontDatabase::hasFamily(QStringLiteral("Avenir Next Demi Bold"))) {
+                f.boldFamily = QStringLiteral("Avenir Next Demi Bold");
+            } else if (f.regular
+                && QFontDatabase::styles(QStringLiteral("Avenir Next")).contains(QStringLiteral("Demi Bold"))) {
+                f.boldFamily = QStringLiteral("Avenir Next");
+                f.boldStyle = QStringLiteral("Demi Bold");
+            }
+            return f;
+        }();
+        return faces;
+    }
+
+    QFont withFallbacks(QFont font, const QString& primary, double size)
+    {
+        QStringList families { primary };
+        const QString& music = interfaceFaces().musicFamily;
+        if (!music.isEmpty())
+            families << music;
+        families << QString::fromUtf8(kChineseFamily);
+        font.setFamilies(families);
+        font.setPointSizeF(size * 72.0 / kReferenceDpi);
+        return font;
+    }
+
+    // The font as it must be set on this painter's device to come out at its
+    // size in view points.
+    QFont fontForDevice(QPainter& painter, const QFont& font)
+    {
+        const QPaintDevice* device = painter.device();
+        const int dpi = device ? device->logicalDpiY() : 0;
+        if (dpi <= 0 || dpi == static_cast<int>(kReferenceDpi))
+            return font;
+        QFont scaled = font;
+        scaled.setPointSizeF(font.pointSizeF() * kReferenceDpi / dpi);
+        return scaled;
+    }
+
+} // namespace
+
+QString ensureGlyphFonts()
+{
+    static const QString family = [] {
+        const QString dir = resourceDirectory();
+        if (dir.isEmpty())
+            return QString();
+        const int id = QFontDatabase::addApplicationFont(dir + QStringLiteral("/fonts/NotoMusic-Regular.ttf"));
+        if (id < 0)
+            return QString();
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        return families.isEmpty() ? QString() : families.first();
+    }();
+    return family;
+}
+
+QFont SystemFont(double size, QFont::Weight weight)
+{
+    const QFont base = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    // The system font may be named by an alias ("Sans Serif"); a family list
+    // skips aliases, so ask for the face it resolves to.
+    QFont font = withFallbacks(base, QFontInfo(base).family(), size);
+    font.setWeight(weight);
+    return font;
+}
+
+QFont InterfaceFont(double size, QFont::Weight weight)
+{
+    if (!interfaceFaces().regular)
+        return SystemFont(size, weight);
+    // The face carries its own weight; the asked weight is for the fallback.
+    return withFallbacks(QFont(), QStringLiteral("Avenir Next"), size);
+}
+
+QFont InterfaceFontBold(double size)
+{
+    const InterfaceFaces& faces = interfaceFaces();
+    if (faces.boldFamily.isEmpty())
+        return SystemFont(size, QFont::DemiBold);
+    QFont font = withFallbacks(QFont(), faces.boldFamily, size);
+    if (!faces.boldStyle.isEmpty())
+        font.setStyleName(faces.boldStyle);
+    return font;
+}
+
+void text(QPainter& painter, const QString& string, const QRectF& rect, const QFont& font, const QColor& color,
+    TextAlign align)
+{
+    if (string.isEmpty())
+        return;
+    int flags = Qt::AlignTop | Qt::TextWordWrap;
+    switch (align) {
+    case TextAlign::Left:
+        flags |= Qt::AlignLeft;
+        break;
+    case TextAlign::Center:
+        flags |= Qt::AlignHCenter;
+        break;
+    case TextAlign::Right:
+        flags |= Qt::AlignRight;
+        break;
+    }
+    painter.setFont(fontForDevice(painter, font));
+    painter.setPen(color);
+    painter.drawText(rect, flags, string);
+}
+
+double textWidth(QPainter& painter, const QString& string, const QFont& font)
+{
+    const QFontMetricsF metrics(fontForDevice(painter, font), painter.device());
+    return metrics.horizontalAdvance(string);
+}
+
+void panel(QPainter& painter, const QRectF& rect, double radius, const QColor& fill, const std::optional<QColor>& stroke)
+{
+    QPainterPath path;
+    path.addRoundedRect(rect, radius, radius);
+    painter.fillPath(path, fill);
+    if (stroke) {
+        QPen pen(*stroke);
+        pen.setWidthF(1.0);
+        painter.strokePath(path, pen);
+    }
+}
+
+NotationImage::NotationImage(std::unique_ptr<QSvgRenderer> svg, QSizeF size)
+    : svg_(std::move(svg))
+    , size_(size)
+{
+}
+
+NotationImage::NotationImage(const QImage& bitmap, double density)
+    : bitmap_(std::make_unique<QImage>(bitmap))
+    , size_(bitmap.width() / density, bitmap.height() / density)
+{
+}
+
+NotationImage::~NotationImage() = default;
+
+void NotationImage::draw(QPainter& painter, const QRectF& rect) const
+{
+    if (svg_) {
+        svg_->render(&painter, rect);
+        return;
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setOpacity(1.0);
+    painter.drawImage(rect, *bitmap_);
+    painter.restore();
+}
+
+NotationAssetCache::NotationAssetCache(QString folder)
+    : folder_(std::move(folder))
+{
+}
+
+std::shared_ptr<const NotationImage> NotationAssetCache::asset(const std::string& name)
+{
+    std::lock_guard lock(mutex_);
+    if (auto found = images_.find(name); found != images_.end())
+        return found->second;
+    if (folder_.isEmpty() || name.empty())
+        return nullptr;
+
+    const QString base = QDir(folder_).filePath(QString::fromStdString(name));
+    std::shared_ptr<const NotationImage> image;
+    if (const QString svgPath = base + QStringLiteral(".svg"); QFileInfo::exists(svgPath)) {
+        auto renderer = std::make_unique<QSvgRenderer>(svgPath);
+        if (renderer->isValid()) {
+            QSizeF size = renderer->viewBoxF().size();
+            if (size.isEmpty())
+                size = renderer->defaultSize();
+            image = std::make_shared<const NotationImage>(std::move(renderer), size);
+        }
+    } else if (const QString retinaPath = base + QStringLiteral("@2x.png"); QFileInfo::exists(retinaPath)) {
+        QImage bitmap(retinaPath);
+        if (!bitmap.isNull())
+            image = std::make_shared<const NotationImage>(bitmap, 2.0);
+    } else if (const QString pngPath = base + QStringLiteral(".png"); QFileInfo::exists(pngPath)) {
+        QImage bitmap(pngPath);
+        if (!bitmap.isNull())
+            image = std::make_shared<const NotationImage>(bitmap, 1.0);
+    }
+    if (image)
+        images_.emplace(name, image);
+    return image;
+}
+
+namespace {
+
+    QString findResourceDirectory()
+    {
+        QStringList candidates;
+        const QString fromEnvironment = qEnvironmentVariable("ORVANE_RESOURCE_DIR");
+        if (!fromEnvironment.isEmpty())
+            candidates << fromEnvironment;
+        if (QCoreApplication::instance()) {
+            const QString exe = QCoreApplication::applicationDirPath();
+            candidates << exe + QStringLiteral("/../share/orvane/resources") << exe + QStringLiteral("/../resources");
+        }
+#ifdef ORVANE_SOURCE_RESOURCE_DIR
+        candidates << QStringLiteral(ORVANE_SOURCE_RESOURCE_DIR);
+#endif
+        for (const QString& candidate : candidates) {
+            if (QFileInfo(candidate + QStringLiteral("/Notation")).isDir())
+                return QDir(candidate).canonicalPath();
+        }
+        return QString();
+    }
+
+} // namespace
+
+QString resourceDirectory()
+{
+    // The executable's folder is only known once the application object
+    // exists; until then look without keeping the answer.
+    if (!QCoreApplication::instance())
+        return findResourceDirectory();
+    static const QString directory = findResourceDirectory();
+    return directory;
+}
+
+std::shared_ptr<const NotationImage> notationAsset(const std::string& name)
+{
+    static NotationAssetCache cache(resourceDirectory().isEmpty() ? QString() : resourceDirectory() + QStringLiteral("/Notation"));
+    return cache.asset(name);
+}
+
+} // namespace orvane

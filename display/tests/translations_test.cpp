@@ -1,0 +1,37 @@
+#include "display/translations.h"
+
+#include <gtest/gtest.h>
+
+namespace orvane {
+namespace {
+
+    TEST(Translations, ChineseOnlyForZhAndOnlyForKnownTexts)
+    {
+        struct Case {
+            const TranslationTable& table;
+            const char* language;
+            const char* text;
+            const char* expected;
+        };
+        const Case cases[] = {
+            { canvasTranslations(), "zh", "Sustain", "延音" },
+            { canvasTranslations(), "zh", "Alternate", "其他叫法" },
+            { canvasTranslations(), "zh", "root", "根音" },
+            { canvasTranslations(), "zh", "4th inversion", "4th inversion" },
+            { canvasTranslations(), "en", "Sustain", "Sustain" },
+            { canvasTranslations(), "ZH", "Sustain", "Sustain" },
+            { canvasTranslations(), "", "Sustain", "Sustain" },
+            { controllerTranslations(), "zh", "Quit Orvane", "退出 Orvane" },
+            { controllerTranslations(), "zh", "Key: Auto", "调性: 自动" },
+            { controllerTranslations(), "zh", "Sustain", "Sustain" }, // each view has its own table
+            { typingTranslations(), "zh", "sustain  tab", "延音  Tab" },
+            { typingTranslations(), "zh", "nothing like it", "nothing like it" },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.language) + " " + c.text);
+            EXPECT_EQ(translate(c.table, c.language, c.text), c.expected);
+        }
+    }
+
+} // namespace
+} // namespace orvane

@@ -1,0 +1,79 @@
+#include "display/translations.h"
+
+namespace orvane {
+
+const TranslationTable& controllerTranslations()
+{
+    // Ordered by English text, as the table is keyed.
+    static const TranslationTable table {
+        { "All Devices", "全部设备" },
+        { "Check for Updates", "检查更新" },
+        { "Checking for Updates", "正在检查更新" },
+        { "Choose a major or minor key. Auto spells the current notes without a key signature.",
+            "选择大调或小调。自动模式按当前音符拼写，不使用调号。" },
+        { "Orvane MIDI In could not start. Try reopening the app.", "Orvane MIDI In 无法启动，请重新打开应用。" },
+        { "Clear MIDI Notes", "清除 MIDI 音符" },
+        { "Hide Virtual Keyboard", "隐藏虚拟键盘" },
+        { "Keep Window on Top", "窗口置顶" },
+        { "Key: Auto", "调性: 自动" },
+        { "New version available", "有新版本" },
+        { "Quit Orvane", "退出 Orvane" },
+        { "Send MIDI from your DAW to Orvane MIDI In.", "在 DAW 中将 MIDI 发送到 Orvane MIDI In。" },
+        { "Show Virtual Keyboard", "显示虚拟键盘" },
+        { "Stop Keeping Window on Top", "取消窗口置顶" },
+        { "Switch to Chinese", "切换为中文" },
+        { "Switch to English", "切换为英文" },
+        { "Switch to Standard Interface", "切换到标准界面" },
+        { "Switch to Strip Interface", "切换到横条界面" },
+        { "Toggle Screen Keyboard", "切换虚拟键盘" },
+        { "Virtual Keyboard", "虚拟键盘" },
+        { "major", "大调" },
+        { "minor", "小调" },
+    };
+    return table;
+}
+
+const TranslationTable& canvasTranslations()
+{
+    static const TranslationTable table {
+        { "1st inversion", "第一转位" },
+        { "2nd inversion", "第二转位" },
+        { "3rd inversion", "第三转位" },
+        { "Alternate", "其他叫法" },
+        { "Alternate bass", "替代低音" },
+        { "Augmented", "增三和弦" },
+        { "Diminished", "减三和弦" },
+        { "Major", "大调" },
+        { "Minor", "小调" },
+        { "Root position", "原位" },
+        { "Single note", "单音" },
+        { "Sustain", "延音" },
+        { "Unclassified pitch set", "未分类音组" },
+        { "bass", "低音" },
+        { "root", "根音" },
+        { "tone", "音" },
+    };
+    return table;
+}
+
+const TranslationTable& typingTranslations()
+{
+    static const TranslationTable table {
+        { "HOME ROW PLAYS NOTES", "主键区演奏音符" },
+        { "INPUT", "输入" },
+        { "Octave", "八度" },
+        { "sustain  tab", "延音  Tab" },
+    };
+    return table;
+}
+
+std::string translate(const TranslationTable& table, std::string_view language, std::string_view text)
+{
+    if (language == "zh") {
+        if (auto found = table.find(text); found != table.end())
+            return found->second;
+    }
+    return std::string(text);
+}
+
+} // namespace orvane

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+// The interface's Chinese texts, looked up by their English wording. Chord
+// symbols, note names, interval labels and key names are never translated.
+
+namespace orvane {
+
+using TranslationTable = std::map<std::string, std::string, std::less<>>;
+
+// The three fixed tables, built once on first use (thread-safe) and read-only
+// afterwards: the controller's, the canvas's and the typing view's.
+[[nodiscard]] const TranslationTable& controllerTranslations();
+[[nodiscard]] const TranslationTable& canvasTranslations();
+[[nodiscard]] const TranslationTable& typingTranslations();
+
+// The Chinese form of text when language is exactly "zh" and the table has
+// one; text itself otherwise (every other language is English).
+// translate(canvasTranslations(), "zh", "Sustain") == "延音".
+[[nodiscard]] std::string translate(const TranslationTable& table, std::string_view language, std::string_view text);
+
+} // namespace orvane

@@ -1,0 +1,229 @@
+// orvane-chord --png FILE / --svg FILE: draws the chord display for notes
+// given on the command line, headless, for worksheets and for our tests.
+
+#include "tools/chord_modes.h"
+#include "tools/note_parse.h"
+
+#include "display/canvas_view.h"
+#include "display/strip_geometry.h"
+#include "midi/note_source.h"
+#include "spelling/keys.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSvgGenerator>
+
+#include <charconv>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace orvane {
+
+namespace {
+
+    constexpr int kMaximumSide = 16384;
+
+    // The notes and pedal of the picture, fixed for its one redraw.
+    class FixedNotes final : public NoteSource {
+    public:
+        FixedNotes(std::set<int> notes, bool sustain)
+            : notes_(std::move(notes))
+            , sustain_(sustain)
+        {
+        }
+        std::set<int> activeNotes() const override { return notes_; }
+        bool sustain() const override { return sustain_; }
+
+    private:
+        std::set<int> notes_;
+        bool sustain_;
+    };
+
+    struct RenderRequest {
+        std::string pngPath;
+        std::string svgPath;
+        std::string keyName;
+        std::string language = "en";
+        std::optional<std::pair<int, int>> size;
+        bool strip = false;
+        bool sustain = false;
+        std::set<int> notes;
+    };
+
+    void fail(const std::string& message) { std::fprintf(stderr, "orvane-chord: %s\n", message.c_str()); }
+
+    std::optional<int> parseSide(std::string_view text)
+    {
+        int value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > kMaximumSide)
+            return std::nullopt;
+        return value;
+    }
+
+    // "920x438" -> {920, 438}; each side 1 to 16384.
+    std::optional<std::pair<int, int>> parseSize(std::string_view text)
+    {
+        const auto cross = text.find_first_of("xX");
+        if (cross == std::string_view::npos)
+            return std::nullopt;
+        const auto width = parseSide(text.substr(0, cross));
+        const auto height = parseSide(text.substr(cross + 1));
+        if (!width || !height)
+            return std::nullopt;
+        return std::pair { *width, *height };
+    }
+
+    // Reads the command line; on a mistake says what it is and gives nothing.
+    std::optional<RenderRequest> parseArguments(int argc, char** argv)
+    {
+        RenderRequest request;
+        auto value = [&](int& i, std::string_view option) -> std::optional<std::string> {
+            if (i + 1 >= argc) {
+                fail(std::string(option) + " needs a value");
+                return std::nullopt;
+            }
+            return std::string(argv[++i]);
+        };
+        for (int i = 1; i < argc; ++i) {
+            const std::string_view argument = argv[i];
+            if (argument == "--png" || argument == "--svg") {
+                auto path = value(i, argument);
+                if (!path || path->empty()) {
+                    if (path)
+                        fail(std::string(argument) + " needs a file name");
+                    return std::nullopt;
+                }
+                (argument == "--png" ? request.pngPath : request.svgPath) = *path;
+            } else if (argument == "--key") {
+                auto name = value(i, argument);
+                if (!name)
+                    return std::nullopt;
+                if (*name == "-" || *name == "Auto" || *name == "auto") {
+                    request.keyName.clear();
+                } else if (!OVKey::keyNamed(*name)) {
+                    fail("unknown key \"" + PrintableToken(*name) + "\" (use a name such as C, F#, Bbm, or Auto)");
+                    return std::nullopt;
+                } else {
+                    request.keyName = *name;
+                }
+            } else if (argument == "--lang") {
+                auto language = value(i, argument);
+                if (!language)
+                    return std::nullopt;
+                if (*language != "en" && *language != "zh") {
+                    fail("--lang takes en or zh, not \"" + PrintableToken(*language) + "\"");
+                    return std::nullopt;
+                }
+                request.language = *language;
+            } else if (argument == "--size") {
+                auto text = value(i, argument);
+                if (!text)
+                    return std::nullopt;
+                request.size = parseSize(*text);
+                if (!request.size) {
+                    fail("--size takes WIDTHxHEIGHT, each 1 to 16384, not \"" + PrintableToken(*text) + "\"");
+                    return std::nullopt;
+                }
+            } else if (argument == "--strip") {
+                request.strip = true;
+            } else if (argument == "--sustain") {
+                request.sustain = true;
+            } else if (argument.starts_with("--")) {
+                fail("unknown option \"" + PrintableToken(argument) + "\"");
+                return std::nullopt;
+            } else {
+                std::string error;
+                const auto note = ParseNoteToken(argument, &error);
+                if (!note) {
+                    fail(error);
+                    return std::nullopt;
+                }
+                request.notes.insert(*note);
+            }
+        }
+        if (request.pngPath.empty() && request.svgPath.empty()) {
+            fail("--png FILE or --svg FILE is needed");
+            return std::nullopt;
+        }
+        return request;
+    }
+
+    void paintRequest(QPainter& painter, const RenderRequest& request, const NoteSource& notes, int width, int height)
+    {
+        CanvasView canvas;
+        canvas.setMidi(&notes);
+        canvas.setKeyName(request.keyName);
+        canvas.setLanguage(request.language);
+        if (request.strip) {
+            // The strip values the window would hand the canvas at this width.
+            const StripModules modules = stripModulesForSize(width, height, kStripMinimumLeftWidth, kStripMinimumRightWidth);
+            const StripCanvasValues values = stripCanvasValuesFor(modules);
+            canvas.setStripMode(true);
+            canvas.setStripKeyboardX(values.keyboardX);
+            canvas.setStripKeyboardScale(values.keyboardScale);
+            canvas.setStripContentScale(values.contentScale);
+            canvas.setStripRightWidth(values.rightWidth);
+        }
+        canvas.drawRect(painter, width, height);
+    }
+
+} // namespace
+
+int RunRenderMode(int argc, char** argv)
+{
+    const std::optional<RenderRequest> request = parseArguments(argc, argv);
+    if (!request)
+        return 2;
+    const auto [width, height] = request->size.value_or(request->strip ? std::pair { 1440, 100 } : std::pair { 920, 438 });
+
+    // Headless whatever the environment: pictures never need a display server.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QApplication> application;
+    if (!QCoreApplication::instance()) {
+        static int appArgc = 1;
+        static char appName[] = "orvane-chord";
+        static char* appArgv[] = { appName, nullptr };
+        application = std::make_unique<QApplication>(appArgc, appArgv);
+    }
+
+    const FixedNotes notes(request->notes, request->sustain);
+    int status = 0;
+    if (!request->pngPath.empty()) {
+        QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            paintRequest(painter, *request, notes, width, height);
+        }
+        if (!image.save(QString::fromStdString(request->pngPath), "PNG")) {
+            fail("could not write \"" + PrintableToken(request->pngPath) + "\"");
+            status = 1;
+        }
+    }
+    if (!request->svgPath.empty()) {
+        QSvgGenerator generator;
+        generator.setFileName(QString::fromStdString(request->svgPath));
+        generator.setSize(QSize(width, height));
+        generator.setViewBox(QRect(0, 0, width, height));
+        // Text sizes are view points at 96 per inch, as on screen.
+        generator.setResolution(96);
+        generator.setTitle(QStringLiteral("Orvane chord"));
+        QPainter painter;
+        if (!painter.begin(&generator)) {
+            fail("could not write \"" + PrintableToken(request->svgPath) + "\"");
+            status = 1;
+        } else {
+            paintRequest(painter, *request, notes, width, height);
+            painter.end();
+        }
+    }
+    return status;
+}
+
+} // namespace orvane

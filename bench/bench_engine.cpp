@@ -24,7 +24,8 @@ void analyze(benchmark::State& state, std::vector<int> notes)
 BENCHMARK_CAPTURE(analyze, triad, std::vector<int> { 60, 64, 67 });
 BENCHMARK_CAPTURE(analyze, sixNoteTemplate, std::vector<int> { 60, 63, 67, 70, 74, 77 });
 BENCHMARK_CAPTURE(analyze, sixNotePartial, std::vector<int> { 60, 62, 64, 66, 67, 70 });
-BENCHMARK_CAPTURE(analyze, twelvePitchClasses, std::vector<int> { 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71 });
+BENCHMARK_CAPTURE(
+    analyze, twelvePitchClasses, std::vector<int> { 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71 });
 
 // Every subset of one octave with three to six notes, as the self-test sweeps.
 void subsetSweep(benchmark::State& state)

@@ -3,8 +3,8 @@
 #include "engine/pitch.h"
 
 #include <algorithm>
-#include <bit>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstddef>
 
@@ -12,128 +12,133 @@ namespace orvane {
 
 namespace {
 
-using detail::has;
-using detail::PitchMask;
+    using detail::has;
+    using detail::PitchMask;
 
-// For every interval set, the first template row that matches it exactly
-// (-1 for none); equal sets match equal keys, so this stands for comparing
-// interval keys row by row.
-constexpr std::array<std::int8_t, 4096> firstTemplateForMask = [] {
-    std::array<std::int8_t, 4096> table {};
-    table.fill(-1);
-    for (std::size_t row = detail::chordTemplates.size(); row-- > 0;) {
-        table[detail::chordTemplates[row].intervals] = static_cast<std::int8_t>(row);
-    }
-    return table;
-}();
-
-bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
-
-std::string_view nameIn(bool flats, int pitchClass)
-{
-    const auto index = static_cast<std::size_t>(PitchClassOf(pitchClass));
-    return flats ? flatNames[index] : sharpNames[index];
-}
-
-std::string inversionName(std::size_t position)
-{
-    switch (position) {
-    case 0:
-        return "Root position";
-    case 1:
-        return "1st inversion";
-    case 2:
-        return "2nd inversion";
-    case 3:
-        return "3rd inversion";
-    default:
-        return std::to_string(position) + "th inversion";
-    }
-}
-
-// The label of an interval in a chord of four or more pitch classes, where
-// tones above the octave are named as extensions.
-std::string_view extendedLabel(int interval, std::string_view suffix)
-{
-    switch (interval) {
-    case 1:
-        return "b9";
-    case 2:
-        return "9";
-    case 3:
-        return contains(suffix, "#9") ? "#9" : "b3";
-    case 5:
-        return "11";
-    case 6:
-        return contains(suffix, "b5") ? "b5" : "#11";
-    case 8:
-        return (contains(suffix, "#5") || contains(suffix, "aug")) ? "#5" : "b13";
-    case 9:
-        return (contains(suffix, "6") && !contains(suffix, "13")) ? "6" : "13";
-    default:
-        return detail::plainIntervalLabels[static_cast<std::size_t>(interval)];
-    }
-}
-
-std::string replaceAll(std::string text, std::string_view from, std::string_view to)
-{
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
-
-ChordResult namedChord(PitchMask present, int pitchClassCount, int bass, int root, std::string_view suffix,
-    std::string_view longName, PitchMask chordIntervals)
-{
-    const bool flats = IsBlackKeyPitchClass(root);
-    ChordResult result;
-    result.name = std::string(longName);
-    result.root = root;
-    result.bass = bass;
-
-    const int bassInterval = PitchClassOf(bass - root);
-    std::size_t position = 0;
-    for (int interval = 0; interval < bassInterval; ++interval) {
-        position += has(chordIntervals, interval) ? 1u : 0u;
-    }
-    result.inversion = inversionName(position);
-
-    result.symbol += nameIn(flats, root);
-    result.symbol += suffix;
-    if (bass != root) {
-        result.symbol += '/';
-        result.symbol += nameIn(flats, bass);
-    }
-
-    result.intervals.reserve(static_cast<std::size_t>(pitchClassCount));
-    const PitchMask above = detail::rotateToRoot(present, root);
-    for (int interval = 0; interval < 12; ++interval) {
-        if (!has(above, interval)) {
-            continue;
+    // For every interval set, the first template row that matches it exactly
+    // (-1 for none); equal sets match equal keys, so this stands for comparing
+    // interval keys row by row.
+    constexpr std::array<std::int8_t, 4096> firstTemplateForMask = [] {
+        std::array<std::int8_t, 4096> table {};
+        table.fill(-1);
+        for (std::size_t row = detail::chordTemplates.size(); row-- > 0;) {
+            table[detail::chordTemplates[row].intervals] = static_cast<std::int8_t>(row);
         }
-        const std::string_view label = pitchClassCount >= 4
-            ? extendedLabel(interval, suffix)
-            : detail::plainIntervalLabels[static_cast<std::size_t>(interval)];
-        result.intervals.push_back({ PitchClassOf(root + interval), std::string(label) });
+        return table;
+    }();
+
+    bool contains(std::string_view text, std::string_view part)
+    {
+        return text.find(part) != std::string_view::npos;
     }
 
-    if (!suffix.empty() && suffix.front() == '7' && contains(suffix, "b13")) {
-        result.alternates.push_back({ AlternateType::Suffix, replaceAll(std::string(suffix), "b13", "#5"), {} });
-        if (contains(suffix, "b9") && root == bass) {
-            // The altered dominant read as a minor sixth chord a semitone up.
-            const int upper = PitchClassOf(root + 1);
-            if (has(present, upper) && has(present, PitchClassOf(bass + 4)) && has(present, PitchClassOf(bass + 8))
-                && has(present, PitchClassOf(bass + 10))) {
-                std::string symbol(nameIn(IsBlackKeyPitchClass(upper), upper));
-                symbol += "m6/";
-                symbol += nameIn(flats, bass);
-                result.alternates.push_back({ AlternateType::Symbol, {}, std::move(symbol) });
+    std::string_view nameIn(bool flats, int pitchClass)
+    {
+        const auto index = static_cast<std::size_t>(PitchClassOf(pitchClass));
+        return flats ? flatNames[index] : sharpNames[index];
+    }
+
+    std::string inversionName(std::size_t position)
+    {
+        switch (position) {
+        case 0:
+            return "Root position";
+        case 1:
+            return "1st inversion";
+        case 2:
+            return "2nd inversion";
+        case 3:
+            return "3rd inversion";
+        default:
+            return std::to_string(position) + "th inversion";
+        }
+    }
+
+    // The label of an interval in a chord of four or more pitch classes, where
+    // tones above the octave are named as extensions.
+    std::string_view extendedLabel(int interval, std::string_view suffix)
+    {
+        switch (interval) {
+        case 1:
+            return "b9";
+        case 2:
+            return "9";
+        case 3:
+            return contains(suffix, "#9") ? "#9" : "b3";
+        case 5:
+            return "11";
+        case 6:
+            return contains(suffix, "b5") ? "b5" : "#11";
+        case 8:
+            return (contains(suffix, "#5") || contains(suffix, "aug")) ? "#5" : "b13";
+        case 9:
+            return (contains(suffix, "6") && !contains(suffix, "13")) ? "6" : "13";
+        default:
+            return detail::plainIntervalLabels[static_cast<std::size_t>(interval)];
+        }
+    }
+
+    std::string replaceAll(std::string text, std::string_view from, std::string_view to)
+    {
+        for (std::size_t at = text.find(from); at != std::string::npos;
+             at = text.find(from, at + to.size())) {
+            text.replace(at, from.size(), to);
+        }
+        return text;
+    }
+
+    ChordResult namedChord(PitchMask present, int pitchClassCount, int bass, int root,
+        std::string_view suffix, std::string_view longName, PitchMask chordIntervals)
+    {
+        const bool flats = IsBlackKeyPitchClass(root);
+        ChordResult result;
+        result.name = std::string(longName);
+        result.root = root;
+        result.bass = bass;
+
+        const int bassInterval = PitchClassOf(bass - root);
+        std::size_t position = 0;
+        for (int interval = 0; interval < bassInterval; ++interval) {
+            position += has(chordIntervals, interval) ? 1u : 0u;
+        }
+        result.inversion = inversionName(position);
+
+        result.symbol += nameIn(flats, root);
+        result.symbol += suffix;
+        if (bass != root) {
+            result.symbol += '/';
+            result.symbol += nameIn(flats, bass);
+        }
+
+        result.intervals.reserve(static_cast<std::size_t>(pitchClassCount));
+        const PitchMask above = detail::rotateToRoot(present, root);
+        for (int interval = 0; interval < 12; ++interval) {
+            if (!has(above, interval)) {
+                continue;
+            }
+            const std::string_view label = pitchClassCount >= 4
+                ? extendedLabel(interval, suffix)
+                : detail::plainIntervalLabels[static_cast<std::size_t>(interval)];
+            result.intervals.push_back({ PitchClassOf(root + interval), std::string(label) });
+        }
+
+        if (!suffix.empty() && suffix.front() == '7' && contains(suffix, "b13")) {
+            result.alternates.push_back(
+                { AlternateType::Suffix, replaceAll(std::string(suffix), "b13", "#5"), {} });
+            if (contains(suffix, "b9") && root == bass) {
+                // The altered dominant read as a minor sixth chord a semitone up.
+                const int upper = PitchClassOf(root + 1);
+                if (has(present, upper) && has(present, PitchClassOf(bass + 4))
+                    && has(present, PitchClassOf(bass + 8)) && has(present, PitchClassOf(bass + 10))) {
+                    std::string symbol(nameIn(IsBlackKeyPitchClass(upper), upper));
+                    symbol += "m6/";
+                    symbol += nameIn(flats, bass);
+                    result.alternates.push_back({ AlternateType::Symbol, {}, std::move(symbol) });
+                }
             }
         }
+        return result;
     }
-    return result;
-}
 
 } // namespace
 
@@ -187,7 +192,8 @@ std::optional<ChordResult> AnalyzeChord(std::span<const int> notes)
     }
 
     if (auto partial = detail::bestPartialMatch(present, bass)) {
-        return namedChord(present, count, bass, partial->root, partial->suffix, partial->name, partial->intervals);
+        return namedChord(
+            present, count, bass, partial->root, partial->suffix, partial->name, partial->intervals);
     }
 
     ChordResult result;
@@ -203,8 +209,8 @@ std::optional<ChordResult> AnalyzeChord(std::span<const int> notes)
             result.symbol += ' ';
         }
         result.symbol += sharpNames[static_cast<std::size_t>(pc)];
-        result.intervals.push_back(
-            { pc, std::string(detail::plainIntervalLabels[static_cast<std::size_t>(PitchClassOf(pc - bass))]) });
+        result.intervals.push_back({ pc,
+            std::string(detail::plainIntervalLabels[static_cast<std::size_t>(PitchClassOf(pc - bass))]) });
     }
     return result;
 }

@@ -69,7 +69,8 @@ struct PartialChord {
 
 // The triad on one degree (0-6) of a spelled seven-note scale, named by
 // AnalyzeChord in close position above a root in 48-59.
-[[nodiscard]] std::optional<ChordResult> OVAnalyzeScaleTriad(std::span<const std::string> scale, unsigned degree);
+[[nodiscard]] std::optional<ChordResult> OVAnalyzeScaleTriad(
+    std::span<const std::string> scale, unsigned degree);
 
 // The alternative-name entries' "type" words.
 [[nodiscard]] constexpr std::string_view AlternateTypeName(AlternateType type)

@@ -22,7 +22,10 @@ inline constexpr PitchMask allPitches = 0x0FFF;
     return mask;
 }
 
-[[nodiscard]] constexpr bool has(PitchMask mask, int interval) { return (mask >> interval) & 1u; }
+[[nodiscard]] constexpr bool has(PitchMask mask, int interval)
+{
+    return ((static_cast<unsigned>(mask) >> interval) & 1u) != 0;
+}
 
 // The same set seen from root r: bit i set when pitch class (r + i) mod 12 is.
 [[nodiscard]] constexpr PitchMask rotateToRoot(PitchMask mask, int root)
@@ -95,8 +98,8 @@ inline constexpr std::array<ChordTemplate, 52> chordTemplates { {
 } };
 
 // Plain interval names by semitones above the root.
-inline constexpr std::array<std::string_view, 12> plainIntervalLabels { "R", "b2", "2", "b3", "3", "4", "b5", "5",
-    "#5", "6", "b7", "7" };
+inline constexpr std::array<std::string_view, 12> plainIntervalLabels { "R", "b2", "2", "b3", "3", "4", "b5",
+    "5", "#5", "6", "b7", "7" };
 
 // The winning partial-match reading of a pitch-class set, without the
 // copies the public record makes.

@@ -11,262 +11,265 @@ namespace orvane {
 
 namespace {
 
-using detail::has;
-using detail::maskOf;
-using detail::PitchMask;
+    using detail::has;
+    using detail::maskOf;
+    using detail::PitchMask;
 
-enum class Base { Dominant, Major, Minor, Diminished, Augmented, Sus4, Sus2 };
+    enum class Base { Dominant, Major, Minor, Diminished, Augmented, Sus4, Sus2 };
 
-struct BaseRule {
-    Base base;
-    std::string_view suffix;
-    std::string_view name;
-    PitchMask intervals;
-};
+    struct BaseRule {
+        Base base;
+        std::string_view suffix;
+        std::string_view name;
+        PitchMask intervals;
+    };
 
-// Base triads in the order they are tried on each root.
-constexpr std::array<BaseRule, 7> baseRules { {
-    { Base::Dominant, "7", "Dominant 7th", maskOf({ 0, 4, 10 }) },
-    { Base::Major, "maj", "Major", maskOf({ 0, 4, 7 }) },
-    { Base::Minor, "m", "Minor", maskOf({ 0, 3, 7 }) },
-    { Base::Diminished, "dim", "Diminished", maskOf({ 0, 3, 6 }) },
-    { Base::Augmented, "aug", "Augmented", maskOf({ 0, 4, 8 }) },
-    { Base::Sus4, "sus4", "Suspended 4th", maskOf({ 0, 5, 7 }) },
-    { Base::Sus2, "sus2", "Suspended 2nd", maskOf({ 0, 2, 7 }) },
-} };
+    // Base triads in the order they are tried on each root.
+    constexpr std::array<BaseRule, 7> baseRules { {
+        { Base::Dominant, "7", "Dominant 7th", maskOf({ 0, 4, 10 }) },
+        { Base::Major, "maj", "Major", maskOf({ 0, 4, 7 }) },
+        { Base::Minor, "m", "Minor", maskOf({ 0, 3, 7 }) },
+        { Base::Diminished, "dim", "Diminished", maskOf({ 0, 3, 6 }) },
+        { Base::Augmented, "aug", "Augmented", maskOf({ 0, 4, 8 }) },
+        { Base::Sus4, "sus4", "Suspended 4th", maskOf({ 0, 5, 7 }) },
+        { Base::Sus2, "sus2", "Suspended 2nd", maskOf({ 0, 2, 7 }) },
+    } };
 
-constexpr PitchMask colourTones = maskOf({ 1, 2, 3, 6, 8, 9 });
+    constexpr PitchMask colourTones = maskOf({ 1, 2, 3, 6, 8, 9 });
 
-const BaseRule* baseFor(PitchMask intervals)
-{
-    if (has(intervals, 4) && has(intervals, 10) && !has(intervals, 11) && (intervals & colourTones) != 0) {
-        return &baseRules[0];
-    }
-    if (has(intervals, 4) && has(intervals, 7)) {
-        return &baseRules[1];
-    }
-    if (has(intervals, 3) && has(intervals, 7)) {
-        return &baseRules[2];
-    }
-    if (has(intervals, 3) && has(intervals, 6)) {
-        return &baseRules[3];
-    }
-    if (has(intervals, 4) && has(intervals, 8)) {
-        return &baseRules[4];
-    }
-    if (has(intervals, 5) && has(intervals, 7)) {
-        return &baseRules[5];
-    }
-    if (has(intervals, 2) && has(intervals, 7)) {
-        return &baseRules[6];
-    }
-    return nullptr;
-}
-
-struct Reading {
-    const BaseRule* base = nullptr;
-    PitchMask covered = 0;
-    std::string_view suffix;
-    std::string_view name;
-    bool sixth = false;
-};
-
-// Steps that only decide what is covered and how the base is renamed; the
-// extension names are composed for the winning root alone.
-Reading readAbove(PitchMask intervals, const BaseRule& base)
-{
-    Reading reading { &base, base.intervals, base.suffix, base.name, false };
-    if (has(intervals, 11)) {
-        reading.covered = static_cast<PitchMask>(reading.covered | (1u << 11));
-        switch (base.base) {
-        case Base::Minor:
-            reading.suffix = "m(maj7)";
-            reading.name = "Minor Major 7th";
-            break;
-        case Base::Major:
-            reading.suffix = "maj7";
-            reading.name = "Major 7th";
-            break;
-        case Base::Sus2:
-            reading.suffix = "maj7sus2";
-            reading.name = "Major 7 Sus 2";
-            break;
-        case Base::Sus4:
-            reading.suffix = "maj7sus4";
-            reading.name = "Major 7 Sus 4";
-            break;
-        case Base::Augmented:
-            reading.suffix = "maj7";
-            reading.name = "Major 7 Sharp 5";
-            reading.covered = static_cast<PitchMask>(reading.covered & ~(1u << 8));
-            break;
-        case Base::Diminished:
-            reading.suffix = "dim(maj7)";
-            reading.name = "Diminished Major 7th";
-            break;
-        case Base::Dominant:
-            break; // the dominant shell excludes a major seventh
+    const BaseRule* baseFor(PitchMask intervals)
+    {
+        if (has(intervals, 4) && has(intervals, 10) && !has(intervals, 11)
+            && (intervals & colourTones) != 0) {
+            return &baseRules[0];
         }
-    } else if (has(intervals, 10)) {
-        reading.covered = static_cast<PitchMask>(reading.covered | (1u << 10));
-        switch (base.base) {
-        case Base::Dominant:
-        case Base::Major:
-            reading.suffix = "7";
-            reading.name = "Dominant 7th";
-            break;
-        case Base::Minor:
-            reading.suffix = "m7";
-            reading.name = "Minor 7th";
-            break;
-        case Base::Sus2:
-            reading.suffix = "7sus2";
-            reading.name = "Dominant 7 Sus 2";
-            break;
-        case Base::Sus4:
-            reading.suffix = "7sus4";
-            reading.name = "Dominant 7 Sus 4";
-            break;
-        case Base::Augmented:
-            reading.suffix = "7";
-            reading.name = "Dominant 7 Sharp 5";
-            reading.covered = static_cast<PitchMask>(reading.covered & ~(1u << 8));
-            break;
-        case Base::Diminished:
-            reading.suffix = "m7b5";
-            reading.name = "Half-diminished 7th";
-            break;
+        if (has(intervals, 4) && has(intervals, 7)) {
+            return &baseRules[1];
         }
-    } else if (has(intervals, 9) && (base.base == Base::Major || base.base == Base::Minor)) {
-        reading.covered = static_cast<PitchMask>(reading.covered | (1u << 9));
-        reading.sixth = true;
-        reading.name = base.base == Base::Major ? "Major 6th" : "Minor 6th";
+        if (has(intervals, 3) && has(intervals, 7)) {
+            return &baseRules[2];
+        }
+        if (has(intervals, 3) && has(intervals, 6)) {
+            return &baseRules[3];
+        }
+        if (has(intervals, 4) && has(intervals, 8)) {
+            return &baseRules[4];
+        }
+        if (has(intervals, 5) && has(intervals, 7)) {
+            return &baseRules[5];
+        }
+        if (has(intervals, 2) && has(intervals, 7)) {
+            return &baseRules[6];
+        }
+        return nullptr;
     }
-    return reading;
-}
 
-std::string_view extensionName(int interval, bool seventh, Base base)
-{
-    switch (interval) {
-    case 1:
-        return "b9";
-    case 2:
-        return seventh ? "9" : "add9";
-    case 3:
-        return "#9";
-    case 4:
-        return "3";
-    case 5:
-        return seventh ? "11" : "add11";
-    case 6:
-        return "#11";
-    case 7:
-        return "5";
-    case 8:
-        return (base == Base::Augmented && seventh) ? "#5" : "b13";
-    case 9:
-        return "13";
-    case 10:
-        return "b7";
-    case 11:
-        return "7";
-    default:
-        return "";
-    }
-}
+    struct Reading {
+        const BaseRule* base = nullptr;
+        PitchMask covered = 0;
+        std::string_view suffix;
+        std::string_view name;
+        bool sixth = false;
+    };
 
-int extensionRank(std::string_view name)
-{
-    if (name.find('9') != std::string_view::npos) {
-        return 10;
+    // Steps that only decide what is covered and how the base is renamed; the
+    // extension names are composed for the winning root alone.
+    Reading readAbove(PitchMask intervals, const BaseRule& base)
+    {
+        Reading reading { &base, base.intervals, base.suffix, base.name, false };
+        if (has(intervals, 11)) {
+            reading.covered = static_cast<PitchMask>(reading.covered | (1u << 11));
+            switch (base.base) {
+            case Base::Minor:
+                reading.suffix = "m(maj7)";
+                reading.name = "Minor Major 7th";
+                break;
+            case Base::Major:
+                reading.suffix = "maj7";
+                reading.name = "Major 7th";
+                break;
+            case Base::Sus2:
+                reading.suffix = "maj7sus2";
+                reading.name = "Major 7 Sus 2";
+                break;
+            case Base::Sus4:
+                reading.suffix = "maj7sus4";
+                reading.name = "Major 7 Sus 4";
+                break;
+            case Base::Augmented:
+                reading.suffix = "maj7";
+                reading.name = "Major 7 Sharp 5";
+                reading.covered = static_cast<PitchMask>(reading.covered & ~(1u << 8));
+                break;
+            case Base::Diminished:
+                reading.suffix = "dim(maj7)";
+                reading.name = "Diminished Major 7th";
+                break;
+            case Base::Dominant:
+                break; // the dominant shell excludes a major seventh
+            }
+        } else if (has(intervals, 10)) {
+            reading.covered = static_cast<PitchMask>(reading.covered | (1u << 10));
+            switch (base.base) {
+            case Base::Dominant:
+            case Base::Major:
+                reading.suffix = "7";
+                reading.name = "Dominant 7th";
+                break;
+            case Base::Minor:
+                reading.suffix = "m7";
+                reading.name = "Minor 7th";
+                break;
+            case Base::Sus2:
+                reading.suffix = "7sus2";
+                reading.name = "Dominant 7 Sus 2";
+                break;
+            case Base::Sus4:
+                reading.suffix = "7sus4";
+                reading.name = "Dominant 7 Sus 4";
+                break;
+            case Base::Augmented:
+                reading.suffix = "7";
+                reading.name = "Dominant 7 Sharp 5";
+                reading.covered = static_cast<PitchMask>(reading.covered & ~(1u << 8));
+                break;
+            case Base::Diminished:
+                reading.suffix = "m7b5";
+                reading.name = "Half-diminished 7th";
+                break;
+            }
+        } else if (has(intervals, 9) && (base.base == Base::Major || base.base == Base::Minor)) {
+            reading.covered = static_cast<PitchMask>(reading.covered | (1u << 9));
+            reading.sixth = true;
+            reading.name = base.base == Base::Major ? "Major 6th" : "Minor 6th";
+        }
+        return reading;
     }
-    if (name.find("11") != std::string_view::npos) {
-        return 20;
-    }
-    if (name.find('5') != std::string_view::npos) {
-        return 30;
-    }
-    if (name.find("13") != std::string_view::npos) {
-        return 40;
-    }
-    return 90;
-}
 
-std::string composeSuffix(const Reading& reading, PitchMask intervals)
-{
-    std::string suffix(reading.suffix);
-    if (reading.sixth) {
-        suffix += '6';
-    }
-    const bool seventh = has(intervals, 10) || has(intervals, 11);
-    std::array<std::string_view, 12> names {};
-    std::size_t count = 0;
-    for (int interval = 1; interval < 12; ++interval) {
-        if (has(intervals, interval) && !has(reading.covered, interval)) {
-            names[count++] = extensionName(interval, seventh, reading.base->base);
+    std::string_view extensionName(int interval, bool seventh, Base base)
+    {
+        switch (interval) {
+        case 1:
+            return "b9";
+        case 2:
+            return seventh ? "9" : "add9";
+        case 3:
+            return "#9";
+        case 4:
+            return "3";
+        case 5:
+            return seventh ? "11" : "add11";
+        case 6:
+            return "#11";
+        case 7:
+            return "5";
+        case 8:
+            return (base == Base::Augmented && seventh) ? "#5" : "b13";
+        case 9:
+            return "13";
+        case 10:
+            return "b7";
+        case 11:
+            return "7";
+        default:
+            return "";
         }
     }
-    if (count == 0) {
+
+    int extensionRank(std::string_view name)
+    {
+        if (name.find('9') != std::string_view::npos) {
+            return 10;
+        }
+        if (name.find("11") != std::string_view::npos) {
+            return 20;
+        }
+        if (name.find('5') != std::string_view::npos) {
+            return 30;
+        }
+        if (name.find("13") != std::string_view::npos) {
+            return 40;
+        }
+        return 90;
+    }
+
+    std::string composeSuffix(const Reading& reading, PitchMask intervals)
+    {
+        std::string suffix(reading.suffix);
+        if (reading.sixth) {
+            suffix += '6';
+        }
+        const bool seventh = has(intervals, 10) || has(intervals, 11);
+        std::array<std::string_view, 12> names {};
+        std::size_t count = 0;
+        for (int interval = 1; interval < 12; ++interval) {
+            if (has(intervals, interval) && !has(reading.covered, interval)) {
+                names[count++] = extensionName(interval, seventh, reading.base->base);
+            }
+        }
+        if (count == 0) {
+            return suffix;
+        }
+        std::sort(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(count),
+            [](std::string_view a, std::string_view b) {
+                const int rankA = extensionRank(a);
+                const int rankB = extensionRank(b);
+                return rankA != rankB ? rankA < rankB : a < b;
+            });
+        std::string joined;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i > 0) {
+                joined += ',';
+            }
+            joined += names[i];
+        }
+        if (!suffix.empty() && suffix.back() == ')' && suffix.find('(') != std::string::npos) {
+            suffix.insert(suffix.size() - 1, "," + joined);
+        } else {
+            suffix += '(' + joined + ')';
+        }
         return suffix;
     }
-    std::sort(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(count),
-        [](std::string_view a, std::string_view b) {
-            const int rankA = extensionRank(a);
-            const int rankB = extensionRank(b);
-            return rankA != rankB ? rankA < rankB : a < b;
-        });
-    std::string joined;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i > 0) {
-            joined += ',';
-        }
-        joined += names[i];
-    }
-    if (!suffix.empty() && suffix.back() == ')' && suffix.find('(') != std::string::npos) {
-        suffix.insert(suffix.size() - 1, "," + joined);
-    } else {
-        suffix += '(' + joined + ')';
-    }
-    return suffix;
-}
 
 } // namespace
 
 namespace detail {
 
-std::optional<PartialMatch> bestPartialMatch(PitchMask present, int bass)
-{
-    const int bassClass = PitchClassOf(bass);
-    int bestScore = INT_MIN;
-    int bestRoot = -1;
-    Reading best;
-    PitchMask bestIntervals = 0;
-    for (int root = 0; root < 12; ++root) {
-        if (!has(present, root)) {
-            continue;
+    std::optional<PartialMatch> bestPartialMatch(PitchMask present, int bass)
+    {
+        const int bassClass = PitchClassOf(bass);
+        int bestScore = INT_MIN;
+        int bestRoot = -1;
+        Reading best;
+        PitchMask bestIntervals = 0;
+        for (int root = 0; root < 12; ++root) {
+            if (!has(present, root)) {
+                continue;
+            }
+            const PitchMask intervals = rotateToRoot(present, root);
+            const BaseRule* base = baseFor(intervals);
+            if (base == nullptr) {
+                continue;
+            }
+            const Reading reading = readAbove(intervals, *base);
+            const bool seventh = has(intervals, 10) || has(intervals, 11);
+            const int extensions
+                = std::popcount(static_cast<unsigned>(intervals & ~reading.covered & allPitches));
+            const int score = 100 + (root == bassClass ? 28 : 0) + (seventh ? 18 : 0) + 45
+                + (base->base == Base::Dominant ? 24 : 0) - 3 * extensions;
+            if (score > bestScore) {
+                bestScore = score;
+                bestRoot = root;
+                best = reading;
+                bestIntervals = intervals;
+            }
         }
-        const PitchMask intervals = rotateToRoot(present, root);
-        const BaseRule* base = baseFor(intervals);
-        if (base == nullptr) {
-            continue;
+        if (bestRoot < 0) {
+            return std::nullopt;
         }
-        const Reading reading = readAbove(intervals, *base);
-        const bool seventh = has(intervals, 10) || has(intervals, 11);
-        const int extensions = std::popcount(static_cast<unsigned>(intervals & ~reading.covered & allPitches));
-        const int score = 100 + (root == bassClass ? 28 : 0) + (seventh ? 18 : 0) + 45
-            + (base->base == Base::Dominant ? 24 : 0) - 3 * extensions;
-        if (score > bestScore) {
-            bestScore = score;
-            bestRoot = root;
-            best = reading;
-            bestIntervals = intervals;
-        }
+        return PartialMatch { bestRoot, composeSuffix(best, bestIntervals), best.name, bestIntervals,
+            bestScore };
     }
-    if (bestRoot < 0) {
-        return std::nullopt;
-    }
-    return PartialMatch { bestRoot, composeSuffix(best, bestIntervals), best.name, bestIntervals, bestScore };
-}
 
 } // namespace detail
 

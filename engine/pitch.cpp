@@ -6,11 +6,17 @@ namespace orvane {
 
 namespace {
 
-[[nodiscard]] constexpr int wrap(int value, int modulus) { return ((value % modulus) + modulus) % modulus; }
+    [[nodiscard]] constexpr int wrap(int value, int modulus)
+    {
+        return ((value % modulus) + modulus) % modulus;
+    }
 
 } // namespace
 
-int NaturalPitchForLetter(int letterIndex) { return naturalPitches[static_cast<std::size_t>(wrap(letterIndex, 7))]; }
+int NaturalPitchForLetter(int letterIndex)
+{
+    return naturalPitches[static_cast<std::size_t>(wrap(letterIndex, 7))];
+}
 
 int LetterIndexForName(std::string_view name)
 {

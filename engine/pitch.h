@@ -7,10 +7,10 @@
 namespace orvane {
 
 // Plain note names indexed by pitch class (C = 0).
-inline constexpr std::array<std::string_view, 12> sharpNames { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#",
-    "A", "A#", "B" };
-inline constexpr std::array<std::string_view, 12> flatNames { "C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A",
-    "Bb", "B" };
+inline constexpr std::array<std::string_view, 12> sharpNames { "C", "C#", "D", "D#", "E", "F", "F#", "G",
+    "G#", "A", "A#", "B" };
+inline constexpr std::array<std::string_view, 12> flatNames { "C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab",
+    "A", "Bb", "B" };
 // Note letters by letter index (C = 0 ... B = 6) and their natural pitch classes.
 inline constexpr std::array<std::string_view, 7> letters { "C", "D", "E", "F", "G", "A", "B" };
 inline constexpr std::array<int, 7> naturalPitches { 0, 2, 4, 5, 7, 9, 11 };

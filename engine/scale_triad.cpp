@@ -11,7 +11,8 @@ std::optional<ChordResult> OVAnalyzeScaleTriad(std::span<const std::string> scal
     if (scale.size() < 7 || degree > 6) {
         return std::nullopt;
     }
-    const auto at = [&](unsigned index) { return PitchClassForName(scale[static_cast<std::size_t>(index % 7)]); };
+    const auto at
+        = [&](unsigned index) { return PitchClassForName(scale[static_cast<std::size_t>(index % 7)]); };
     const int root = at(degree);
     const int third = at(degree + 2);
     const int fifth = at(degree + 4);

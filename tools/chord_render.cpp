@@ -107,7 +107,8 @@ namespace {
                 if (*name == "-" || *name == "Auto" || *name == "auto") {
                     request.keyName.clear();
                 } else if (!OVKey::keyNamed(*name)) {
-                    fail("unknown key \"" + PrintableToken(*name) + "\" (use a name such as C, F#, Bbm, or Auto)");
+                    fail("unknown key \"" + PrintableToken(*name)
+                        + "\" (use a name such as C, F#, Bbm, or Auto)");
                     return std::nullopt;
                 } else {
                     request.keyName = *name;
@@ -154,7 +155,8 @@ namespace {
         return request;
     }
 
-    void paintRequest(QPainter& painter, const RenderRequest& request, const NoteSource& notes, int width, int height)
+    void paintRequest(
+        QPainter& painter, const RenderRequest& request, const NoteSource& notes, int width, int height)
     {
         CanvasView canvas;
         canvas.setMidi(&notes);
@@ -162,7 +164,8 @@ namespace {
         canvas.setLanguage(request.language);
         if (request.strip) {
             // The strip values the window would hand the canvas at this width.
-            const StripModules modules = stripModulesForSize(width, height, kStripMinimumLeftWidth, kStripMinimumRightWidth);
+            const StripModules modules
+                = stripModulesForSize(width, height, kStripMinimumLeftWidth, kStripMinimumRightWidth);
             const StripCanvasValues values = stripCanvasValuesFor(modules);
             canvas.setStripMode(true);
             canvas.setStripKeyboardX(values.keyboardX);
@@ -180,7 +183,8 @@ int RunRenderMode(int argc, char** argv)
     const std::optional<RenderRequest> request = parseArguments(argc, argv);
     if (!request)
         return 2;
-    const auto [width, height] = request->size.value_or(request->strip ? std::pair { 1440, 100 } : std::pair { 920, 438 });
+    const auto [width, height]
+        = request->size.value_or(request->strip ? std::pair { 1440, 100 } : std::pair { 920, 438 });
 
     // Headless whatever the environment: pictures never need a display server.
     qputenv("QT_QPA_PLATFORM", "offscreen");

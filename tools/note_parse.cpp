@@ -8,35 +8,35 @@ namespace orvane {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+    bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Reads an optionally signed decimal number of at most four digits.
-std::optional<int> readSmallInteger(std::string_view text)
-{
-    bool negative = false;
-    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    if (text.empty() || text.size() > 4) {
-        return std::nullopt;
-    }
-    int value = 0;
-    for (char c : text) {
-        if (!isDigit(c)) {
+    // Reads an optionally signed decimal number of at most four digits.
+    std::optional<int> readSmallInteger(std::string_view text)
+    {
+        bool negative = false;
+        if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+            negative = text.front() == '-';
+            text.remove_prefix(1);
+        }
+        if (text.empty() || text.size() > 4) {
             return std::nullopt;
         }
-        value = value * 10 + (c - '0');
+        int value = 0;
+        for (char c : text) {
+            if (!isDigit(c)) {
+                return std::nullopt;
+            }
+            value = value * 10 + (c - '0');
+        }
+        return negative ? -value : value;
     }
-    return negative ? -value : value;
-}
 
-void say(std::string* error, std::string message)
-{
-    if (error != nullptr) {
-        *error = std::move(message);
+    void say(std::string* error, std::string message)
+    {
+        if (error != nullptr) {
+            *error = std::move(message);
+        }
     }
-}
 
 } // namespace
 

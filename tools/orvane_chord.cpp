@@ -16,12 +16,13 @@
 
 namespace {
 
-constexpr const char* usage = "usage: orvane-chord [--key NAME] NOTE...\n"
-                              "       orvane-chord --jsonl < lines of \"KEY NOTE NOTE ...\" (KEY - for Auto)\n"
-                              "       orvane-chord --listen [--device NAME] [--key NAME] [--jsonl]\n"
-                              "       orvane-chord --png FILE | --svg FILE [--key NAME] [--lang en|zh] [--size WxH]\n"
-                              "                    [--strip] [--sustain] NOTE...\n"
-                              "NOTE is a MIDI number 0-127 or a name with octave, C3 = 60 (F#2, Bb4).\n";
+constexpr const char* usage
+    = "usage: orvane-chord [--key NAME] NOTE...\n"
+      "       orvane-chord --jsonl < lines of \"KEY NOTE NOTE ...\" (KEY - for Auto)\n"
+      "       orvane-chord --listen [--device NAME] [--key NAME] [--jsonl]\n"
+      "       orvane-chord --png FILE | --svg FILE [--key NAME] [--lang en|zh] [--size WxH]\n"
+      "                    [--strip] [--sustain] NOTE...\n"
+      "NOTE is a MIDI number 0-127 or a name with octave, C3 = 60 (F#2, Bb4).\n";
 
 bool hasArgument(int argc, char** argv, std::string_view wanted)
 {
@@ -60,7 +61,8 @@ int runBatch()
             break;
         }
         std::string_view chunk(input.data(), got);
-        for (std::size_t newline = chunk.find('\n'); newline != std::string_view::npos; newline = chunk.find('\n')) {
+        for (std::size_t newline = chunk.find('\n'); newline != std::string_view::npos;
+             newline = chunk.find('\n')) {
             if (pending.empty()) {
                 answer(chunk.substr(0, newline));
             } else {
@@ -140,7 +142,8 @@ int main(int argc, char** argv)
     }
     if (hasArgument(argc, argv, "--jsonl")) {
         if (argc != 2) {
-            std::fputs("orvane-chord: --jsonl takes its lines from standard input and no other argument\n", stderr);
+            std::fputs(
+                "orvane-chord: --jsonl takes its lines from standard input and no other argument\n", stderr);
             return 2;
         }
         return runBatch();

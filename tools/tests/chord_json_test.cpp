@@ -9,49 +9,69 @@
 namespace orvane {
 namespace {
 
-using nlohmann::json;
+    using nlohmann::json;
 
-json answer(std::string_view line, bool* good = nullptr)
-{
-    std::string out;
-    const bool accepted = AnswerChordLine(line, out);
-    if (good != nullptr) {
-        *good = accepted;
+    json answer(std::string_view line, bool* good = nullptr)
+    {
+        std::string out;
+        const bool accepted = AnswerChordLine(line, out);
+        if (good != nullptr) {
+            *good = accepted;
+        }
+        EXPECT_EQ(out.back(), '\n');
+        return json::parse(out);
     }
-    EXPECT_EQ(out.back(), '\n');
-    return json::parse(out);
-}
 
-TEST(ParseNoteToken, ReadsNumbersAndNamesWithOctave)
-{
-    const struct {
-        const char* token;
-        int note; // -1: rejected
-    } cases[] = {
-        { "60", 60 }, { "0", 0 }, { "127", 127 }, { "C3", 60 }, { "F#2", 54 }, { "Bb4", 82 }, { "C-2", 0 },
-        { "G8", 127 }, { "Cb3", 59 }, { "B#2", 60 }, { "F##3", 67 }, { "Ebb3", 62 }, { "128", -1 }, { "G#8", -1 },
-        { "Cb-2", -1 }, { "H3", -1 }, { "c3", -1 }, { "C", -1 }, { "C#", -1 }, { "C###3", -1 }, { "6x", -1 },
-        { "", -1 }, { "-1", -1 }, { "99999", -1 },
-    };
-    for (const auto& row : cases) {
-        SCOPED_TRACE(row.token);
-        std::string error;
-        const auto note = ParseNoteToken(row.token, &error);
-        if (row.note < 0) {
-            EXPECT_FALSE(note.has_value());
-            EXPECT_FALSE(error.empty());
-        } else {
-            EXPECT_EQ(note, row.note);
+    TEST(ParseNoteToken, ReadsNumbersAndNamesWithOctave)
+    {
+        const struct {
+            const char* token;
+            int note; // -1: rejected
+        } cases[] = {
+            { "60", 60 },
+            { "0", 0 },
+            { "127", 127 },
+            { "C3", 60 },
+            { "F#2", 54 },
+            { "Bb4", 82 },
+            { "C-2", 0 },
+            { "G8", 127 },
+            { "Cb3", 59 },
+            { "B#2", 60 },
+            { "F##3", 67 },
+            { "Ebb3", 62 },
+            { "128", -1 },
+            { "G#8", -1 },
+            { "Cb-2", -1 },
+            { "H3", -1 },
+            { "c3", -1 },
+            { "C", -1 },
+            { "C#", -1 },
+            { "C###3", -1 },
+            { "6x", -1 },
+            { "", -1 },
+            { "-1", -1 },
+            { "99999", -1 },
+        };
+        for (const auto& row : cases) {
+            SCOPED_TRACE(row.token);
+            std::string error;
+            const auto note = ParseNoteToken(row.token, &error);
+            if (row.note < 0) {
+                EXPECT_FALSE(note.has_value());
+                EXPECT_FALSE(error.empty());
+            } else {
+                EXPECT_EQ(note, row.note);
+            }
         }
     }
-}
 
-TEST(AnswerChordLine, WritesTheWholeChordObject)
-{
-    bool good = false;
-    const json chord = answer("- 55 59 63 65 68", &good);
-    EXPECT_TRUE(good);
-    const json expected = json::parse(R"J({
+    TEST(AnswerChordLine, WritesTheWholeChordObject)
+    {
+        bool good = false;
+        const json chord = answer("- 55 59 63 65 68", &good);
+        EXPECT_TRUE(good);
+        const json expected = json::parse(R"J({
         "symbol": "G7(b9,b13)", "name": "Dominant 7 Altered", "root": 7, "bass": 7,
         "inversion": "Root position",
         "intervals": [{"pc": 7, "label": "R"}, {"pc": 8, "label": "b9"}, {"pc": 11, "label": "3"},
@@ -62,59 +82,61 @@ TEST(AnswerChordLine, WritesTheWholeChordObject)
         "alternateSymbols": ["G7(b9,#5)", "Abm6/G"],
         "intervalItems": ["R root", "3 tone", "b13 tone", "b7 tone", "b9 tone"]
     })J");
-    EXPECT_EQ(chord, expected) << chord.dump();
-}
-
-TEST(AnswerChordLine, SpellsForTheKeyAndKeepsKeyOrderInOutput)
-{
-    const json chord = answer("G#m 67 70 73");
-    EXPECT_EQ(chord["display"], "F\xF0\x9D\x84\xAA" "dim");
-    EXPECT_EQ(chord["spelled"], json::parse(R"J(["F##", "A#", "C#"])J"));
-    EXPECT_FALSE(chord.contains("alternates"));
-
-    // Notes are a set: doubled and unordered notes give one ascending list.
-    const json doubled = answer("C 67 60 64 60");
-    EXPECT_EQ(doubled["spelled"], json::parse(R"J(["C", "E", "G"])J"));
-    EXPECT_EQ(doubled["intervalItems"], json::parse(R"J(["R root", "3 tone", "5 tone"])J"));
-
-    std::string out;
-    AnswerChordLine("Eb 63", out);
-    EXPECT_EQ(out.find("{\"symbol\":\"D#\",\"name\":\"Single note\",\"root\":3,\"bass\":3,"), 0u) << out;
-}
-
-TEST(AnswerChordLine, NoNotesIsNullAndBadLinesSayWhy)
-{
-    bool good = false;
-    EXPECT_TRUE(answer("-", &good).is_null());
-    EXPECT_TRUE(good);
-    EXPECT_TRUE(answer("  Am   \r", &good).is_null());
-    EXPECT_TRUE(good);
-
-    const struct {
-        const char* line;
-        const char* message;
-    } bad[] = {
-        { "H 60", "unknown key \"H\"" },
-        { "am 60", "unknown key \"am\"" },
-        { "- 60 128", "note 128 is out of range 0-127" },
-        { "C 60 X", "unreadable note \"X\"" },
-        { "", "missing key: a line is KEY NOTE NOTE ... with - for Auto" },
-        { "\xff\xfe 60", "unknown key \"??\"" },
-    };
-    for (const auto& row : bad) {
-        SCOPED_TRACE(row.line);
-        const json error = answer(row.line, &good);
-        EXPECT_FALSE(good);
-        EXPECT_EQ(error, json({ { "error", row.message } }));
+        EXPECT_EQ(chord, expected) << chord.dump();
     }
-}
 
-TEST(AppendJsonString, EscapesAndRepairsBytes)
-{
-    std::string out;
-    AppendJsonString(out, "a\"b\\c\n\x01\xE2\x99\xAF\xC3");
-    EXPECT_EQ(out, "\"a\\\"b\\\\c\\n\\u0001\xE2\x99\xAF\xEF\xBF\xBD\"");
-}
+    TEST(AnswerChordLine, SpellsForTheKeyAndKeepsKeyOrderInOutput)
+    {
+        const json chord = answer("G#m 67 70 73");
+        EXPECT_EQ(chord["display"],
+            "F\xF0\x9D\x84\xAA"
+            "dim");
+        EXPECT_EQ(chord["spelled"], json::parse(R"J(["F##", "A#", "C#"])J"));
+        EXPECT_FALSE(chord.contains("alternates"));
+
+        // Notes are a set: doubled and unordered notes give one ascending list.
+        const json doubled = answer("C 67 60 64 60");
+        EXPECT_EQ(doubled["spelled"], json::parse(R"J(["C", "E", "G"])J"));
+        EXPECT_EQ(doubled["intervalItems"], json::parse(R"J(["R root", "3 tone", "5 tone"])J"));
+
+        std::string out;
+        AnswerChordLine("Eb 63", out);
+        EXPECT_EQ(out.find("{\"symbol\":\"D#\",\"name\":\"Single note\",\"root\":3,\"bass\":3,"), 0u) << out;
+    }
+
+    TEST(AnswerChordLine, NoNotesIsNullAndBadLinesSayWhy)
+    {
+        bool good = false;
+        EXPECT_TRUE(answer("-", &good).is_null());
+        EXPECT_TRUE(good);
+        EXPECT_TRUE(answer("  Am   \r", &good).is_null());
+        EXPECT_TRUE(good);
+
+        const struct {
+            const char* line;
+            const char* message;
+        } bad[] = {
+            { "H 60", "unknown key \"H\"" },
+            { "am 60", "unknown key \"am\"" },
+            { "- 60 128", "note 128 is out of range 0-127" },
+            { "C 60 X", "unreadable note \"X\"" },
+            { "", "missing key: a line is KEY NOTE NOTE ... with - for Auto" },
+            { "\xff\xfe 60", "unknown key \"??\"" },
+        };
+        for (const auto& row : bad) {
+            SCOPED_TRACE(row.line);
+            const json error = answer(row.line, &good);
+            EXPECT_FALSE(good);
+            EXPECT_EQ(error, json({ { "error", row.message } }));
+        }
+    }
+
+    TEST(AppendJsonString, EscapesAndRepairsBytes)
+    {
+        std::string out;
+        AppendJsonString(out, "a\"b\\c\n\x01\xE2\x99\xAF\xC3");
+        EXPECT_EQ(out, "\"a\\\"b\\\\c\\n\\u0001\xE2\x99\xAF\xEF\xBF\xBD\"");
+    }
 
 } // namespace
 } // namespace orvane

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "update/update_client.h"
+
+#include <QObject>
+
+#include <optional>
+#include <string>
+
+namespace orvane {
+
+// Asks the update service over HTTPS whether a newer version exists.
+//
+// Every check is independent: its own network access manager with no cache,
+// no cookie store and no credentials, so nothing is written to disk and
+// nothing carries over. The certificate chain is always verified, against
+// the system's authorities plus those in the PEM file named by
+// ORVANE_UPDATE_CA_FILE, if any. ORVANE_UPDATE_URL, when set and non-empty,
+// replaces the built-in service address; it must still be https. Both are
+// read at the start of each check. The whole transfer is limited to ten
+// seconds.
+//
+// A QCoreApplication must exist; completions run on its thread.
+class OVUpdateManager final : public QObject, public UpdateClient {
+    Q_OBJECT
+
+public:
+    explicit OVUpdateManager(QObject* parent = nullptr);
+    ~OVUpdateManager() override;
+
+    // May be called on any thread. The completion runs exactly once, queued
+    // on the application's main thread, even when the manager is destroyed
+    // before the answer arrives.
+    void checkWithCompletion(UpdateCompletion completion) override;
+
+    // The build's version, or the one set with setCurrentVersion; "0.0.0"
+    // when that is empty.
+    [[nodiscard]] std::string currentVersion() const override;
+
+    // Checks as if the running version were `version` (nothing: the build's own).
+    void setCurrentVersion(std::optional<std::string> version);
+
+    // An error of the client's own: domain "OrvaneUpdate", code 1, `message`.
+    [[nodiscard]] static UpdateError error(std::string_view message);
+
+    // Domain of transport failures; their code is a QNetworkReply::NetworkError.
+    static constexpr std::string_view networkErrorDomain = "QNetworkReply";
+
+    // The whole-transfer limit of a check, in milliseconds.
+    static constexpr int timeoutMilliseconds = 10'000;
+
+private:
+    std::optional<std::string> _currentVersionOverride;
+};
+
+} // namespace orvane

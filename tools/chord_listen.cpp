@@ -1,0 +1,193 @@
+// orvane-chord --listen: the MIDI manager on the ALSA sequencer, printing the
+// sounding chord each time the notes or the pedal change. Useful beside a
+// piano on a machine without a display, and as a probe of the whole MIDI path.
+
+#include "tools/chord_json.h"
+#include "tools/chord_modes.h"
+
+#include "engine/chord_analysis.h"
+#include "engine/pitch.h"
+#include "midi/alsa_midi_platform.h"
+#include "midi/midi_manager.h"
+#include "spelling/chord_display.h"
+#include "spelling/keys.h"
+#include "spelling/spelling.h"
+
+#include <csignal>
+#include <cstdio>
+#include <optional>
+#include <pthread.h>
+#include <set>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace orvane {
+
+namespace {
+
+    constexpr const char* listenUsage = "usage: orvane-chord --listen [--device NAME] [--key NAME] [--jsonl]\n";
+
+    struct ListenOptions {
+        std::optional<std::string> device;
+        std::string keyName; // empty for Auto
+        bool jsonl = false;
+    };
+
+    // nullopt after printing what is wrong.
+    std::optional<ListenOptions> parseOptions(int argc, char** argv)
+    {
+        ListenOptions options;
+        for (int i = 1; i < argc; ++i) {
+            const std::string_view argument = argv[i];
+            if (argument == "--listen")
+                continue;
+            if (argument == "--jsonl") {
+                options.jsonl = true;
+            } else if (argument == "--device" || argument == "--key") {
+                if (i + 1 >= argc) {
+                    std::fprintf(stderr, "orvane-chord: %s needs a value\n%s", argv[i], listenUsage);
+                    return std::nullopt;
+                }
+                const std::string value = argv[++i];
+                if (argument == "--device") {
+                    options.device = value;
+                } else if (value == "-") {
+                    options.keyName.clear();
+                } else if (OVKey::keyNamed(value) == nullptr) {
+                    std::fprintf(stderr, "orvane-chord: unknown key \"%s\"\n", value.c_str());
+                    return std::nullopt;
+                } else {
+                    options.keyName = value;
+                }
+            } else {
+                std::fprintf(stderr, "orvane-chord: unknown argument \"%s\" for --listen\n%s", argv[i], listenUsage);
+                return std::nullopt;
+            }
+        }
+        return options;
+    }
+
+    std::string textLine(const std::set<int>& notes, bool sustain, const std::string& keyName)
+    {
+        std::string line;
+        line.reserve(64);
+        const std::optional<ChordResult> chord = AnalyzeChord(notes);
+        if (!chord) {
+            line.push_back('-');
+        } else {
+            line.append(displaySymbolForChord(&*chord, keyName)).push_back('\t');
+            line.append(chord->name).push_back('\t');
+            bool first = true;
+            for (const int note : notes) {
+                if (!first)
+                    line.push_back(' ');
+                first = false;
+                line.append(spellPitchClass(PitchClassOf(note), note, keyName, &*chord));
+            }
+        }
+        if (sustain)
+            line.append("\tsustain");
+        return line;
+    }
+
+    std::string jsonLine(const std::set<int>& notes, bool sustain, const std::string& keyName)
+    {
+        std::string line = "{\"notes\":[";
+        bool first = true;
+        for (const int note : notes) {
+            if (!first)
+                line += ',';
+            first = false;
+            line += std::to_string(note);
+        }
+        line += "],\"sustain\":";
+        line += sustain ? "true" : "false";
+        line += ",\"chord\":";
+        line += ChordJsonObject(notes, keyName);
+        line += '}';
+        return line;
+    }
+
+} // namespace
+
+int RunListenMode(int argc, char** argv)
+{
+    const std::optional<ListenOptions> parsed = parseOptions(argc, argv);
+    if (!parsed)
+        return 2;
+    const ListenOptions& options = *parsed;
+
+    // Ctrl-C and termination are taken by a thread of their own, so the main
+    // loop can end in order and dispose of everything. The mask is set before
+    // any other thread starts, so every thread inherits it.
+    sigset_t endSignals;
+    sigemptyset(&endSignals);
+    sigaddset(&endSignals, SIGINT);
+    sigaddset(&endSignals, SIGTERM);
+    sigaddset(&endSignals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
+
+    AlsaMIDIPlatform platform;
+    DrainableMainQueue queue;
+    MemoryIntegerSettings settings;
+    MIDIManager manager(platform, queue, settings);
+    if (manager.devices().empty() && !manager.hasDAWInput()) {
+        std::fprintf(stderr, "orvane-chord: no MIDI input: %s\n", platform.lastError().c_str());
+        return 1;
+    }
+
+    std::thread signalWaiter([&] {
+        int received = 0;
+        sigwait(&endSignals, &received);
+        queue.stop();
+    });
+
+    bool deviceAbsent = false;
+    const auto applyDeviceChoice = [&] {
+        if (!options.device)
+            return;
+        const std::vector<MIDIDevice>& devices = manager.devices();
+        for (std::size_t index = 0; index < devices.size(); ++index) {
+            if (devices[index].name == *options.device) {
+                if (manager.selectedIndex() != static_cast<int>(index))
+                    manager.connectIndex(static_cast<int>(index));
+                if (deviceAbsent)
+                    std::fprintf(stderr, "orvane-chord: device \"%s\" is back; listening to it alone\n",
+                        options.device->c_str());
+                deviceAbsent = false;
+                return;
+            }
+        }
+        if (!deviceAbsent)
+            std::fprintf(stderr, "orvane-chord: device \"%s\" is not present; listening to all devices\n",
+                options.device->c_str());
+        deviceAbsent = true;
+    };
+
+    std::set<int> lastNotes;
+    bool lastSustain = false;
+    manager.setChangeHandler([&] {
+        std::set<int> notes = manager.activeNotes();
+        const bool sustain = manager.sustain();
+        if (notes == lastNotes && sustain == lastSustain)
+            return;
+        lastNotes = std::move(notes);
+        lastSustain = sustain;
+        const std::string line = options.jsonl ? jsonLine(lastNotes, lastSustain, options.keyName)
+                                               : textLine(lastNotes, lastSustain, options.keyName);
+        std::fputs(line.c_str(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    });
+    manager.setDevicesChangedHandler(applyDeviceChoice);
+    applyDeviceChoice();
+
+    while (queue.waitAndDrain()) { }
+
+    manager.shutdown();
+    signalWaiter.join();
+    return 0;
+}
+
+} // namespace orvane

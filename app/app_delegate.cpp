@@ -7,6 +7,7 @@
 #include "app/key_list.h"
 #include "app/resize_handle_view.h"
 #include "app/toolbar_icons.h"
+#include "display/translations.h"
 #include "typing/typing_view.h"
 
 #include <QAction>
@@ -466,12 +467,10 @@ void AppDelegate::layoutMainInterface()
 
     _updateButton->hide();
     root->background = kStripBackground;
-    const StripModules modules = stripModules(width, _leftModuleWidth, _rightModuleWidth);
-    if (modules.wide) {
-        _leftModuleWidth = modules.storedLeftWidth;
-        _rightModuleWidth = modules.storedRightWidth;
-    }
-    const StripLeftModuleLayout left = stripLeftModuleLayout(modules.leftX, modules.leftWidth, height);
+    const StripModules modules = stripModulesForSize(width, height, _leftModuleWidth, _rightModuleWidth);
+    _leftModuleWidth = modules.storedLeftWidth;
+    _rightModuleWidth = modules.storedRightWidth;
+    const StripLeftModuleLayout left = stripLeftModuleLayout(modules);
     if (_logoView) {
         place(_logoView, left.logo.x, left.logo.y, left.logo.width, left.logo.height);
         showLogo(left.logo.width, left.logo.height);
@@ -489,14 +488,19 @@ void AppDelegate::layoutMainInterface()
     _creditLabel->hide();
     _versionLabel->hide();
 
-    _canvas->setStripGeometry(modules.keyboardX, modules.keyboardScale, modules.contentScale, modules.rightWidth);
+    const StripCanvasValues values = stripCanvasValuesFor(modules);
+    _canvas->setStripGeometry(values.keyboardX, values.keyboardScale, values.contentScale, values.rightWidth);
     place(canvas, 0, 0, width, height);
 
-    if (modules.wide) {
+    if (modules.handlesVisible) {
+        // The handle rectangles are already top-left; they span the height.
         _leftResizeHandle->show();
         _rightResizeHandle->show();
-        place(_leftResizeHandle, modules.leftX - 5, 0, 10, height);
-        place(_rightResizeHandle, modules.rightX + modules.rightWidth - 5, 0, 10, height);
+        const auto placeTopLeft = [](QWidget* widget, const LayoutRect& rect) {
+            widget->setGeometry(QRectF(rect.x, rect.y, rect.width, rect.height).toRect());
+        };
+        placeTopLeft(_leftResizeHandle, modules.leftHandle);
+        placeTopLeft(_rightResizeHandle, modules.rightHandle);
         _leftResizeHandle->raise();
         _rightResizeHandle->raise();
     } else {
@@ -610,7 +614,10 @@ void AppDelegate::createTypingPanel()
     layout->setContentsMargins(0, 0, 0, 0);
     _typingView = new TypingView(panel);
     _typingView->setObjectName(QStringLiteral("typingView"));
-    _typingView->setFonts(appInterfaceFamily(), appInterfaceBoldFamily());
+    _typingView->setFontProvider([](double size, bool bold) { return bold ? appInterfaceFontBold(size) : appInterfaceFont(size); });
+    _typingView->setTranslator([](const QString& language, const QString& text) {
+        return QString::fromStdString(translate(typingTranslations(), language.toStdString(), text.toStdString()));
+    });
     _typingView->setMidi(_midi.get(), _midi.get());
     _typingView->setLanguage(_language);
     layout->addWidget(_typingView);

@@ -118,7 +118,7 @@ void AppDelegate::resizeLeftModuleBy(double delta, bool began)
     if (began)
         _dragStartLeftWidth = _leftModuleWidth;
     const double width = _rootView ? _rootView->width() : 0;
-    _leftModuleWidth = draggedLeftModuleWidth(width, _dragStartLeftWidth, delta);
+    _leftModuleWidth = resizedLeftModuleWidth(width, _dragStartLeftWidth, delta);
     layoutMainInterface();
 }
 
@@ -129,7 +129,7 @@ void AppDelegate::resizeRightModuleBy(double delta, bool began)
     if (began)
         _dragStartRightWidth = _rightModuleWidth;
     const double width = _rootView ? _rootView->width() : 0;
-    _rightModuleWidth = draggedRightModuleWidth(width, _dragStartRightWidth, delta);
+    _rightModuleWidth = resizedRightModuleWidth(width, _dragStartRightWidth, delta);
     layoutMainInterface();
 }
 

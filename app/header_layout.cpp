@@ -48,12 +48,12 @@ StandardLayout standardLayout(double width, double height, double brandWidth)
     return layout;
 }
 
-StripLeftModuleLayout stripLeftModuleLayout(double moduleX, double moduleWidth, double viewHeight)
+StripLeftModuleLayout stripLeftModuleLayout(const StripModules& modules)
 {
-    const double top = std::max(0.0, std::floor((viewHeight - 100) * 0.5));
-    const double s = std::min(1.0, std::max(0.86, moduleWidth / 300));
-    const double menuWidth = std::max(142.0, moduleWidth - 144 * s - 10);
-    const double x = moduleX;
+    const double top = modules.verticalOffset;
+    const double s = modules.leftScale;
+    const double menuWidth = std::max(142.0, modules.leftWidth - 144 * s - 10);
+    const double x = modules.leftX;
     StripLeftModuleLayout layout;
     layout.logo = {x + 10, top + 61, 26 * s, 26};
     layout.brand = {x + 16 + 26 * s, top + 63, 94 * s, 21};
@@ -67,62 +67,6 @@ StripLeftModuleLayout stripLeftModuleLayout(double moduleX, double moduleWidth, 
     layout.inputMenuFontSize = 11 * s;
     layout.keyMenuFontSize = 11 * s;
     return layout;
-}
-
-}  // namespace orvane
-
-namespace orvane {
-
-double wideStripMargin(double width)
-{
-    return std::max(0.0, std::floor((width - 950) * 0.5));
-}
-
-StripModules stripModules(double width, double storedLeftWidth, double storedRightWidth)
-{
-    StripModules modules;
-    modules.storedLeftWidth = storedLeftWidth;
-    modules.storedRightWidth = storedRightWidth;
-    if (width < kWideStripWidth) {
-        const double left = std::min(300.0, 0.24 * width);
-        const double right = std::min(500.0, std::max(400.0, 0.3 * width));
-        const double centre = std::min(950.0, std::max(560.0, width - left - right));
-        const double margin = std::max(0.0, std::floor((width - (left + centre + right)) * 0.5));
-        modules.leftX = margin;
-        modules.leftWidth = left;
-        modules.keyboardX = margin + left;
-        modules.keyboardScale = centre / 950;
-        modules.rightX = margin + left + centre;
-        modules.rightWidth = right;
-        modules.contentScale = std::min(1.0, std::max(0.62, right / 560));
-        return modules;
-    }
-    const double margin = wideStripMargin(width);
-    const double left = std::min(std::max(360.0, storedLeftWidth), std::max(360.0, margin));
-    const double right = std::min(std::max(760.0, storedRightWidth), std::max(760.0, width - 950 - margin));
-    modules.wide = true;
-    modules.storedLeftWidth = left;
-    modules.storedRightWidth = right;
-    modules.leftX = margin - left;
-    modules.leftWidth = left;
-    modules.keyboardX = margin;
-    modules.keyboardScale = 1;
-    modules.rightX = margin + 950;
-    modules.rightWidth = right;
-    modules.contentScale = 1;
-    return modules;
-}
-
-double draggedLeftModuleWidth(double width, double dragStartWidth, double delta)
-{
-    const double margin = wideStripMargin(width);
-    return std::min(std::max(360.0, margin), std::max(360.0, dragStartWidth - delta));
-}
-
-double draggedRightModuleWidth(double width, double dragStartWidth, double delta)
-{
-    const double margin = wideStripMargin(width);
-    return std::min(std::max(760.0, width - 950 - margin), std::max(760.0, dragStartWidth + delta));
 }
 
 }  // namespace orvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/frame_coordinates.h"
+#include "display/strip_geometry.h"
 
 #include <array>
 
@@ -58,37 +59,8 @@ struct StripLeftModuleLayout {
     double keyMenuFontSize = 11;
 };
 
-[[nodiscard]] StripLeftModuleLayout stripLeftModuleLayout(double moduleX, double moduleWidth, double viewHeight);
-
-}  // namespace orvane
-
-namespace orvane {
-
-// Where the three strip modules go in a strip of the given width, and the
-// outer module widths to keep (on wide screens they are clamped and
-// stored back; on compact screens they are neither used nor changed).
-struct StripModules {
-    bool wide = false;
-    double leftX = 0;
-    double leftWidth = 0;
-    double keyboardX = 0;
-    double keyboardScale = 1;
-    double rightX = 0;
-    double rightWidth = 0;
-    double contentScale = 1;
-    double storedLeftWidth = 360;
-    double storedRightWidth = 760;
-};
-
-inline constexpr double kWideStripWidth = 2470;
-
-[[nodiscard]] StripModules stripModules(double width, double storedLeftWidth, double storedRightWidth);
-
-// The margin of the centred 950-point keyboard module on wide screens.
-[[nodiscard]] double wideStripMargin(double width);
-
-// Module widths after a drag of delta points from where the drag began.
-[[nodiscard]] double draggedLeftModuleWidth(double width, double dragStartWidth, double delta);
-[[nodiscard]] double draggedRightModuleWidth(double width, double dragStartWidth, double delta);
+// The left module's controls for the modules of a strip (see
+// display/strip_geometry.h), whose scale and vertical offset they share.
+[[nodiscard]] StripLeftModuleLayout stripLeftModuleLayout(const StripModules& modules);
 
 }  // namespace orvane

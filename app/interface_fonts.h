@@ -10,8 +10,4 @@ namespace orvane {
 [[nodiscard]] QFont appInterfaceFont(double size);
 [[nodiscard]] QFont appInterfaceFontBold(double size);
 
-// Family names for the keyboard panel; empty means the system font.
-[[nodiscard]] QString appInterfaceFamily();
-[[nodiscard]] QString appInterfaceBoldFamily();
-
 }  // namespace orvane

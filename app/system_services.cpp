@@ -1,9 +1,13 @@
 #include "app/system_services.h"
 
-#include "app/memory_midi_control.h"
-#include "update/update_settings.h"
+#include "app/manager_midi_control.h"
+#include "display/drawing_toolkit.h"
+#include "midi/memory_midi_platform.h"
+#include "update/update_manager.h"
 
-#include <QTimer>
+#ifdef ORVANE_HAVE_ALSA
+#include "midi/alsa_midi_platform.h"
+#endif
 
 // Resources compiled into a static library are registered by hand.
 static void initialiseAppResources()
@@ -13,34 +17,16 @@ static void initialiseAppResources()
 
 namespace orvane {
 
-namespace {
-
-// FIXME: until the HTTPS client is in the tree every check fails.
-class UnavailableUpdateClient : public UpdateClient {
-public:
-    void checkWithCompletion(UpdateCompletion completion) override
-    {
-        QTimer::singleShot(0, [completion = std::move(completion)] {
-            completion(std::nullopt, OrvaneUpdateError(serviceUnavailableMessage));
-        });
-    }
-    std::string currentVersion() const override
-    {
-        const std::string version(OVBuildVersion());
-        return version.empty() ? "0.0.0" : version;
-    }
-};
-
-}  // namespace
-
 AppEnvironment systemEnvironment()
 {
     AppEnvironment environment;
-    environment.makeUpdateClient = [] { return std::make_unique<UnavailableUpdateClient>(); };
-    environment.makeMidi = [](AppSettings&) -> std::unique_ptr<MidiControl> {
-        auto midi = std::make_unique<MemoryMidiControl>();
-        midi->setDevices({{1, "Orvane MIDI In"}}, true);
-        return midi;
+    environment.makeUpdateClient = [] { return std::make_unique<OVUpdateManager>(); };
+    environment.makeMidi = [](AppSettings& settings) -> std::unique_ptr<MidiControl> {
+#ifdef ORVANE_HAVE_ALSA
+        return std::make_unique<ManagerMidiControl>(std::make_unique<AlsaMIDIPlatform>(), settings);
+#else
+        return std::make_unique<ManagerMidiControl>(std::make_unique<MemoryMIDIPlatform>(), settings);
+#endif
     };
     return environment;
 }
@@ -48,6 +34,7 @@ AppEnvironment systemEnvironment()
 void prepareInterfaceResources()
 {
     initialiseAppResources();
+    ensureGlyphFonts();
 }
 
 }  // namespace orvane

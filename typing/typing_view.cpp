@@ -11,13 +11,6 @@ namespace orvane {
 
 namespace {
 
-const std::array<std::pair<const char*, const char*>, 4> kTypingTranslations{{
-    {"HOME ROW PLAYS NOTES", "主键区演奏音符"},
-    {"INPUT", "输入"},
-    {"Octave", "八度"},
-    {"sustain  tab", "延音  Tab"},
-}};
-
 // The home row from the left, with the label each key shows.
 constexpr std::array<std::pair<char, const char*>, 11> kWhiteKeys{{
     {'a', "A"}, {'s', "S"}, {'d', "D"}, {'f', "F"}, {'g', "G"}, {'h', "H"},
@@ -67,17 +60,6 @@ QString noteName(std::int64_t note)
 
 }  // namespace
 
-QString typingTr(const QString& language, const QString& text)
-{
-    if (language != QLatin1String("zh"))
-        return text;
-    for (const auto& [english, chinese] : kTypingTranslations) {
-        if (text == QLatin1String(english))
-            return QString::fromUtf8(chinese);
-    }
-    return text;
-}
-
 TypingView::TypingView(QWidget* parent)
     : QWidget(parent)
 {
@@ -105,24 +87,32 @@ void TypingView::setKeyboardBase(std::int64_t base)
     update();
 }
 
-void TypingView::setFonts(const QString& regularFamily, const QString& boldFamily)
+void TypingView::setTranslator(Translator translator)
 {
-    _regularFamily = regularFamily;
-    _boldFamily = boldFamily;
+    _translator = std::move(translator);
+    update();
+}
+
+void TypingView::setFontProvider(FontProvider provider)
+{
+    _fonts = std::move(provider);
     update();
 }
 
 QFont TypingView::interfaceFont(double size) const
 {
-    QFont font = _regularFamily.isEmpty() ? QFont() : QFont(_regularFamily);
+    if (_fonts)
+        return _fonts(size, false);
+    QFont font;
     font.setPointSizeF(size * 72.0 / logicalDpiY());
-    font.setWeight(QFont::Normal);
     return font;
 }
 
 QFont TypingView::interfaceFontBold(double size) const
 {
-    QFont font = _boldFamily.isEmpty() ? QFont() : QFont(_boldFamily);
+    if (_fonts)
+        return _fonts(size, true);
+    QFont font;
     font.setPointSizeF(size * 72.0 / logicalDpiY());
     font.setWeight(QFont::DemiBold);
     return font;

@@ -12,9 +12,6 @@
 
 namespace orvane {
 
-// The panel's own translations: "zh" gives Chinese, anything else the text.
-[[nodiscard]] QString typingTr(const QString& language, const QString& text);
-
 // The dark surface of the keyboard panel: pedal, octave and the 18 keys,
 // each lit while its note sounds. Keys pressed while it has the focus play
 // notes by physical position; Ctrl+K asks for the panel to be toggled.
@@ -31,14 +28,19 @@ public:
 
     [[nodiscard]] QString language() const { return _language; }
     void setLanguage(const QString& language);
-    [[nodiscard]] QString tr(const QString& text) const { return typingTr(_language, text); }
+    // The panel's lookup of its captions in its language; the text itself
+    // until a translator is set.
+    using Translator = std::function<QString(const QString& language, const QString& text)>;
+    void setTranslator(Translator translator);
+    [[nodiscard]] QString tr(const QString& text) const { return _translator ? _translator(_language, text) : text; }
 
     [[nodiscard]] std::int64_t keyboardBase() const { return _keys.keyboardBase(); }
     void setKeyboardBase(std::int64_t base);
     [[nodiscard]] const std::map<KeyCode, int>& heldComputerKeys() const { return _keys.heldComputerKeys(); }
 
-    // The faces of the interface; the system font is used until they are set.
-    void setFonts(const QString& regularFamily, const QString& boldFamily);
+    // The interface faces at a size in points; the system font until set.
+    using FontProvider = std::function<QFont(double size, bool bold)>;
+    void setFontProvider(FontProvider provider);
 
     // Releases every note this view holds and lifts the pedal; no redraw.
     void releaseComputerKeys();
@@ -67,8 +69,8 @@ private:
     TypingKeyHandler _keys;
     const NoteSource* _state = nullptr;
     QString _language = QStringLiteral("en");
-    QString _regularFamily;
-    QString _boldFamily;
+    Translator _translator;
+    FontProvider _fonts;
 };
 
 }  // namespace orvane

@@ -6,49 +6,49 @@ namespace orvane {
 
 namespace {
 
-// The multi-byte white space accepted around a version, as UTF-8.
-constexpr std::array<std::string_view, 18> unicodeWhitespace { "\u0085", "\u00A0", "\u1680", "\u2000", "\u2001",
-    "\u2002", "\u2003", "\u2004", "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200A", "\u2028", "\u2029",
-    "\u202F", "\u205F" };
-constexpr std::string_view ideographicSpace = "\u3000";
+    // The multi-byte white space accepted around a version, as UTF-8.
+    constexpr std::array<std::string_view, 18> unicodeWhitespace { "\u0085", "\u00A0", "\u1680", "\u2000",
+        "\u2001", "\u2002", "\u2003", "\u2004", "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200A",
+        "\u2028", "\u2029", "\u202F", "\u205F" };
+    constexpr std::string_view ideographicSpace = "\u3000";
 
-[[nodiscard]] constexpr bool isAsciiWhitespace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+    [[nodiscard]] constexpr bool isAsciiWhitespace(char c)
+    {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    }
 
-[[nodiscard]] std::size_t trailingWhitespace(std::string_view text)
-{
-    if (text.empty()) {
-        return 0;
-    }
-    if (isAsciiWhitespace(text.back())) {
-        return 1;
-    }
-    for (std::string_view space : unicodeWhitespace) {
-        if (text.ends_with(space)) {
-            return space.size();
+    [[nodiscard]] std::size_t trailingWhitespace(std::string_view text)
+    {
+        if (text.empty()) {
+            return 0;
         }
-    }
-    return text.ends_with(ideographicSpace) ? ideographicSpace.size() : 0;
-}
-
-[[nodiscard]] constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// One run of digits as a number; too long for 64 bits gives INT64_MAX.
-[[nodiscard]] std::int64_t digitRunValue(std::string_view digits)
-{
-    constexpr std::int64_t largest = std::numeric_limits<std::int64_t>::max();
-    std::int64_t value = 0;
-    for (char c : digits) {
-        const std::int64_t digit = c - '0';
-        if (value > (largest - digit) / 10) {
-            return largest;
+        if (isAsciiWhitespace(text.back())) {
+            return 1;
         }
-        value = value * 10 + digit;
+        for (std::string_view space : unicodeWhitespace) {
+            if (text.ends_with(space)) {
+                return space.size();
+            }
+        }
+        return text.ends_with(ideographicSpace) ? ideographicSpace.size() : 0;
     }
-    return value;
-}
+
+    [[nodiscard]] constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+    // One run of digits as a number; too long for 64 bits gives INT64_MAX.
+    [[nodiscard]] std::int64_t digitRunValue(std::string_view digits)
+    {
+        constexpr std::int64_t largest = std::numeric_limits<std::int64_t>::max();
+        std::int64_t value = 0;
+        for (char c : digits) {
+            const std::int64_t digit = c - '0';
+            if (value > (largest - digit) / 10) {
+                return largest;
+            }
+            value = value * 10 + digit;
+        }
+        return value;
+    }
 
 } // namespace
 

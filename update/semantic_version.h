@@ -26,7 +26,8 @@ using OVVersionParts = std::array<std::int64_t, 3>;
 // -1 when left is the older version, +1 when it is the newer one, 0 when
 // they are equal or when either is not a version at all. Numbers compare as
 // integers: ("1.9.9", "1.10.0") == -1, ("1.0", "2.0.0") == 0.
-[[nodiscard]] int OVCompareSemanticVersions(std::optional<std::string_view> left, std::optional<std::string_view> right);
+[[nodiscard]] int OVCompareSemanticVersions(
+    std::optional<std::string_view> left, std::optional<std::string_view> right);
 
 // Length of the white space or line break that starts `text`, in bytes, or
 // 0 when it starts with anything else. Recognised: ASCII tab, line feed,

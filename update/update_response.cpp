@@ -10,26 +10,26 @@ namespace orvane {
 
 namespace {
 
-[[nodiscard]] std::optional<std::string> stringMember(const QJsonObject& object, QLatin1String name)
-{
-    const QJsonValue value = object.value(name);
-    if (!value.isString()) {
+    [[nodiscard]] std::optional<std::string> stringMember(const QJsonObject& object, QLatin1String name)
+    {
+        const QJsonValue value = object.value(name);
+        if (!value.isString()) {
+            return std::nullopt;
+        }
+        return value.toString().toStdString();
+    }
+
+    [[nodiscard]] std::optional<bool> truthMember(const QJsonObject& object, QLatin1String name)
+    {
+        const QJsonValue value = object.value(name);
+        if (value.isBool()) {
+            return value.toBool();
+        }
+        if (value.isDouble()) {
+            return value.toDouble() != 0.0;
+        }
         return std::nullopt;
     }
-    return value.toString().toStdString();
-}
-
-[[nodiscard]] std::optional<bool> truthMember(const QJsonObject& object, QLatin1String name)
-{
-    const QJsonValue value = object.value(name);
-    if (value.isBool()) {
-        return value.toBool();
-    }
-    if (value.isDouble()) {
-        return value.toDouble() != 0.0;
-    }
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -48,8 +48,8 @@ UpdateResult OVHandleUpdateResponse(
         QByteArray(response.body.data(), static_cast<qsizetype>(response.body.size())), &parseError);
     if (!document.isObject()) {
         if (parseError.error != QJsonParseError::NoError) {
-            return UpdateResult::failure(UpdateError {
-                std::string(jsonParseErrorDomain), parseError.error, parseError.errorString().toStdString() });
+            return UpdateResult::failure(UpdateError { std::string(jsonParseErrorDomain), parseError.error,
+                parseError.errorString().toStdString() });
         }
         return UpdateResult::ownFailure(invalidDataMessage);
     }

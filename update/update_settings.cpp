@@ -8,24 +8,24 @@ namespace orvane {
 
 namespace {
 
-[[nodiscard]] std::vector<std::string> splitDomains(std::string_view list)
-{
-    std::vector<std::string> domains;
-    while (!list.empty()) {
-        const std::size_t end = list.find(';');
-        std::string domain(list.substr(0, end));
-        for (char& c : domain) {
-            if (c >= 'A' && c <= 'Z') {
-                c = static_cast<char>(c - 'A' + 'a');
+    [[nodiscard]] std::vector<std::string> splitDomains(std::string_view list)
+    {
+        std::vector<std::string> domains;
+        while (!list.empty()) {
+            const std::size_t end = list.find(';');
+            std::string domain(list.substr(0, end));
+            for (char& c : domain) {
+                if (c >= 'A' && c <= 'Z') {
+                    c = static_cast<char>(c - 'A' + 'a');
+                }
             }
+            if (!domain.empty()) {
+                domains.push_back(std::move(domain));
+            }
+            list = end == std::string_view::npos ? std::string_view {} : list.substr(end + 1);
         }
-        if (!domain.empty()) {
-            domains.push_back(std::move(domain));
-        }
-        list = end == std::string_view::npos ? std::string_view {} : list.substr(end + 1);
+        return domains;
     }
-    return domains;
-}
 
 } // namespace
 

@@ -10,37 +10,40 @@ namespace orvane {
 
 namespace {
 
-[[nodiscard]] constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
+    [[nodiscard]] constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The value of `count` digits at `text[position]`, or -1 when one is not a digit.
-[[nodiscard]] int digitsAt(std::string_view text, std::size_t position, std::size_t count)
-{
-    int value = 0;
-    for (std::size_t index = position; index < position + count; ++index) {
-        if (!isDigit(text[index])) {
-            return -1;
+    // The value of `count` digits at `text[position]`, or -1 when one is not a digit.
+    [[nodiscard]] int digitsAt(std::string_view text, std::size_t position, std::size_t count)
+    {
+        int value = 0;
+        for (std::size_t index = position; index < position + count; ++index) {
+            if (!isDigit(text[index])) {
+                return -1;
+            }
+            value = value * 10 + (text[index] - '0');
         }
-        value = value * 10 + (text[index] - '0');
+        return value;
     }
-    return value;
-}
 
-[[nodiscard]] constexpr bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-[[nodiscard]] int daysInMonth(int year, int month)
-{
-    // Days of January ... December in a common year.
-    constexpr std::array<int, 12> days { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
-    if (month == 2 && isLeapYear(year)) {
-        return 29;
+    [[nodiscard]] constexpr bool isLeapYear(int year)
+    {
+        return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
     }
-    return days[static_cast<std::size_t>(month - 1)];
-}
 
-[[nodiscard]] bool isEmptyOr(const std::optional<std::string>& member, bool (*valid)(const std::string&))
-{
-    return !member || member->empty() || valid(*member);
-}
+    [[nodiscard]] int daysInMonth(int year, int month)
+    {
+        // Days of January ... December in a common year.
+        constexpr std::array<int, 12> days { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+        if (month == 2 && isLeapYear(year)) {
+            return 29;
+        }
+        return days[static_cast<std::size_t>(month - 1)];
+    }
+
+    [[nodiscard]] bool isEmptyOr(const std::optional<std::string>& member, bool (*valid)(const std::string&))
+    {
+        return !member || member->empty() || valid(*member);
+    }
 
 } // namespace
 

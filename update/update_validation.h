@@ -13,8 +13,14 @@ struct UpdateResult {
     std::optional<OVUpdateInfo> info;
     std::optional<UpdateError> error;
 
-    [[nodiscard]] static UpdateResult success(OVUpdateInfo record) { return { std::move(record), std::nullopt }; }
-    [[nodiscard]] static UpdateResult failure(UpdateError failure) { return { std::nullopt, std::move(failure) }; }
+    [[nodiscard]] static UpdateResult success(OVUpdateInfo record)
+    {
+        return { std::move(record), std::nullopt };
+    }
+    [[nodiscard]] static UpdateResult failure(UpdateError failure)
+    {
+        return { std::nullopt, std::move(failure) };
+    }
     [[nodiscard]] static UpdateResult ownFailure(std::string_view message)
     {
         return failure(OrvaneUpdateError(message));
@@ -64,7 +70,8 @@ struct UpdateResponseMembers {
 // address with a host and without user information, query or fragment:
 // UpdateRequestURL("https://api.orvane.app", "linux") ==
 // "https://api.orvane.app/update?app_id=orvane&platform=linux&channel=stable".
-[[nodiscard]] std::optional<std::string> UpdateRequestURL(std::string_view baseURL, std::string_view platform);
+[[nodiscard]] std::optional<std::string> UpdateRequestURL(
+    std::string_view baseURL, std::string_view platform);
 
 // The largest answer the client reads; anything longer is invalid data.
 inline constexpr std::size_t maximumUpdateResponseBytes = 1024 * 1024;

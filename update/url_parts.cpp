@@ -4,99 +4,103 @@ namespace orvane {
 
 namespace {
 
-[[nodiscard]] constexpr bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-[[nodiscard]] constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
-[[nodiscard]] constexpr bool isHexDigit(char c)
-{
-    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-[[nodiscard]] constexpr char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-[[nodiscard]] constexpr bool isUnreserved(char c)
-{
-    return isAlpha(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
-}
-
-[[nodiscard]] constexpr bool isSubDelimiter(char c)
-{
-    switch (c) {
-    case '!':
-    case '$':
-    case '&':
-    case '\'':
-    case '(':
-    case ')':
-    case '*':
-    case '+':
-    case ',':
-    case ';':
-    case '=':
-        return true;
-    default:
-        return false;
+    [[nodiscard]] constexpr bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+    [[nodiscard]] constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
+    [[nodiscard]] constexpr bool isHexDigit(char c)
+    {
+        return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
     }
-}
+    [[nodiscard]] constexpr char lower(char c)
+    {
+        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
 
-// Every character a URL may hold outside percent escapes.
-[[nodiscard]] constexpr bool isURLCharacter(char c)
-{
-    return isUnreserved(c) || isSubDelimiter(c) || c == ':' || c == '/' || c == '?' || c == '#' || c == '['
-        || c == ']' || c == '@' || c == '%';
-}
+    [[nodiscard]] constexpr bool isUnreserved(char c)
+    {
+        return isAlpha(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
+    }
 
-[[nodiscard]] bool hasValidCharacters(std::string_view text)
-{
-    for (std::size_t index = 0; index < text.size(); ++index) {
-        const char c = text[index];
-        if (!isURLCharacter(c)) {
+    [[nodiscard]] constexpr bool isSubDelimiter(char c)
+    {
+        switch (c) {
+        case '!':
+        case '$':
+        case '&':
+        case '\'':
+        case '(':
+        case ')':
+        case '*':
+        case '+':
+        case ',':
+        case ';':
+        case '=':
+            return true;
+        default:
             return false;
         }
-        if (c == '%') {
-            if (index + 2 >= text.size() || !isHexDigit(text[index + 1]) || !isHexDigit(text[index + 2])) {
+    }
+
+    // Every character a URL may hold outside percent escapes.
+    [[nodiscard]] constexpr bool isURLCharacter(char c)
+    {
+        return isUnreserved(c) || isSubDelimiter(c) || c == ':' || c == '/' || c == '?' || c == '#'
+            || c == '[' || c == ']' || c == '@' || c == '%';
+    }
+
+    [[nodiscard]] bool hasValidCharacters(std::string_view text)
+    {
+        for (std::size_t index = 0; index < text.size(); ++index) {
+            const char c = text[index];
+            if (!isURLCharacter(c)) {
                 return false;
             }
-            index += 2;
+            if (c == '%') {
+                if (index + 2 >= text.size() || !isHexDigit(text[index + 1])
+                    || !isHexDigit(text[index + 2])) {
+                    return false;
+                }
+                index += 2;
+            }
         }
+        return true;
     }
-    return true;
-}
 
-[[nodiscard]] std::string lowered(std::string_view text)
-{
-    std::string result(text);
-    for (char& c : result) {
-        c = lower(c);
+    [[nodiscard]] std::string lowered(std::string_view text)
+    {
+        std::string result(text);
+        for (char& c : result) {
+            c = lower(c);
+        }
+        return result;
     }
-    return result;
-}
 
-[[nodiscard]] bool isValidIPv6Literal(std::string_view inside)
-{
-    // Hex digits, colons and dots (an embedded IPv4 tail); the IPvFuture
-    // form "v1.xyz" is not something a download link needs.
-    if (inside.size() < 2) {
-        return false;
-    }
-    bool hasColon = false;
-    for (char c : inside) {
-        if (c == ':') {
-            hasColon = true;
-        } else if (!isHexDigit(c) && c != '.') {
+    [[nodiscard]] bool isValidIPv6Literal(std::string_view inside)
+    {
+        // Hex digits, colons and dots (an embedded IPv4 tail); the IPvFuture
+        // form "v1.xyz" is not something a download link needs.
+        if (inside.size() < 2) {
             return false;
         }
-    }
-    return hasColon;
-}
-
-[[nodiscard]] bool isValidRegisteredName(std::string_view host)
-{
-    for (char c : host) {
-        if (!isUnreserved(c) && !isSubDelimiter(c) && c != '%') {
-            return false;
+        bool hasColon = false;
+        for (char c : inside) {
+            if (c == ':') {
+                hasColon = true;
+            } else if (!isHexDigit(c) && c != '.') {
+                return false;
+            }
         }
+        return hasColon;
     }
-    return true;
-}
+
+    [[nodiscard]] bool isValidRegisteredName(std::string_view host)
+    {
+        for (char c : host) {
+            if (!isUnreserved(c) && !isSubDelimiter(c) && c != '%') {
+                return false;
+            }
+        }
+        return true;
+    }
 
 } // namespace
 

@@ -13,67 +13,69 @@ namespace orvane::testing {
 
 namespace {
 
-void runOpenSSL(const QString& folder, const QStringList& arguments)
-{
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral(ORVANE_OPENSSL_EXECUTABLE), arguments);
-    if (!process.waitForFinished(30'000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        throw std::runtime_error("openssl " + arguments.join(' ').toStdString() + " failed: "
-            + process.readAll().toStdString());
+    void runOpenSSL(const QString& folder, const QStringList& arguments)
+    {
+        QProcess process;
+        process.setWorkingDirectory(folder);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QStringLiteral(ORVANE_OPENSSL_EXECUTABLE), arguments);
+        if (!process.waitForFinished(30'000) || process.exitStatus() != QProcess::NormalExit
+            || process.exitCode() != 0) {
+            throw std::runtime_error("openssl " + arguments.join(' ').toStdString()
+                + " failed: " + process.readAll().toStdString());
+        }
     }
-}
 
-void writeFile(const QString& path, const QByteArray& contents)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size()) {
-        throw std::runtime_error("cannot write " + path.toStdString());
+    void writeFile(const QString& path, const QByteArray& contents)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size()) {
+            throw std::runtime_error("cannot write " + path.toStdString());
+        }
     }
-}
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw std::runtime_error("cannot read " + path.toStdString());
+    QByteArray readFile(const QString& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            throw std::runtime_error("cannot read " + path.toStdString());
+        }
+        return file.readAll();
     }
-    return file.readAll();
-}
 
-const QStringList ecKey { "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes" };
+    const QStringList ecKey { "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes" };
 
-void makeAuthority(const QString& folder, const QString& name, const QString& commonName)
-{
-    runOpenSSL(folder,
-        QStringList { "req", "-x509" } + ecKey
-            + QStringList { "-keyout", name + ".key", "-out", name + ".pem", "-days", "2", "-subj",
-                "/CN=" + commonName, "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
-                "keyUsage=critical,keyCertSign,cRLSign" });
-}
-
-ServerIdentity makeServer(const QString& folder, const QString& name, const QString& authority,
-    const QString& subjectAltName)
-{
-    runOpenSSL(folder,
-        QStringList { "req" } + ecKey
-            + QStringList { "-keyout", name + ".key", "-out", name + ".csr", "-subj", "/CN=Orvane test server" });
-    writeFile(folder + "/" + name + ".ext",
-        "basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=serverAuth\n"
-        "subjectAltName="
-            + subjectAltName.toUtf8() + "\n");
-    runOpenSSL(folder,
-        { "x509", "-req", "-in", name + ".csr", "-CA", authority + ".pem", "-CAkey", authority + ".key",
-            "-CAcreateserial", "-out", name + ".pem", "-days", "2", "-extfile", name + ".ext" });
-    ServerIdentity identity;
-    identity.certificate = QSslCertificate(readFile(folder + "/" + name + ".pem"), QSsl::Pem);
-    identity.key = QSslKey(readFile(folder + "/" + name + ".key"), QSsl::Ec, QSsl::Pem);
-    if (identity.certificate.isNull() || identity.key.isNull()) {
-        throw std::runtime_error("cannot load the test certificate " + name.toStdString());
+    void makeAuthority(const QString& folder, const QString& name, const QString& commonName)
+    {
+        runOpenSSL(folder,
+            QStringList { "req", "-x509" } + ecKey
+                + QStringList { "-keyout", name + ".key", "-out", name + ".pem", "-days", "2", "-subj",
+                    "/CN=" + commonName, "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
+                    "keyUsage=critical,keyCertSign,cRLSign" });
     }
-    return identity;
-}
+
+    ServerIdentity makeServer(
+        const QString& folder, const QString& name, const QString& authority, const QString& subjectAltName)
+    {
+        runOpenSSL(folder,
+            QStringList { "req" } + ecKey
+                + QStringList {
+                    "-keyout", name + ".key", "-out", name + ".csr", "-subj", "/CN=Orvane test server" });
+        writeFile(folder + "/" + name + ".ext",
+            "basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=serverAuth\n"
+            "subjectAltName="
+                + subjectAltName.toUtf8() + "\n");
+        runOpenSSL(folder,
+            { "x509", "-req", "-in", name + ".csr", "-CA", authority + ".pem", "-CAkey", authority + ".key",
+                "-CAcreateserial", "-out", name + ".pem", "-days", "2", "-extfile", name + ".ext" });
+        ServerIdentity identity;
+        identity.certificate = QSslCertificate(readFile(folder + "/" + name + ".pem"), QSsl::Pem);
+        identity.key = QSslKey(readFile(folder + "/" + name + ".key"), QSsl::Ec, QSsl::Pem);
+        if (identity.certificate.isNull() || identity.key.isNull()) {
+            throw std::runtime_error("cannot load the test certificate " + name.toStdString());
+        }
+        return identity;
+    }
 
 } // namespace
 
@@ -184,8 +186,9 @@ void EnsureApplication()
     static int argc = 1;
     static char name[] = "update_net_tests";
     static char* argv[] = { name, nullptr };
-    static QCoreApplication* application
-        = QCoreApplication::instance() != nullptr ? QCoreApplication::instance() : new QCoreApplication(argc, argv);
+    static QCoreApplication* application = QCoreApplication::instance() != nullptr
+        ? QCoreApplication::instance()
+        : new QCoreApplication(argc, argv);
     (void)application;
 }
 

@@ -13,112 +13,115 @@
 namespace orvane {
 namespace {
 
-using testing::EnsureApplication;
-using testing::HttpsTestServer;
-using testing::TestCertificates;
-using testing::TestResponse;
+    using testing::EnsureApplication;
+    using testing::HttpsTestServer;
+    using testing::TestCertificates;
+    using testing::TestResponse;
 
-struct ToolRun {
-    int exitCode = -1;
-    QByteArray output;
-    QByteArray errors;
-};
+    struct ToolRun {
+        int exitCode = -1;
+        QByteArray output;
+        QByteArray errors;
+    };
 
-// Runs the tool while the event loop serves its request.
-ToolRun runTool(const QStringList& arguments, const QProcessEnvironment& environment)
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    process.start(QStringLiteral(ORVANE_UPDATE_CHECK_EXECUTABLE), arguments);
-    QTimer::singleShot(30'000, &loop, &QEventLoop::quit);
-    loop.exec();
-    if (process.state() != QProcess::NotRunning) {
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-        process.readAllStandardError() };
-}
-
-class UpdateCheckToolTest : public ::testing::Test {
-protected:
-    void SetUp() override
+    // Runs the tool while the event loop serves its request.
+    ToolRun runTool(const QStringList& arguments, const QProcessEnvironment& environment)
     {
-        EnsureApplication();
-        server = std::make_unique<HttpsTestServer>(TestCertificates::shared().trusted());
-        environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("ORVANE_UPDATE_URL", server->baseURL());
-        environment.insert("ORVANE_UPDATE_CA_FILE", TestCertificates::shared().authorityFile());
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        QEventLoop loop;
+        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+        process.start(QStringLiteral(ORVANE_UPDATE_CHECK_EXECUTABLE), arguments);
+        QTimer::singleShot(30'000, &loop, &QEventLoop::quit);
+        loop.exec();
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+            return {};
+        }
+        return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), process.readAllStandardError() };
     }
 
-    std::unique_ptr<HttpsTestServer> server;
-    QProcessEnvironment environment;
-};
+    class UpdateCheckToolTest : public ::testing::Test {
+    protected:
+        void SetUp() override
+        {
+            EnsureApplication();
+            server = std::make_unique<HttpsTestServer>(TestCertificates::shared().trusted());
+            environment = QProcessEnvironment::systemEnvironment();
+            environment.insert("ORVANE_UPDATE_URL", server->baseURL());
+            environment.insert("ORVANE_UPDATE_CA_FILE", TestCertificates::shared().authorityFile());
+        }
 
-const QByteArray answer = "{\"latestVersion\":\"1.3.0\",\"downloadUrl\":\""
-    + QByteArray::fromStdString(SelfTestReleasePageURL())
-    + "\",\"releaseNotes\":\"Fixes \\\"quoted\\\"\\nand more\",\"publishedAt\":\"2026-07-25T09:33:13Z\","
-      "\"minimumVersion\":\"1.2.5\"}";
+        std::unique_ptr<HttpsTestServer> server;
+        QProcessEnvironment environment;
+    };
 
-TEST_F(UpdateCheckToolTest, PrintsTheRecord)
-{
-    server->setResponse(TestResponse { 200, "OK", "application/json", answer, {}, false });
-    const ToolRun run = runTool({ "--current", "1.2.0" }, environment);
-    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
-    EXPECT_EQ(run.output,
-        "{\"updateAvailable\":true,\"forceUpdate\":true,\"latestVersion\":\"1.3.0\","
-        "\"releaseNotes\":\"Fixes \\\"quoted\\\"\\nand more\",\"downloadURL\":\""
-            + QByteArray::fromStdString(SelfTestReleasePageURL()) + "\"}\n");
+    const QByteArray answer = "{\"latestVersion\":\"1.3.0\",\"downloadUrl\":\""
+        + QByteArray::fromStdString(SelfTestReleasePageURL())
+        + "\",\"releaseNotes\":\"Fixes \\\"quoted\\\"\\nand more\",\"publishedAt\":\"2026-07-25T09:33:13Z\","
+          "\"minimumVersion\":\"1.2.5\"}";
 
-    const ToolRun newer = runTool({ "--current=1.3.0" }, environment);
-    EXPECT_EQ(newer.exitCode, 0);
-    const QJsonObject record = QJsonDocument::fromJson(newer.output).object();
-    EXPECT_EQ(record.value("updateAvailable"), QJsonValue(false));
-    EXPECT_EQ(record.value("forceUpdate"), QJsonValue(false));
-    EXPECT_EQ(record.value("releaseNotes").toString(), "Fixes \"quoted\"\nand more");
-    ASSERT_EQ(server->requests().size(), 2);
-}
+    TEST_F(UpdateCheckToolTest, PrintsTheRecord)
+    {
+        server->setResponse(TestResponse { 200, "OK", "application/json", answer, {}, false });
+        const ToolRun run = runTool({ "--current", "1.2.0" }, environment);
+        EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        EXPECT_EQ(run.output,
+            "{\"updateAvailable\":true,\"forceUpdate\":true,\"latestVersion\":\"1.3.0\","
+            "\"releaseNotes\":\"Fixes \\\"quoted\\\"\\nand more\",\"downloadURL\":\""
+                + QByteArray::fromStdString(SelfTestReleasePageURL()) + "\"}\n");
 
-TEST_F(UpdateCheckToolTest, PrintsTheError)
-{
-    server->setResponse(TestResponse { 503, "Service Unavailable", "text/plain", "busy", {}, false });
-    const ToolRun unavailable = runTool({}, environment);
-    EXPECT_EQ(unavailable.exitCode, 1);
-    EXPECT_EQ(unavailable.output,
-        "{\"error\":{\"domain\":\"OrvaneUpdate\",\"code\":1,\"message\":\"The update service is unavailable.\"}}\n");
-
-    // Certificate checking is on in the tool too.
-    environment.remove("ORVANE_UPDATE_CA_FILE");
-    const ToolRun untrusted = runTool({}, environment);
-    EXPECT_EQ(untrusted.exitCode, 1);
-    const QJsonObject error = QJsonDocument::fromJson(untrusted.output).object().value("error").toObject();
-    EXPECT_EQ(error.value("domain").toString(), "QNetworkReply");
-    EXPECT_EQ(error.value("code").toInt(), 6); // QNetworkReply::SslHandshakeFailedError
-    EXPECT_FALSE(error.value("message").toString().isEmpty());
-
-    environment.insert("ORVANE_UPDATE_URL", "http://127.0.0.1:" + QString::number(server->port()));
-    const ToolRun insecure = runTool({}, environment);
-    EXPECT_EQ(insecure.exitCode, 1);
-    EXPECT_EQ(insecure.output,
-        "{\"error\":{\"domain\":\"OrvaneUpdate\",\"code\":1,\"message\":\"Invalid update service URL.\"}}\n");
-}
-
-TEST_F(UpdateCheckToolTest, RejectsABadCommandLine)
-{
-    for (const QStringList& arguments : { QStringList { "--current" }, QStringList { "--verbose" },
-             QStringList { "--current", "1.0.0", "--current", "2.0.0" } }) {
-        SCOPED_TRACE(arguments.join(' ').toStdString());
-        const ToolRun run = runTool(arguments, environment);
-        EXPECT_EQ(run.exitCode, 2);
-        EXPECT_TRUE(run.output.isEmpty());
-        EXPECT_TRUE(run.errors.startsWith("usage:"));
+        const ToolRun newer = runTool({ "--current=1.3.0" }, environment);
+        EXPECT_EQ(newer.exitCode, 0);
+        const QJsonObject record = QJsonDocument::fromJson(newer.output).object();
+        EXPECT_EQ(record.value("updateAvailable"), QJsonValue(false));
+        EXPECT_EQ(record.value("forceUpdate"), QJsonValue(false));
+        EXPECT_EQ(record.value("releaseNotes").toString(), "Fixes \"quoted\"\nand more");
+        ASSERT_EQ(server->requests().size(), 2);
     }
-    EXPECT_TRUE(server->requests().isEmpty());
-}
+
+    TEST_F(UpdateCheckToolTest, PrintsTheError)
+    {
+        server->setResponse(TestResponse { 503, "Service Unavailable", "text/plain", "busy", {}, false });
+        const ToolRun unavailable = runTool({}, environment);
+        EXPECT_EQ(unavailable.exitCode, 1);
+        EXPECT_EQ(unavailable.output,
+            "{\"error\":{\"domain\":\"OrvaneUpdate\",\"code\":1,\"message\":\"The update service is "
+            "unavailable.\"}}\n");
+
+        // Certificate checking is on in the tool too.
+        environment.remove("ORVANE_UPDATE_CA_FILE");
+        const ToolRun untrusted = runTool({}, environment);
+        EXPECT_EQ(untrusted.exitCode, 1);
+        const QJsonObject error
+            = QJsonDocument::fromJson(untrusted.output).object().value("error").toObject();
+        EXPECT_EQ(error.value("domain").toString(), "QNetworkReply");
+        EXPECT_EQ(error.value("code").toInt(), 6); // QNetworkReply::SslHandshakeFailedError
+        EXPECT_FALSE(error.value("message").toString().isEmpty());
+
+        environment.insert("ORVANE_UPDATE_URL", "http://127.0.0.1:" + QString::number(server->port()));
+        const ToolRun insecure = runTool({}, environment);
+        EXPECT_EQ(insecure.exitCode, 1);
+        EXPECT_EQ(insecure.output,
+            "{\"error\":{\"domain\":\"OrvaneUpdate\",\"code\":1,\"message\":\"Invalid update service "
+            "URL.\"}}\n");
+    }
+
+    TEST_F(UpdateCheckToolTest, RejectsABadCommandLine)
+    {
+        for (const QStringList& arguments : { QStringList { "--current" }, QStringList { "--verbose" },
+                 QStringList { "--current", "1.0.0", "--current", "2.0.0" } }) {
+            SCOPED_TRACE(arguments.join(' ').toStdString());
+            const ToolRun run = runTool(arguments, environment);
+            EXPECT_EQ(run.exitCode, 2);
+            EXPECT_TRUE(run.output.isEmpty());
+            EXPECT_TRUE(run.errors.startsWith("usage:"));
+        }
+        EXPECT_TRUE(server->requests().isEmpty());
+    }
 
 } // namespace
 } // namespace orvane

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
+#include <QSslSocket>
 #include <QThread>
 #include <QTimer>
 
@@ -21,472 +22,502 @@
 namespace orvane {
 namespace {
 
-using testing::ClosedPort;
-using testing::EnsureApplication;
-using testing::HttpsTestServer;
-using testing::TestCertificates;
-using testing::TestResponse;
+    using testing::ClosedPort;
+    using testing::EnsureApplication;
+    using testing::HttpsTestServer;
+    using testing::TestCertificates;
+    using testing::TestResponse;
 
-const QString releasePage = QString::fromStdString(SelfTestReleasePageURL());
+    const QString releasePage = QString::fromStdString(SelfTestReleasePageURL());
 
-// Everything a valid answer needs, to be changed one member at a time.
-QJsonObject validAnswer()
-{
-    return QJsonObject {
-        { "latestVersion", "1.3.0" },
-        { "downloadUrl", releasePage },
-        { "releaseNotes", "Faster chord naming." },
-        { "publishedAt", "2026-07-25T09:33:13Z" },
-    };
-}
+    // Everything a valid answer needs, to be changed one member at a time.
+    QJsonObject validAnswer()
+    {
+        return QJsonObject {
+            { "latestVersion", "1.3.0" },
+            { "downloadUrl", releasePage },
+            { "releaseNotes", "Faster chord naming." },
+            { "publishedAt", "2026-07-25T09:33:13Z" },
+        };
+    }
 
-// Stands for a member to leave out.
-const QJsonValue removed(QStringLiteral("\u0001removed"));
+    // Stands for a member to leave out.
+    const QJsonValue removed(QStringLiteral("\u0001removed"));
 
-// validAnswer() with some members replaced or left out.
-QByteArray answerWith(const QJsonObject& changes)
-{
-    QJsonObject answer = validAnswer();
-    for (auto change = changes.begin(); change != changes.end(); ++change) {
-        if (change.value() == removed) {
-            answer.remove(change.key());
-        } else {
-            answer.insert(change.key(), change.value());
+    // validAnswer() with some members replaced or left out.
+    QByteArray answerWith(const QJsonObject& changes)
+    {
+        QJsonObject answer = validAnswer();
+        for (auto change = changes.begin(); change != changes.end(); ++change) {
+            if (change.value() == removed) {
+                answer.remove(change.key());
+            } else {
+                answer.insert(change.key(), change.value());
+            }
         }
+        return QJsonDocument(answer).toJson(QJsonDocument::Compact);
     }
-    return QJsonDocument(answer).toJson(QJsonDocument::Compact);
-}
 
+    struct CheckOutcome {
+        std::optional<OVUpdateInfo> info;
+        std::optional<UpdateError> error;
+        int calls = 0;
+        bool onMainThread = false;
+        bool afterReturn = false;
+        qint64 milliseconds = 0;
+    };
 
-struct CheckOutcome {
-    std::optional<OVUpdateInfo> info;
-    std::optional<UpdateError> error;
-    int calls = 0;
-    bool onMainThread = false;
-    bool afterReturn = false;
-    qint64 milliseconds = 0;
-};
-
-// Runs one check and the event loop until its completion has run.
-CheckOutcome runCheck(OVUpdateManager& manager, int guardMilliseconds = 20'000)
-{
-    CheckOutcome outcome;
-    QEventLoop loop;
-    bool returned = false;
-    QElapsedTimer clock;
-    clock.start();
-    manager.checkWithCompletion([&](std::optional<OVUpdateInfo> info, std::optional<UpdateError> error) {
-        ++outcome.calls;
-        outcome.info = std::move(info);
-        outcome.error = std::move(error);
-        outcome.onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
-        outcome.afterReturn = returned;
-        outcome.milliseconds = clock.elapsed();
-        loop.quit();
-    });
-    returned = true;
-    if (outcome.calls == 0) {
-        QTimer::singleShot(guardMilliseconds, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return outcome;
-}
-
-std::string describe(const CheckOutcome& outcome)
-{
-    if (outcome.error) {
-        return "error " + outcome.error->domain + "/" + std::to_string(outcome.error->code) + " "
-            + outcome.error->message;
-    }
-    if (outcome.info) {
-        return std::string("record available=") + (outcome.info->updateAvailable ? "1" : "0")
-            + " forced=" + (outcome.info->forceUpdate ? "1" : "0");
-    }
-    return "nothing";
-}
-
-class UpdateManagerTest : public ::testing::Test {
-protected:
-    void SetUp() override
+    // Runs one check and the event loop until its completion has run.
+    CheckOutcome runCheck(OVUpdateManager& manager, int guardMilliseconds = 20'000)
     {
-        EnsureApplication();
-        server = std::make_unique<HttpsTestServer>(TestCertificates::shared().trusted());
-        qputenv("ORVANE_UPDATE_URL", server->baseURL().toUtf8());
-        qputenv("ORVANE_UPDATE_CA_FILE", TestCertificates::shared().authorityFile().toUtf8());
-        manager.setCurrentVersion("1.2.0");
-    }
-
-    void TearDown() override
-    {
-        qunsetenv("ORVANE_UPDATE_URL");
-        qunsetenv("ORVANE_UPDATE_CA_FILE");
-    }
-
-    std::unique_ptr<HttpsTestServer> server;
-    OVUpdateManager manager;
-};
-
-// The expected result of one answer: a record, or an error.
-struct Expected {
-    bool record = false;
-    bool available = false;
-    bool forced = false;
-    std::string domain;
-    std::int64_t code = 0;
-    std::string message;
-
-    static Expected updateAvailable(bool forced) { return { true, true, forced, {}, 0, {} }; }
-    static Expected upToDate() { return { true, false, false, {}, 0, {} }; }
-    static Expected own(std::string_view text) { return { false, false, false, "OrvaneUpdate", 1, std::string(text) }; }
-    static Expected parser(std::int64_t code, std::string text)
-    {
-        return { false, false, false, "QJsonParseError", code, std::move(text) };
-    }
-};
-
-void expectOutcome(const CheckOutcome& outcome, const Expected& expected)
-{
-    ASSERT_EQ(outcome.calls, 1);
-    EXPECT_TRUE(outcome.onMainThread);
-    EXPECT_TRUE(outcome.afterReturn);
-    if (expected.record) {
-        ASSERT_TRUE(outcome.info.has_value()) << describe(outcome);
-        EXPECT_FALSE(outcome.error.has_value());
-        EXPECT_EQ(outcome.info->updateAvailable, expected.available);
-        EXPECT_EQ(outcome.info->forceUpdate, expected.forced);
-    } else {
-        ASSERT_TRUE(outcome.error.has_value()) << describe(outcome);
-        EXPECT_FALSE(outcome.info.has_value());
-        EXPECT_EQ(outcome.error->domain, expected.domain);
-        EXPECT_EQ(outcome.error->code, expected.code);
-        EXPECT_EQ(outcome.error->message, expected.message);
-    }
-}
-
-const std::string invalid(invalidDataMessage);
-
-struct AnswerCase {
-    const char* what;
-    TestResponse response;
-    Expected expected;
-};
-
-TestResponse json(const QByteArray& body) { return TestResponse { 200, "OK", "application/json", body, {}, false }; }
-TestResponse withChanges(const QJsonObject& changes) { return json(answerWith(changes)); }
-
-// Answers to a running version of 1.2.0 on this build's platform.
-std::vector<AnswerCase> answerCases()
-{
-    const QString platform = QString::fromStdString(std::string(OVUpdatePlatform()));
-    const QString otherPlatform = platform == "macos" ? "linux" : "macos";
-    return {
-        // Availability and forcing.
-        { "newer version", withChanges({}), Expected::updateAvailable(false) },
-        { "same version with v, forced", withChanges({ { "latestVersion", "v1.2.0" }, { "forceUpdate", true } }),
-            Expected::upToDate() },
-        { "older version", withChanges({ { "latestVersion", "1.1.9" } }), Expected::upToDate() },
-        { "minimum version above running", withChanges({ { "minimumVersion", "1.2.5" } }),
-            Expected::updateAvailable(true) },
-        { "minimum version equal to running", withChanges({ { "minimumVersion", "1.2.0" } }),
-            Expected::updateAvailable(false) },
-        { "minimum version empty", withChanges({ { "minimumVersion", "" } }), Expected::updateAvailable(false) },
-        { "minimum version not a version", withChanges({ { "minimumVersion", "1.2" } }), Expected::own(invalid) },
-        { "minimum version a number", withChanges({ { "minimumVersion", 2 } }), Expected::updateAvailable(false) },
-        { "minimum above latest and running, latest older",
-            withChanges({ { "latestVersion", "1.1.0" }, { "minimumVersion", "9.0.0" } }), Expected::upToDate() },
-        { "forceUpdate true", withChanges({ { "forceUpdate", true } }), Expected::updateAvailable(true) },
-        { "forceUpdate false", withChanges({ { "forceUpdate", false } }), Expected::updateAvailable(false) },
-        { "forceUpdate 1", withChanges({ { "forceUpdate", 1 } }), Expected::updateAvailable(true) },
-        { "forceUpdate 0", withChanges({ { "forceUpdate", 0 } }), Expected::updateAvailable(false) },
-        { "forceUpdate 0.5", withChanges({ { "forceUpdate", 0.5 } }), Expected::updateAvailable(true) },
-        { "forceUpdate as text", withChanges({ { "forceUpdate", "true" } }), Expected::updateAvailable(false) },
-        { "forceUpdate null", withChanges({ { "forceUpdate", QJsonValue::Null } }),
-            Expected::updateAvailable(false) },
-
-        // Versions.
-        { "pre-release latest", withChanges({ { "latestVersion", "1.3.0-beta" } }), Expected::own(invalid) },
-        { "latest as number", withChanges({ { "latestVersion", 1.3 } }), Expected::own(invalid) },
-        { "latest missing", withChanges({ { "latestVersion", removed } }), Expected::own(invalid) },
-        { "latest with spaces", withChanges({ { "latestVersion", " V1.3.0\n" } }),
-            Expected::updateAvailable(false) },
-
-        // Required members.
-        { "no release notes", withChanges({ { "releaseNotes", removed } }), Expected::own(invalid) },
-        { "release notes not text", withChanges({ { "releaseNotes", QJsonArray {} } }), Expected::own(invalid) },
-        { "empty release notes", withChanges({ { "releaseNotes", "" } }), Expected::updateAvailable(false) },
-        { "unknown members ignored", withChanges({ { "extra", QJsonObject { { "a", 1 } } } }),
-            Expected::updateAvailable(false) },
-
-        // Publication date.
-        { "date with offset", withChanges({ { "publishedAt", "2026-07-25T11:33:13+02:00" } }),
-            Expected::updateAvailable(false) },
-        { "date with fractional seconds", withChanges({ { "publishedAt", "2026-07-25T09:33:13.250Z" } }),
-            Expected::own(invalid) },
-        { "date without zone", withChanges({ { "publishedAt", "2026-07-25T09:33:13" } }), Expected::own(invalid) },
-        { "date that does not exist", withChanges({ { "publishedAt", "2026-02-30T09:33:13Z" } }),
-            Expected::own(invalid) },
-        { "date only", withChanges({ { "publishedAt", "2026-07-25" } }), Expected::own(invalid) },
-        { "date missing", withChanges({ { "publishedAt", removed } }), Expected::own(invalid) },
-        { "date as number", withChanges({ { "publishedAt", 1785000000 } }), Expected::own(invalid) },
-
-        // Platform and channel.
-        { "this platform", withChanges({ { "platform", platform } }), Expected::updateAvailable(false) },
-        { "other platform", withChanges({ { "platform", otherPlatform } }), Expected::own(invalid) },
-        { "platform in capitals", withChanges({ { "platform", platform.toUpper() } }), Expected::own(invalid) },
-        { "empty platform", withChanges({ { "platform", "" } }), Expected::updateAvailable(false) },
-        { "stable channel", withChanges({ { "channel", "stable" } }), Expected::updateAvailable(false) },
-        { "beta channel", withChanges({ { "channel", "beta" } }), Expected::own(invalid) },
-        { "empty channel", withChanges({ { "channel", "" } }), Expected::updateAvailable(false) },
-
-        // Download links.
-        { "http download", withChanges({ { "downloadUrl", QString(releasePage).replace("https:", "http:") } }),
-            Expected::own(invalid) },
-        { "look-alike host", withChanges({ { "downloadUrl", "https://notgithub.com/orvanelabs/orvane/releases" } }),
-            Expected::own(invalid) },
-        { "unrelated host", withChanges({ { "downloadUrl", "https://example.com/update" } }),
-            Expected::own(invalid) },
-        { "subdomain host",
-            withChanges({ { "downloadUrl",
-                "https://downloads." + QString::fromStdString(AllowedDownloadDomains()[1]) + "/orvane" } }),
-            Expected::updateAvailable(false) },
-        { "host behind user info", withChanges({ { "downloadUrl", "https://github.com@example.com/" } }),
-            Expected::own(invalid) },
-        { "empty download link", withChanges({ { "downloadUrl", "" } }), Expected::own(invalid) },
-        { "no download link", withChanges({ { "downloadUrl", removed } }), Expected::own(invalid) },
-
-        // Status, content type and body.
-        { "status 503", TestResponse { 503, "Service Unavailable", "application/json", answerWith({}), {}, false },
-            Expected::own(serviceUnavailableMessage) },
-        { "status 404", TestResponse { 404, "Not Found", "text/html", "<h1>gone</h1>", {}, false },
-            Expected::own(serviceUnavailableMessage) },
-        { "status 204", TestResponse { 204, "No Content", "application/json", "", {}, false },
-            Expected::own(serviceUnavailableMessage) },
-        { "html", TestResponse { 200, "OK", "text/html", answerWith({}), {}, false }, Expected::own(invalid) },
-        { "no content type", TestResponse { 200, "OK", "", answerWith({}), {}, false }, Expected::own(invalid) },
-        { "json with charset",
-            TestResponse { 200, "OK", "application/json; charset=utf-8", answerWith({}), {}, false },
-            Expected::updateAvailable(false) },
-        { "json in capitals", TestResponse { 200, "OK", "Application/JSON", answerWith({}), {}, false },
-            Expected::updateAvailable(false) },
-        { "json-like type", TestResponse { 200, "OK", "application/json-seq", answerWith({}), {}, false },
-            Expected::own(invalid) },
-        { "empty body", json(""), Expected::parser(5, "illegal value") },
-        { "not json", json("<html>"), Expected::parser(5, "illegal value") },
-        { "cut-off json", json("{\"latestVersion\": \"1.3.0\","), Expected::parser(1, "unterminated object") },
-        { "top-level array", json("[" + answerWith({}) + "]"), Expected::own(invalid) },
-        { "body too large",
-            json("{\"latestVersion\":\"1.3.0\",\"pad\":\"" + QByteArray(1100 * 1024, 'x') + "\"}"),
-            Expected::own(invalid) },
-    };
-}
-
-TEST_F(UpdateManagerTest, JudgesEachAnswer)
-{
-    for (const AnswerCase& row : answerCases()) {
-        SCOPED_TRACE(row.what);
-        server->setResponse(row.response);
-        expectOutcome(runCheck(manager), row.expected);
-    }
-}
-
-TEST_F(UpdateManagerTest, RecordCarriesTheAnswerAsSent)
-{
-    server->setResponse(withChanges({ { "latestVersion", "v1.3.0" }, { "releaseNotes", "Line 1\nZeile 2 · 第三行" },
-        { "downloadUrl", "https://GitHub.com/orvanelabs/orvane/releases?tag=v1.3.0" } }));
-    const CheckOutcome outcome = runCheck(manager);
-    ASSERT_TRUE(outcome.info.has_value()) << describe(outcome);
-    EXPECT_EQ(outcome.info->latestVersion, "v1.3.0");
-    EXPECT_EQ(outcome.info->releaseNotes, "Line 1\nZeile 2 · 第三行");
-    EXPECT_EQ(outcome.info->downloadURL, "https://GitHub.com/orvanelabs/orvane/releases?tag=v1.3.0");
-    EXPECT_TRUE(outcome.info->updateAvailable);
-}
-
-TEST_F(UpdateManagerTest, SendsExactlyTheExpectedRequest)
-{
-    server->setResponse(withChanges({}));
-    ASSERT_TRUE(runCheck(manager).info.has_value());
-    ASSERT_EQ(server->requests().size(), 1);
-    const testing::ReceivedRequest& request = server->requests().front();
-    EXPECT_EQ(request.method, "GET");
-    EXPECT_EQ(request.target, "/update?app_id=orvane&platform=" + QByteArray(OVUpdatePlatform().data()) + "&channel=stable");
-    EXPECT_EQ(request.headers.value("accept"), "application/json");
-    EXPECT_EQ(request.headers.value("host"), "127.0.0.1:" + QByteArray::number(server->port()));
-    EXPECT_FALSE(request.headers.contains("authorization"));
-    EXPECT_FALSE(request.headers.contains("cookie"));
-}
-
-TEST_F(UpdateManagerTest, KeepsNoCookiesBetweenChecks)
-{
-    TestResponse response = withChanges({});
-    response.extraHeaders = { { "Set-Cookie", "session=abc; Path=/" } };
-    server->setResponse(response);
-    ASSERT_TRUE(runCheck(manager).info.has_value());
-    ASSERT_TRUE(runCheck(manager).info.has_value());
-    ASSERT_EQ(server->requests().size(), 2);
-    EXPECT_FALSE(server->requests()[1].headers.contains("cookie"));
-}
-
-TEST_F(UpdateManagerTest, RunningVersionDecides)
-{
-    struct Case {
-        std::optional<std::string> running;
-        Expected expected;
-    };
-    const std::vector<Case> cases {
-        // An empty version counts as 0.0.0.
-        { "", Expected::updateAvailable(false) },
-        { "1.3.0", Expected::upToDate() },
-        { "v1.2.9", Expected::updateAvailable(false) },
-        { "2.0.0", Expected::upToDate() },
-        // Not of the form major.minor.patch: no answer can be judged.
-        { "1.4", Expected::own(invalid) },
-        { "1.3.0-dev", Expected::own(invalid) },
-    };
-    server->setResponse(withChanges({}));
-    for (const Case& row : cases) {
-        SCOPED_TRACE(row.running.value_or("(build version)"));
-        manager.setCurrentVersion(row.running);
-        expectOutcome(runCheck(manager), row.expected);
-    }
-    manager.setCurrentVersion(std::nullopt);
-    EXPECT_EQ(manager.currentVersion(), OVBuildVersion().empty() ? "0.0.0" : std::string(OVBuildVersion()));
-    manager.setCurrentVersion("");
-    EXPECT_EQ(manager.currentVersion(), "0.0.0");
-}
-
-TEST_F(UpdateManagerTest, RefusesServiceAddressesThatAreNotHttps)
-{
-    const std::vector<QByteArray> addresses {
-        "http://127.0.0.1:" + QByteArray::number(server->port()),
-        "ftp://127.0.0.1",
-        "127.0.0.1:" + QByteArray::number(server->port()),
-        "https://",
-        "https://user:password@127.0.0.1:" + QByteArray::number(server->port()),
-        "https://127.0.0.1:99999",
-        "not a url",
-    };
-    for (const QByteArray& address : addresses) {
-        SCOPED_TRACE(address.toStdString());
-        qputenv("ORVANE_UPDATE_URL", address);
-        expectOutcome(runCheck(manager), Expected::own(invalidServiceURLMessage));
-    }
-    EXPECT_TRUE(server->requests().isEmpty());
-}
-
-TEST_F(UpdateManagerTest, ServiceAddressMayCarryAPathPrefix)
-{
-    qputenv("ORVANE_UPDATE_URL", (server->baseURL() + "/feeds/orvane/").toUtf8());
-    server->setResponse(withChanges({}));
-    ASSERT_TRUE(runCheck(manager).info.has_value());
-    ASSERT_EQ(server->requests().size(), 1);
-    EXPECT_TRUE(server->requests().front().target.startsWith("/feeds/orvane/update?app_id=orvane&"));
-}
-
-TEST_F(UpdateManagerTest, TransportFailuresPassThrough)
-{
-    struct Case {
-        const char* what;
-        std::function<QByteArray()> serviceURL;
-        QNetworkReply::NetworkError code;
-    };
-    HttpsTestServer stranger(TestCertificates::shared().untrusted());
-    HttpsTestServer misnamed(TestCertificates::shared().wrongHost());
-    stranger.setResponse(withChanges({}));
-    misnamed.setResponse(withChanges({}));
-    const std::vector<Case> cases {
-        { "certificate from an unknown authority", [&] { return stranger.baseURL().toUtf8(); },
-            QNetworkReply::SslHandshakeFailedError },
-        { "certificate for another host", [&] { return misnamed.baseURL().toUtf8(); },
-            QNetworkReply::SslHandshakeFailedError },
-        { "nothing listening", [] { return "https://127.0.0.1:" + QByteArray::number(ClosedPort()); },
-            QNetworkReply::ConnectionRefusedError },
-    };
-    for (const Case& row : cases) {
-        SCOPED_TRACE(row.what);
-        qputenv("ORVANE_UPDATE_URL", row.serviceURL());
-        const CheckOutcome outcome = runCheck(manager);
-        ASSERT_EQ(outcome.calls, 1);
-        EXPECT_TRUE(outcome.onMainThread);
-        ASSERT_TRUE(outcome.error.has_value()) << describe(outcome);
-        EXPECT_FALSE(outcome.info.has_value());
-        EXPECT_EQ(outcome.error->domain, "QNetworkReply");
-        EXPECT_EQ(outcome.error->code, row.code);
-        EXPECT_FALSE(outcome.error->message.empty());
-    }
-}
-
-TEST_F(UpdateManagerTest, TestAuthorityIsNeededToTrustTheServer)
-{
-    qunsetenv("ORVANE_UPDATE_CA_FILE");
-    server->setResponse(withChanges({}));
-    const CheckOutcome outcome = runCheck(manager);
-    ASSERT_TRUE(outcome.error.has_value()) << describe(outcome);
-    EXPECT_EQ(outcome.error->code, QNetworkReply::SslHandshakeFailedError);
-}
-
-TEST_F(UpdateManagerTest, GivesUpOnASilentServerAfterTenSeconds)
-{
-    TestResponse silent;
-    silent.neverAnswer = true;
-    server->setResponse(silent);
-    const CheckOutcome outcome = runCheck(manager, 30'000);
-    ASSERT_EQ(outcome.calls, 1);
-    ASSERT_TRUE(outcome.error.has_value()) << describe(outcome);
-    EXPECT_EQ(outcome.error->domain, "QNetworkReply");
-    EXPECT_EQ(outcome.error->code, QNetworkReply::TimeoutError);
-    EXPECT_GE(outcome.milliseconds, OVUpdateManager::timeoutMilliseconds - 100);
-    EXPECT_EQ(server->requests().size(), 1);
-}
-
-TEST_F(UpdateManagerTest, CompletesOnceOnTheMainThreadFromAnyThread)
-{
-    server->setResponse(withChanges({}));
-    int calls = 0;
-    bool onMainThread = false;
-    QEventLoop loop;
-    std::thread caller([&] {
-        manager.checkWithCompletion([&](std::optional<OVUpdateInfo> info, std::optional<UpdateError>) {
-            ++calls;
-            onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread() && info.has_value();
+        CheckOutcome outcome;
+        QEventLoop loop;
+        bool returned = false;
+        QElapsedTimer clock;
+        clock.start();
+        manager.checkWithCompletion([&](std::optional<OVUpdateInfo> info, std::optional<UpdateError> error) {
+            ++outcome.calls;
+            outcome.info = std::move(info);
+            outcome.error = std::move(error);
+            outcome.onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+            outcome.afterReturn = returned;
+            outcome.milliseconds = clock.elapsed();
             loop.quit();
         });
-    });
-    caller.join();
-    QTimer::singleShot(20'000, &loop, &QEventLoop::quit);
-    loop.exec();
-    // Give a stray second call every chance to arrive.
-    QTimer::singleShot(200, &loop, &QEventLoop::quit);
-    loop.exec();
-    EXPECT_EQ(calls, 1);
-    EXPECT_TRUE(onMainThread);
-}
+        returned = true;
+        if (outcome.calls == 0) {
+            QTimer::singleShot(guardMilliseconds, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        return outcome;
+    }
 
-TEST_F(UpdateManagerTest, ChecksRunSideBySideAndOutliveTheManager)
-{
-    server->setResponse(withChanges({}));
-    std::vector<std::optional<OVUpdateInfo>> results;
-    QEventLoop loop;
+    std::string describe(const CheckOutcome& outcome)
     {
-        OVUpdateManager shortLived;
-        shortLived.setCurrentVersion("1.2.0");
-        for (int index = 0; index < 3; ++index) {
-            shortLived.checkWithCompletion([&](std::optional<OVUpdateInfo> info, std::optional<UpdateError>) {
-                results.push_back(std::move(info));
-                if (results.size() == 3) {
-                    loop.quit();
-                }
-            });
+        if (outcome.error) {
+            return "error " + outcome.error->domain + "/" + std::to_string(outcome.error->code) + " "
+                + outcome.error->message;
+        }
+        if (outcome.info) {
+            return std::string("record available=") + (outcome.info->updateAvailable ? "1" : "0")
+                + " forced=" + (outcome.info->forceUpdate ? "1" : "0");
+        }
+        return "nothing";
+    }
+
+    class UpdateManagerTest : public ::testing::Test {
+    protected:
+        void SetUp() override
+        {
+            EnsureApplication();
+            server = std::make_unique<HttpsTestServer>(TestCertificates::shared().trusted());
+            qputenv("ORVANE_UPDATE_URL", server->baseURL().toUtf8());
+            qputenv("ORVANE_UPDATE_CA_FILE", TestCertificates::shared().authorityFile().toUtf8());
+            manager.setCurrentVersion("1.2.0");
+        }
+
+        void TearDown() override
+        {
+            qunsetenv("ORVANE_UPDATE_URL");
+            qunsetenv("ORVANE_UPDATE_CA_FILE");
+        }
+
+        std::unique_ptr<HttpsTestServer> server;
+        OVUpdateManager manager;
+    };
+
+    // The expected result of one answer: a record, or an error.
+    struct Expected {
+        bool record = false;
+        bool available = false;
+        bool forced = false;
+        std::string domain;
+        std::int64_t code = 0;
+        std::string message;
+
+        static Expected updateAvailable(bool forced) { return { true, true, forced, {}, 0, {} }; }
+        static Expected upToDate() { return { true, false, false, {}, 0, {} }; }
+        static Expected own(std::string_view text)
+        {
+            return { false, false, false, "OrvaneUpdate", 1, std::string(text) };
+        }
+        static Expected parser(std::int64_t code, std::string text)
+        {
+            return { false, false, false, "QJsonParseError", code, std::move(text) };
+        }
+    };
+
+    void expectOutcome(const CheckOutcome& outcome, const Expected& expected)
+    {
+        ASSERT_EQ(outcome.calls, 1);
+        EXPECT_TRUE(outcome.onMainThread);
+        EXPECT_TRUE(outcome.afterReturn);
+        if (expected.record) {
+            ASSERT_TRUE(outcome.info.has_value()) << describe(outcome);
+            EXPECT_FALSE(outcome.error.has_value());
+            EXPECT_EQ(outcome.info->updateAvailable, expected.available);
+            EXPECT_EQ(outcome.info->forceUpdate, expected.forced);
+        } else {
+            ASSERT_TRUE(outcome.error.has_value()) << describe(outcome);
+            EXPECT_FALSE(outcome.info.has_value());
+            EXPECT_EQ(outcome.error->domain, expected.domain);
+            EXPECT_EQ(outcome.error->code, expected.code);
+            EXPECT_EQ(outcome.error->message, expected.message);
         }
     }
-    QTimer::singleShot(20'000, &loop, &QEventLoop::quit);
-    loop.exec();
-    ASSERT_EQ(results.size(), 3U);
-    for (const auto& info : results) {
-        ASSERT_TRUE(info.has_value());
-        EXPECT_TRUE(info->updateAvailable);
+
+    const std::string invalid(invalidDataMessage);
+
+    struct AnswerCase {
+        const char* what;
+        TestResponse response;
+        Expected expected;
+    };
+
+    TestResponse json(const QByteArray& body)
+    {
+        return TestResponse { 200, "OK", "application/json", body, {}, false };
     }
-    EXPECT_EQ(server->requests().size(), 3);
-}
+    TestResponse withChanges(const QJsonObject& changes) { return json(answerWith(changes)); }
+
+    // Answers to a running version of 1.2.0 on this build's platform.
+    std::vector<AnswerCase> answerCases()
+    {
+        const QString platform = QString::fromStdString(std::string(OVUpdatePlatform()));
+        const QString otherPlatform = platform == "macos" ? "linux" : "macos";
+        return {
+            // Availability and forcing.
+            { "newer version", withChanges({}), Expected::updateAvailable(false) },
+            { "same version with v, forced",
+                withChanges({ { "latestVersion", "v1.2.0" }, { "forceUpdate", true } }),
+                Expected::upToDate() },
+            { "older version", withChanges({ { "latestVersion", "1.1.9" } }), Expected::upToDate() },
+            { "minimum version above running", withChanges({ { "minimumVersion", "1.2.5" } }),
+                Expected::updateAvailable(true) },
+            { "minimum version equal to running", withChanges({ { "minimumVersion", "1.2.0" } }),
+                Expected::updateAvailable(false) },
+            { "minimum version empty", withChanges({ { "minimumVersion", "" } }),
+                Expected::updateAvailable(false) },
+            { "minimum version not a version", withChanges({ { "minimumVersion", "1.2" } }),
+                Expected::own(invalid) },
+            { "minimum version a number", withChanges({ { "minimumVersion", 2 } }),
+                Expected::updateAvailable(false) },
+            { "minimum above latest and running, latest older",
+                withChanges({ { "latestVersion", "1.1.0" }, { "minimumVersion", "9.0.0" } }),
+                Expected::upToDate() },
+            { "forceUpdate true", withChanges({ { "forceUpdate", true } }), Expected::updateAvailable(true) },
+            { "forceUpdate false", withChanges({ { "forceUpdate", false } }),
+                Expected::updateAvailable(false) },
+            { "forceUpdate 1", withChanges({ { "forceUpdate", 1 } }), Expected::updateAvailable(true) },
+            { "forceUpdate 0", withChanges({ { "forceUpdate", 0 } }), Expected::updateAvailable(false) },
+            { "forceUpdate 0.5", withChanges({ { "forceUpdate", 0.5 } }), Expected::updateAvailable(true) },
+            { "forceUpdate as text", withChanges({ { "forceUpdate", "true" } }),
+                Expected::updateAvailable(false) },
+            { "forceUpdate null", withChanges({ { "forceUpdate", QJsonValue::Null } }),
+                Expected::updateAvailable(false) },
+
+            // Versions.
+            { "pre-release latest", withChanges({ { "latestVersion", "1.3.0-beta" } }),
+                Expected::own(invalid) },
+            { "latest as number", withChanges({ { "latestVersion", 1.3 } }), Expected::own(invalid) },
+            { "latest missing", withChanges({ { "latestVersion", removed } }), Expected::own(invalid) },
+            { "latest with spaces", withChanges({ { "latestVersion", " V1.3.0\n" } }),
+                Expected::updateAvailable(false) },
+
+            // Required members.
+            { "no release notes", withChanges({ { "releaseNotes", removed } }), Expected::own(invalid) },
+            { "release notes not text", withChanges({ { "releaseNotes", QJsonArray {} } }),
+                Expected::own(invalid) },
+            { "empty release notes", withChanges({ { "releaseNotes", "" } }),
+                Expected::updateAvailable(false) },
+            { "unknown members ignored", withChanges({ { "extra", QJsonObject { { "a", 1 } } } }),
+                Expected::updateAvailable(false) },
+
+            // Publication date.
+            { "date with offset", withChanges({ { "publishedAt", "2026-07-25T11:33:13+02:00" } }),
+                Expected::updateAvailable(false) },
+            { "date with fractional seconds", withChanges({ { "publishedAt", "2026-07-25T09:33:13.250Z" } }),
+                Expected::own(invalid) },
+            { "date without zone", withChanges({ { "publishedAt", "2026-07-25T09:33:13" } }),
+                Expected::own(invalid) },
+            { "date that does not exist", withChanges({ { "publishedAt", "2026-02-30T09:33:13Z" } }),
+                Expected::own(invalid) },
+            { "date only", withChanges({ { "publishedAt", "2026-07-25" } }), Expected::own(invalid) },
+            { "date missing", withChanges({ { "publishedAt", removed } }), Expected::own(invalid) },
+            { "date as number", withChanges({ { "publishedAt", 1785000000 } }), Expected::own(invalid) },
+
+            // Platform and channel.
+            { "this platform", withChanges({ { "platform", platform } }), Expected::updateAvailable(false) },
+            { "other platform", withChanges({ { "platform", otherPlatform } }), Expected::own(invalid) },
+            { "platform in capitals", withChanges({ { "platform", platform.toUpper() } }),
+                Expected::own(invalid) },
+            { "empty platform", withChanges({ { "platform", "" } }), Expected::updateAvailable(false) },
+            { "stable channel", withChanges({ { "channel", "stable" } }), Expected::updateAvailable(false) },
+            { "beta channel", withChanges({ { "channel", "beta" } }), Expected::own(invalid) },
+            { "empty channel", withChanges({ { "channel", "" } }), Expected::updateAvailable(false) },
+
+            // Download links.
+            { "http download",
+                withChanges({ { "downloadUrl", QString(releasePage).replace("https:", "http:") } }),
+                Expected::own(invalid) },
+            { "look-alike host",
+                withChanges({ { "downloadUrl", "https://notgithub.com/orvanelabs/orvane/releases" } }),
+                Expected::own(invalid) },
+            { "unrelated host", withChanges({ { "downloadUrl", "https://example.com/update" } }),
+                Expected::own(invalid) },
+            { "subdomain host",
+                withChanges({ { "downloadUrl",
+                    "https://downloads." + QString::fromStdString(AllowedDownloadDomains()[1])
+                        + "/orvane" } }),
+                Expected::updateAvailable(false) },
+            { "host behind user info", withChanges({ { "downloadUrl", "https://github.com@example.com/" } }),
+                Expected::own(invalid) },
+            { "empty download link", withChanges({ { "downloadUrl", "" } }), Expected::own(invalid) },
+            { "no download link", withChanges({ { "downloadUrl", removed } }), Expected::own(invalid) },
+
+            // Status, content type and body.
+            { "status 503",
+                TestResponse { 503, "Service Unavailable", "application/json", answerWith({}), {}, false },
+                Expected::own(serviceUnavailableMessage) },
+            { "status 404", TestResponse { 404, "Not Found", "text/html", "<h1>gone</h1>", {}, false },
+                Expected::own(serviceUnavailableMessage) },
+            { "status 204", TestResponse { 204, "No Content", "application/json", "", {}, false },
+                Expected::own(serviceUnavailableMessage) },
+            { "html", TestResponse { 200, "OK", "text/html", answerWith({}), {}, false },
+                Expected::own(invalid) },
+            { "no content type", TestResponse { 200, "OK", "", answerWith({}), {}, false },
+                Expected::own(invalid) },
+            { "json with charset",
+                TestResponse { 200, "OK", "application/json; charset=utf-8", answerWith({}), {}, false },
+                Expected::updateAvailable(false) },
+            { "json in capitals", TestResponse { 200, "OK", "Application/JSON", answerWith({}), {}, false },
+                Expected::updateAvailable(false) },
+            { "json-like type", TestResponse { 200, "OK", "application/json-seq", answerWith({}), {}, false },
+                Expected::own(invalid) },
+            { "empty body", json(""), Expected::parser(5, "illegal value") },
+            { "not json", json("<html>"), Expected::parser(5, "illegal value") },
+            { "cut-off json", json("{\"latestVersion\": \"1.3.0\","),
+                Expected::parser(1, "unterminated object") },
+            { "top-level array", json("[" + answerWith({}) + "]"), Expected::own(invalid) },
+            { "body too large",
+                json("{\"latestVersion\":\"1.3.0\",\"pad\":\"" + QByteArray(1100 * 1024, 'x') + "\"}"),
+                Expected::own(invalid) },
+        };
+    }
+
+    TEST_F(UpdateManagerTest, JudgesEachAnswer)
+    {
+        for (const AnswerCase& row : answerCases()) {
+            SCOPED_TRACE(row.what);
+            server->setResponse(row.response);
+            expectOutcome(runCheck(manager), row.expected);
+        }
+    }
+
+    TEST_F(UpdateManagerTest, RecordCarriesTheAnswerAsSent)
+    {
+        server->setResponse(
+            withChanges({ { "latestVersion", "v1.3.0" }, { "releaseNotes", "Line 1\nZeile 2 · 第三行" },
+                { "downloadUrl", "https://GitHub.com/orvanelabs/orvane/releases?tag=v1.3.0" } }));
+        const CheckOutcome outcome = runCheck(manager);
+        ASSERT_TRUE(outcome.info.has_value()) << describe(outcome);
+        EXPECT_EQ(outcome.info->latestVersion, "v1.3.0");
+        EXPECT_EQ(outcome.info->releaseNotes, "Line 1\nZeile 2 · 第三行");
+        EXPECT_EQ(outcome.info->downloadURL, "https://GitHub.com/orvanelabs/orvane/releases?tag=v1.3.0");
+        EXPECT_TRUE(outcome.info->updateAvailable);
+    }
+
+    TEST_F(UpdateManagerTest, SendsExactlyTheExpectedRequest)
+    {
+        server->setResponse(withChanges({}));
+        ASSERT_TRUE(runCheck(manager).info.has_value());
+        ASSERT_EQ(server->requests().size(), 1);
+        const testing::ReceivedRequest& request = server->requests().front();
+        EXPECT_EQ(request.method, "GET");
+        EXPECT_EQ(request.target,
+            "/update?app_id=orvane&platform=" + QByteArray(OVUpdatePlatform().data()) + "&channel=stable");
+        EXPECT_EQ(request.headers.value("accept"), "application/json");
+        EXPECT_EQ(request.headers.value("host"), "127.0.0.1:" + QByteArray::number(server->port()));
+        EXPECT_FALSE(request.headers.contains("authorization"));
+        EXPECT_FALSE(request.headers.contains("cookie"));
+    }
+
+    TEST_F(UpdateManagerTest, KeepsNoCookiesBetweenChecks)
+    {
+        TestResponse response = withChanges({});
+        response.extraHeaders = { { "Set-Cookie", "session=abc; Path=/" } };
+        server->setResponse(response);
+        ASSERT_TRUE(runCheck(manager).info.has_value());
+        ASSERT_TRUE(runCheck(manager).info.has_value());
+        ASSERT_EQ(server->requests().size(), 2);
+        EXPECT_FALSE(server->requests()[1].headers.contains("cookie"));
+    }
+
+    TEST_F(UpdateManagerTest, RunningVersionDecides)
+    {
+        struct Case {
+            std::optional<std::string> running;
+            Expected expected;
+        };
+        const std::vector<Case> cases {
+            // An empty version counts as 0.0.0.
+            { "", Expected::updateAvailable(false) },
+            { "1.3.0", Expected::upToDate() },
+            { "v1.2.9", Expected::updateAvailable(false) },
+            { "2.0.0", Expected::upToDate() },
+            // Not of the form major.minor.patch: no answer can be judged.
+            { "1.4", Expected::own(invalid) },
+            { "1.3.0-dev", Expected::own(invalid) },
+        };
+        server->setResponse(withChanges({}));
+        for (const Case& row : cases) {
+            SCOPED_TRACE(row.running.value_or("(build version)"));
+            manager.setCurrentVersion(row.running);
+            expectOutcome(runCheck(manager), row.expected);
+        }
+        manager.setCurrentVersion(std::nullopt);
+        EXPECT_EQ(
+            manager.currentVersion(), OVBuildVersion().empty() ? "0.0.0" : std::string(OVBuildVersion()));
+        manager.setCurrentVersion("");
+        EXPECT_EQ(manager.currentVersion(), "0.0.0");
+    }
+
+    TEST_F(UpdateManagerTest, RefusesServiceAddressesThatAreNotHttps)
+    {
+        const std::vector<QByteArray> addresses {
+            "http://127.0.0.1:" + QByteArray::number(server->port()),
+            "ftp://127.0.0.1",
+            "127.0.0.1:" + QByteArray::number(server->port()),
+            "https://",
+            "https://user:password@127.0.0.1:" + QByteArray::number(server->port()),
+            "https://127.0.0.1:99999",
+            "not a url",
+        };
+        for (const QByteArray& address : addresses) {
+            SCOPED_TRACE(address.toStdString());
+            qputenv("ORVANE_UPDATE_URL", address);
+            expectOutcome(runCheck(manager), Expected::own(invalidServiceURLMessage));
+        }
+        EXPECT_TRUE(server->requests().isEmpty());
+    }
+
+    TEST_F(UpdateManagerTest, ServiceAddressMayCarryAPathPrefix)
+    {
+        qputenv("ORVANE_UPDATE_URL", (server->baseURL() + "/feeds/orvane/").toUtf8());
+        server->setResponse(withChanges({}));
+        ASSERT_TRUE(runCheck(manager).info.has_value());
+        ASSERT_EQ(server->requests().size(), 1);
+        EXPECT_TRUE(server->requests().front().target.startsWith("/feeds/orvane/update?app_id=orvane&"));
+    }
+
+    TEST_F(UpdateManagerTest, TransportFailuresPassThrough)
+    {
+        struct Case {
+            const char* what;
+            std::function<QByteArray()> serviceURL;
+            QNetworkReply::NetworkError code;
+        };
+        HttpsTestServer stranger(TestCertificates::shared().untrusted());
+        HttpsTestServer misnamed(TestCertificates::shared().wrongHost());
+        stranger.setResponse(withChanges({}));
+        misnamed.setResponse(withChanges({}));
+        const std::vector<Case> cases {
+            { "certificate from an unknown authority", [&] { return stranger.baseURL().toUtf8(); },
+                QNetworkReply::SslHandshakeFailedError },
+            { "certificate for another host", [&] { return misnamed.baseURL().toUtf8(); },
+                QNetworkReply::SslHandshakeFailedError },
+            { "nothing listening", [] { return "https://127.0.0.1:" + QByteArray::number(ClosedPort()); },
+                QNetworkReply::ConnectionRefusedError },
+        };
+        for (const Case& row : cases) {
+            SCOPED_TRACE(row.what);
+            qputenv("ORVANE_UPDATE_URL", row.serviceURL());
+            const CheckOutcome outcome = runCheck(manager);
+            ASSERT_EQ(outcome.calls, 1);
+            EXPECT_TRUE(outcome.onMainThread);
+            ASSERT_TRUE(outcome.error.has_value()) << describe(outcome);
+            EXPECT_FALSE(outcome.info.has_value());
+            EXPECT_EQ(outcome.error->domain, "QNetworkReply");
+            EXPECT_EQ(outcome.error->code, row.code);
+            EXPECT_FALSE(outcome.error->message.empty());
+        }
+    }
+
+    TEST_F(UpdateManagerTest, TestAuthorityIsNeededToTrustTheServer)
+    {
+        EXPECT_EQ(QSslSocket::activeBackend(), "openssl");
+        qunsetenv("ORVANE_UPDATE_CA_FILE");
+        server->setResponse(withChanges({}));
+        const CheckOutcome outcome = runCheck(manager);
+        ASSERT_TRUE(outcome.error.has_value()) << describe(outcome);
+        EXPECT_EQ(outcome.error->code, QNetworkReply::SslHandshakeFailedError);
+    }
+
+    TEST_F(UpdateManagerTest, GivesUpOnASilentServerAfterTenSeconds)
+    {
+        TestResponse silent;
+        silent.neverAnswer = true;
+        server->setResponse(silent);
+        const CheckOutcome outcome = runCheck(manager, 30'000);
+        ASSERT_EQ(outcome.calls, 1);
+        ASSERT_TRUE(outcome.error.has_value()) << describe(outcome);
+        EXPECT_EQ(outcome.error->domain, "QNetworkReply");
+        EXPECT_EQ(outcome.error->code, QNetworkReply::TimeoutError);
+        EXPECT_GE(outcome.milliseconds, OVUpdateManager::timeoutMilliseconds - 100);
+        EXPECT_EQ(server->requests().size(), 1);
+    }
+
+    TEST_F(UpdateManagerTest, CompletesOnceOnTheMainThreadFromAnyThread)
+    {
+        server->setResponse(withChanges({}));
+        int calls = 0;
+        bool onMainThread = false;
+        QEventLoop loop;
+        std::thread caller([&] {
+            manager.checkWithCompletion([&](std::optional<OVUpdateInfo> info, std::optional<UpdateError>) {
+                ++calls;
+                onMainThread
+                    = QThread::currentThread() == QCoreApplication::instance()->thread() && info.has_value();
+                loop.quit();
+            });
+        });
+        caller.join();
+        QTimer::singleShot(20'000, &loop, &QEventLoop::quit);
+        loop.exec();
+        // Give a stray second call every chance to arrive.
+        QTimer::singleShot(200, &loop, &QEventLoop::quit);
+        loop.exec();
+        EXPECT_EQ(calls, 1);
+        EXPECT_TRUE(onMainThread);
+    }
+
+    TEST_F(UpdateManagerTest, ChecksRunSideBySideAndOutliveTheManager)
+    {
+        server->setResponse(withChanges({}));
+        std::vector<std::optional<OVUpdateInfo>> results;
+        QEventLoop loop;
+        {
+            OVUpdateManager shortLived;
+            shortLived.setCurrentVersion("1.2.0");
+            for (int index = 0; index < 3; ++index) {
+                shortLived.checkWithCompletion(
+                    [&](std::optional<OVUpdateInfo> info, std::optional<UpdateError>) {
+                        results.push_back(std::move(info));
+                        if (results.size() == 3) {
+                            loop.quit();
+                        }
+                    });
+            }
+        }
+        QTimer::singleShot(20'000, &loop, &QEventLoop::quit);
+        loop.exec();
+        ASSERT_EQ(results.size(), 3U);
+        for (const auto& info : results) {
+            ASSERT_TRUE(info.has_value());
+            EXPECT_TRUE(info->updateAvailable);
+        }
+        EXPECT_EQ(server->requests().size(), 3);
+    }
 
 } // namespace
 } // namespace orvane

@@ -92,10 +92,12 @@ namespace {
         return hasColon;
     }
 
+    // Percent escapes are refused in host names: a browser decodes them
+    // before it looks the name up, so "%2e" would be a dot to it and not to us.
     [[nodiscard]] bool isValidRegisteredName(std::string_view host)
     {
         for (char c : host) {
-            if (!isUnreserved(c) && !isSubDelimiter(c) && c != '%') {
+            if (!isUnreserved(c) && !isSubDelimiter(c)) {
                 return false;
             }
         }

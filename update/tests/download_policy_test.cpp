@@ -73,6 +73,8 @@ namespace {
             "https://github.com/a b",
             "https://github.com/%zz",
             "https://github.com/%4",
+            "https://%67ithub.com/",
+            "https://evil%2Fx.github.com/",
             "https://gith\xC3\xBC"
             "b.com/",
             "https://github.com/\"",

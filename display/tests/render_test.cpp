@@ -1,0 +1,484 @@
+// Offscreen renders of the canvas, checked pixel by pixel where the layout
+// fixes positions and colours.
+
+#include "display/tests/test_support.h"
+
+#include "display/drawing_toolkit.h"
+#include "display/piano_geometry.h"
+#include "display/strip_geometry.h"
+#include "engine/pitch.h"
+#include "spelling/staff_layout.h"
+
+#include <gtest/gtest.h>
+
+namespace orvane {
+namespace {
+
+    using testing::darkPixels;
+    using testing::FixedNotes;
+    using testing::near;
+    using testing::paint;
+    using testing::pixel;
+    using testing::pixelsOtherThan;
+    using testing::renderCanvas;
+
+    const QColor kStripBackground = QColor::fromRgbF(0.055f, 0.065f, 0.085f);
+
+    class Render : public ::testing::Test {
+    protected:
+        static void SetUpTestSuite() { testing::ensureApplication(); }
+
+        CanvasView& canvasWith(std::set<int> notes, std::string_view key = {}, bool sustain = false)
+        {
+            notes_ = FixedNotes(std::move(notes), sustain);
+            canvas_.setMidi(&notes_);
+            canvas_.setKeyName(key);
+            return canvas_;
+        }
+
+        FixedNotes notes_;
+        CanvasView canvas_;
+    };
+
+    // --- Piano -------------------------------------------------------------
+
+    constexpr LayoutRect kStandardPiano { 0, 344, 920, 92 }; // a 920 x 438 canvas
+
+    QPointF whiteKeySample(int midi)
+    {
+        const LayoutRect key = *pianoKeyRect(midi, kStandardPiano);
+        return { key.x + key.width / 2, key.y + 70 }; // below the black keys, above the labels
+    }
+
+    QPointF blackKeySample(int midi)
+    {
+        const LayoutRect key = *pianoKeyRect(midi, kStandardPiano);
+        return { key.x + key.width / 2, key.y + key.height / 2 };
+    }
+
+    TEST_F(Render, PianoMarksTheRootInAccentAndOtherSoundingKeysGrey)
+    {
+        struct Case {
+            const char* what;
+            std::set<int> notes;
+            int midi;
+            bool black;
+            QColor expected;
+        };
+        const Case cases[] = {
+            { "C of C major", { 60, 64, 67 }, 60, false, accentColor() },
+            { "E of C major", { 60, 64, 67 }, 64, false, colors::grey(0.66) },
+            { "G of C major", { 60, 64, 67 }, 67, false, colors::grey(0.66) },
+            { "silent D", { 60, 64, 67 }, 62, false, Qt::white },
+            { "silent C#", { 60, 64, 67 }, 61, true, colors::grey(0.24) },
+            { "single C# as root", { 61 }, 61, true, accentColor() },
+            { "C# in A major", { 57, 61, 64 }, 61, true, colors::grey(0.42) },
+            { "root in every octave", { 48, 60, 64, 67 }, 48, false, accentColor() },
+            { "low C", { 24, 28, 31 }, 24, false, accentColor() },
+            { "highest key", { 96, 100, 103, 108 }, 108, false, accentColor() },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const QImage image = renderCanvas(canvasWith(c.notes), 920, 438);
+            const QPointF at = c.black ? blackKeySample(c.midi) : whiteKeySample(c.midi);
+            EXPECT_TRUE(near(pixel(image, at.x(), at.y()), c.expected))
+                << pixel(image, at.x(), at.y()).name().toStdString() << " != " << c.expected.name().toStdString();
+        }
+    }
+
+    TEST_F(Render, PianoWithoutChordMarksNoRoot)
+    {
+        canvasWith({ 60, 61, 64 });
+        const QImage image = paint(920, 438, [&](QPainter& painter) {
+            canvas_.piano(painter, QRectF(0, 344, 920, 92), nullptr);
+        });
+        const QPointF c = whiteKeySample(60);
+        const QPointF cSharp = blackKeySample(61);
+        EXPECT_TRUE(near(pixel(image, c.x(), c.y()), colors::grey(0.66)));
+        EXPECT_TRUE(near(pixel(image, cSharp.x(), cSharp.y()), colors::grey(0.42)));
+    }
+
+    TEST_F(Render, PianoLabelsEveryCAndNothingElse)
+    {
+        const QImage image = renderCanvas(canvasWith({}), 920, 438);
+        for (int midi = kPianoLowestNote; midi <= kPianoHighestNote; ++midi) {
+            if (IsBlackKeyPitchClass(midi))
+                continue;
+            SCOPED_TRACE(midi);
+            const LayoutRect key = *pianoKeyRect(midi, kStandardPiano);
+            const int ink = darkPixels(image, key.x + 2, 344 + 92 - 17, key.width - 4, 12, 200);
+            if (midi % 12 == 0)
+                EXPECT_GT(ink, 3);
+            else
+                EXPECT_EQ(ink, 0);
+        }
+    }
+
+    // --- Standard layout ---------------------------------------------------
+
+    TEST_F(Render, SilenceShowsOnlyBackgroundPedalAndPiano)
+    {
+        const QImage image = renderCanvas(canvasWith({}), 920, 438);
+        const QColor background = colors::background();
+        // Where the panel, staff and chord texts would be.
+        EXPECT_EQ(pixelsOtherThan(image, QRect(60, 20, 880 - 60, 300 - 20), background), 0);
+        EXPECT_TRUE(near(pixel(image, 68.5, 323.5), colors::secondaryText()));
+        EXPECT_GT(darkPixels(image, 78, 314, 88, 18, 160), 5); // "Sustain"
+        const QPointF white = whiteKeySample(62);
+        EXPECT_TRUE(near(pixel(image, white.x(), white.y()), Qt::white));
+    }
+
+    TEST_F(Render, PedalDotIsGreenWhileSustained)
+    {
+        for (bool sustain : { false, true }) {
+            SCOPED_TRACE(sustain);
+            for (const std::set<int>& notes : { std::set<int> {}, std::set<int> { 60, 64, 67 } }) {
+                const QImage image = renderCanvas(canvasWith(notes, {}, sustain), 920, 438);
+                EXPECT_TRUE(near(pixel(image, 68.5, 323.5), sustain ? colors::systemGreen() : colors::secondaryText()));
+            }
+        }
+    }
+
+    TEST_F(Render, ChordAreaDrawsPanelAndTexts)
+    {
+        const QImage image = renderCanvas(canvasWith({ 60, 64, 67 }), 920, 438);
+        EXPECT_TRUE(near(pixel(image, 75, 150), colors::panelFill()));
+        EXPECT_TRUE(near(pixel(image, 68, 150), colors::panelBorder(), 30));
+        EXPECT_GT(darkPixels(image, 466, 34, 120, 58, 100), 50); // chord symbol in ink
+        EXPECT_GT(darkPixels(image, 466, 96, 200, 22, 200), 20); // name line
+        EXPECT_GT(darkPixels(image, 466, 132, 200, 28, 200), 20); // interval line
+        // The right column ends 56 points before the edge.
+        EXPECT_EQ(pixelsOtherThan(image, QRect(865, 20, 55, 280), colors::background()), 0);
+    }
+
+    // --- Staff -------------------------------------------------------------
+
+    // The staff drawn alone at scale 2.5 (gap 28.75) with its picture at (0, 50).
+    constexpr double kScale = 2.5;
+    constexpr double kGap = 11.5 * kScale;
+    constexpr double kTop = 50;
+    constexpr double kNoteX = 184 * kScale;
+    constexpr double kSecondX = 169.54 * kScale;
+    constexpr double kTrebleBottom = kTop + 25.5 * kScale + 4 * kGap;
+    constexpr double kBassBottom = kTop + 143.5 * kScale + 4 * kGap;
+
+    double trebleY(int step) { return kTrebleBottom - step * kGap / 2; }
+    double bassY(int step) { return kBassBottom - step * kGap / 2; }
+
+    QImage renderStaff(CanvasView& canvas)
+    {
+        const auto notes = canvas.midi()->activeNotes();
+        const auto chord = AnalyzeChord(notes);
+        return paint(620, 620, [&](QPainter& painter) {
+            canvas.staff(painter, QRectF(0, kTop, 620, 500), chord ? &*chord : nullptr);
+        });
+    }
+
+    // Ink on the thick left side of a whole note centred at (x, y).
+    bool headAt(const QImage& image, double x, double y)
+    {
+        return darkPixels(image, x - 0.6 * kGap, y - 2, 0.2 * kGap, 4) > 8;
+    }
+
+    // Ink along a ledger line beyond the head at x, on either side.
+    bool ledgerAt(const QImage& image, double x, double y)
+    {
+        // The line is 1.1 points wide, so it may fall half on two pixel rows.
+        return darkPixels(image, x - 1.0 * kGap, y - 1.5, 0.2 * kGap, 3, 200) >= 3
+            && darkPixels(image, x + 0.8 * kGap, y - 1.5, 0.2 * kGap, 3, 200) >= 3;
+    }
+
+    TEST_F(Render, StaffPictureHasItsLinesAtTheDesignPositions)
+    {
+        const QImage image = renderStaff(canvasWith({}));
+        for (int line = 0; line < 5; ++line) {
+            for (double top : { 25.5, 143.5 }) {
+                const double y = kTop + (top + line * 11.5) * kScale;
+                SCOPED_TRACE(y);
+                // Sampled right of the clefs and left of the end bar.
+                EXPECT_GT(darkPixels(image, 300, y - 1.5, 100, 3), 150);
+                EXPECT_EQ(darkPixels(image, 300, y + 4, 100, 3), 0);
+            }
+        }
+    }
+
+    TEST_F(Render, NoteHeadsSitOnTheirStepsAndSecondsMoveAside)
+    {
+        {
+            const QImage image = renderStaff(canvasWith({ 60, 62, 64 }, "C"));
+            EXPECT_TRUE(headAt(image, kNoteX, trebleY(-2))); // C4
+            EXPECT_TRUE(headAt(image, kSecondX, trebleY(-1))); // D4, a second above
+            EXPECT_TRUE(headAt(image, kNoteX, trebleY(0))); // E4
+        }
+        {
+            const QImage image = renderStaff(canvasWith({ 62 }, "C"));
+            EXPECT_TRUE(headAt(image, kNoteX, trebleY(-1)));
+            EXPECT_FALSE(headAt(image, kSecondX, trebleY(-1)));
+        }
+        {
+            // G2 on the bass staff's bottom line, B3 just above its top line.
+            const QImage image = renderStaff(canvasWith({ 43, 59 }, "C"));
+            EXPECT_TRUE(headAt(image, kNoteX, bassY(0)));
+            EXPECT_TRUE(headAt(image, kNoteX, bassY(9)));
+        }
+    }
+
+    TEST_F(Render, LedgerLinesAboveAndBelowEachStaff)
+    {
+        struct Case {
+            int midi;
+            bool treble;
+            std::vector<int> ledgerSteps;
+            std::vector<int> clearSteps;
+        };
+        const Case cases[] = {
+            { 60, true, { -2 }, { -4, 10 } }, // C4
+            { 81, true, { 10 }, { 12, -2 } }, // A5
+            { 84, true, { 10, 12 }, { 14 } }, // C6
+            { 40, false, { -2 }, { -4 } }, // E2
+            { 36, false, { -2, -4 }, { -6 } }, // C2
+            { 59, false, {}, { 10, -2 } }, // B3
+            { 64, true, {}, { -2, 10 } }, // E4
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.midi);
+            const QImage image = renderStaff(canvasWith({ c.midi }, "C"));
+            for (int step : c.ledgerSteps)
+                EXPECT_TRUE(ledgerAt(image, kNoteX, c.treble ? trebleY(step) : bassY(step))) << "step " << step;
+            for (int step : c.clearSteps)
+                EXPECT_FALSE(ledgerAt(image, kNoteX, c.treble ? trebleY(step) : bassY(step))) << "step " << step;
+        }
+    }
+
+    // Ink in a box around an accidental's centre.
+    int inkAround(const QImage& image, double x, double y) { return darkPixels(image, x - 0.35 * kGap, y - 0.5 * kGap, 0.7 * kGap, kGap); }
+
+    TEST_F(Render, KeySignatureMarksAtTheirPositions)
+    {
+        // Key D: F# on the top line and C# in the third space of the treble
+        // staff; F3 on the fourth line and C3 in the second space of the bass.
+        const double first = 48 * kScale;
+        const double second = first + 0.78 * kGap;
+        const QPointF marks[] = {
+            { first, trebleY(8) },
+            { second, trebleY(5) },
+            { first, bassY(6) },
+            { second, bassY(3) },
+        };
+        const QImage inD = renderStaff(canvasWith({}, "D"));
+        const QImage inAuto = renderStaff(canvasWith({}));
+        for (const QPointF& mark : marks) {
+            SCOPED_TRACE(mark.y());
+            // More than the staff lines that cross the box.
+            EXPECT_GT(inkAround(inD, mark.x(), mark.y()), inkAround(inAuto, mark.x(), mark.y()) + 40);
+        }
+        // No third mark.
+        const double third = first + 2 * 0.78 * kGap;
+        EXPECT_EQ(inkAround(inD, third, trebleY(9)), inkAround(inAuto, third, trebleY(9)));
+    }
+
+    TEST_F(Render, AccidentalsFollowTheKeySignature)
+    {
+        const double column0 = std::min(kNoteX, kSecondX) - 2.35 * kGap;
+        struct Case {
+            const char* key;
+            int midi;
+            int step;
+            bool drawn;
+        };
+        const Case cases[] = {
+            { "D", 73, 5, false }, // C#5 is in the signature
+            { "D", 72, 5, true }, // C5 needs a natural
+            { "", 73, 5, true }, // Auto: C#5 gets its sharp
+            { "", 72, 5, false }, // and C5 nothing
+        };
+        const int staffLines = inkAround(renderStaff(canvasWith({})), column0, trebleY(5));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.midi));
+            const QImage image = renderStaff(canvasWith({ c.midi }, c.key));
+            const int ink = inkAround(image, column0, trebleY(c.step));
+            if (c.drawn)
+                EXPECT_GT(ink, staffLines + 40);
+            else
+                EXPECT_EQ(ink, staffLines);
+        }
+    }
+
+    TEST_F(Render, CrowdedAccidentalsStackInUpToThreeColumns)
+    {
+        // Four flats within reach of each other in Auto.
+        const std::set<int> notes { 61, 63, 66, 68 };
+        CanvasView& canvas = canvasWith(notes);
+        const auto chord = AnalyzeChord(notes);
+        const StaffLayout metrics = staffMetricsForRect(0, kTop, 620, 500);
+        const std::vector<int> list(notes.begin(), notes.end());
+        const StaffPlacement placement = layoutStaff(metrics, list, "", chord ? &*chord : nullptr);
+        ASSERT_EQ(placement.accidentals.size(), 4u);
+        const QImage image = renderStaff(canvas);
+        const QImage empty = renderStaff(canvasWith({}));
+        std::set<int> columns;
+        for (const PlacedAccidental& a : placement.accidentals) {
+            SCOPED_TRACE(a.column);
+            columns.insert(a.column);
+            EXPECT_DOUBLE_EQ(a.centre.x, std::min(kNoteX, kSecondX) - 2.35 * kGap - 1.05 * kGap * a.column);
+            EXPECT_GT(inkAround(image, a.centre.x, a.centre.y), inkAround(empty, a.centre.x, a.centre.y) + 30);
+        }
+        EXPECT_EQ(columns, (std::set<int> { 0, 1, 2 }));
+    }
+
+    // --- Information lines ----------------------------------------------------
+
+    TEST_F(Render, NoteChipsHaveTheirWidthsAndTheRootChipIsAccent)
+    {
+        struct Case {
+            const char* what;
+            bool compact;
+            double firstWidth; // the F## chip
+            double otherWidth; // A# and C#
+            double spacing;
+        };
+        const Case cases[] = {
+            { "normal", false, 46, 40, 7 },
+            { "compact", true, 26, 20, 3 },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            CanvasView& canvas = canvasWith({ 67, 70, 73 }, "G#m"); // F##dim
+            canvas.setStripMode(c.compact);
+            canvas.setStripContentScale(c.compact ? 0.7 : 0);
+            const auto chord = AnalyzeChord(std::set<int> { 67, 70, 73 });
+            ASSERT_TRUE(chord);
+            const QImage image = paint(400, 50, [&](QPainter& painter) {
+                canvas.noteStrip(painter, QRectF(10, 10, 380, 30), &*chord);
+            });
+            // Chip colour is sampled above the text, the space between chips at mid-height.
+            const double second = 10 + c.firstWidth + c.spacing;
+            const double third = second + c.otherWidth + c.spacing;
+            EXPECT_TRUE(near(pixel(image, 10 + c.firstWidth / 2, 13), accentColor()));
+            EXPECT_TRUE(near(pixel(image, 10 + c.firstWidth - 1.5, 25), accentColor()));
+            EXPECT_TRUE(near(pixel(image, 10 + c.firstWidth + 0.5, 25), Qt::white));
+            EXPECT_TRUE(near(pixel(image, second - 0.5, 25), Qt::white));
+            EXPECT_TRUE(near(pixel(image, second + c.otherWidth / 2, 13), colors::grey(0.93)));
+            EXPECT_TRUE(near(pixel(image, second + c.otherWidth + 0.5, 25), Qt::white));
+            EXPECT_TRUE(near(pixel(image, third + c.otherWidth / 2, 13), colors::grey(0.93)));
+            EXPECT_TRUE(near(pixel(image, third + c.otherWidth + 0.5, 25), Qt::white));
+            // White text on the root chip.
+            EXPECT_GT(pixelsOtherThan(image, QRect(12, 17, static_cast<int>(c.firstWidth) - 4, 16), accentColor(), 40), 10);
+            canvas.setStripMode(false);
+        }
+    }
+
+    TEST_F(Render, NoteChipsStopBeforeTheReserve)
+    {
+        // Five 32-point chips in a row 150 wide: the fifth would start at 156,
+        // past 150 - 28, so only four are drawn (the fourth reaches past the edge).
+        CanvasView& canvas = canvasWith({ 60, 62, 64, 65, 67 }, "C");
+        const auto chord = AnalyzeChord(std::set<int> { 60, 62, 64, 65, 67 });
+        const QImage image = paint(300, 50, [&](QPainter& painter) {
+            canvas.noteStrip(painter, QRectF(10, 10, 150, 30), chord ? &*chord : nullptr);
+        });
+        EXPECT_FALSE(near(pixel(image, 10 + 117 + 16, 13), Qt::white));
+        EXPECT_TRUE(near(pixel(image, 10 + 156 + 16, 13), Qt::white));
+    }
+
+    TEST_F(Render, NoChipsWithoutNotes)
+    {
+        CanvasView& canvas = canvasWith({});
+        const QImage image = paint(300, 50, [&](QPainter& painter) { canvas.noteStrip(painter, QRectF(10, 10, 280, 30), nullptr); });
+        EXPECT_EQ(pixelsOtherThan(image, image.rect(), Qt::white), 0);
+    }
+
+    // --- Strip -------------------------------------------------------------
+
+    TEST_F(Render, StripModulesAtTheirGeometry)
+    {
+        struct Case {
+            const char* what;
+            int width;
+            int height;
+            bool fromModules; // values as the window sets them; otherwise none set
+        };
+        const Case cases[] = {
+            { "1440 compact screen", 1440, 100, true },
+            { "2560 wide screen", 2560, 100, true },
+            { "1280 compact screen, tall", 1280, 160, true },
+            { "values not set", 1440, 100, false },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const StripCanvasValues values
+                = c.fromModules ? stripCanvasValuesFor(stripModulesForSize(c.width, c.height, 360, 760)) : StripCanvasValues {};
+            CanvasView& canvas = canvasWith({ 60, 64, 67 });
+            canvas.setStripMode(true);
+            canvas.setStripKeyboardX(values.keyboardX);
+            canvas.setStripKeyboardScale(values.keyboardScale);
+            canvas.setStripContentScale(values.contentScale);
+            canvas.setStripRightWidth(values.rightWidth);
+            const QImage image = renderCanvas(canvas, c.width, c.height);
+            canvas.setStripMode(false);
+
+            const StripLayout layout = stripLayoutFor(c.width, c.height, values);
+            // Background, the divider above the piano, the piano's first key.
+            EXPECT_TRUE(near(pixel(image, 2, 1), kStripBackground));
+            const QColor divider = pixel(image, layout.keyboardRight - 0.5, 1);
+            EXPECT_GT(divider.red(), kStripBackground.red() + 6);
+            const LayoutRect firstKey = *pianoKeyRect(21, layout.piano);
+            EXPECT_TRUE(near(pixel(image, firstKey.x + firstKey.width / 2, firstKey.y + firstKey.height * 0.85), Qt::white));
+            const LayoutRect middleC = *pianoKeyRect(60, layout.piano);
+            EXPECT_TRUE(near(pixel(image, middleC.x + middleC.width / 2, middleC.y + middleC.height * 0.72), accentColor()));
+            // The pedal column left of the keys stays dark below the letters.
+            EXPECT_TRUE(near(pixel(image, layout.keyboardX + 2, layout.piano.bottom() - 2), kStripBackground));
+            // Pedal up: muted dot.
+            EXPECT_TRUE(near(pixel(image, layout.pedalDot.x + layout.pedalDot.width / 2, layout.pedalDot.y + layout.pedalDot.height / 2),
+                QColor::fromRgbF(0.56f, 0.61f, 0.70f), 12));
+
+            // The staff panel beside the symbol box, its fill just inside its left edge.
+            const double symbolWidth = [&] {
+                QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+                QPainter painter(&scratch);
+                return textWidth(painter, QStringLiteral("C"), InterfaceFont(layout.sizes.symbolFontSize));
+            }();
+            const StripSymbolBox box = stripSymbolBoxFor(layout, symbolWidth);
+            const StripChordColumns columns = stripChordColumnsFor(layout, box.width, c.height);
+            EXPECT_TRUE(near(pixel(image, columns.staffPanel.x + 3, c.height / 2.0), colors::grey(0.985)));
+            EXPECT_TRUE(near(pixel(image, columns.staffPanel.x - 2, c.height / 2.0), kStripBackground));
+            // Unset values leave the chord module only what is right of a
+            // centred keyboard; the view's edge cuts the rest.
+            if (columns.noteStrip.x + 40 < c.width) {
+                EXPECT_TRUE(near(pixel(image, columns.staffPanel.right() + 2, c.height / 2.0), kStripBackground));
+                // The root's chip opens the note row.
+                EXPECT_TRUE(near(pixel(image, columns.noteStrip.x + 10, columns.noteStrip.y + 3), accentColor()));
+            }
+        }
+    }
+
+    TEST_F(Render, StripInSilenceKeepsPanelAndPianoButNoLines)
+    {
+        CanvasView& canvas = canvasWith({}, {}, true);
+        const StripCanvasValues values = stripCanvasValuesFor(stripModulesForSize(1440, 100, 360, 760));
+        canvas.setStripMode(true);
+        canvas.setStripKeyboardX(values.keyboardX);
+        canvas.setStripKeyboardScale(values.keyboardScale);
+        canvas.setStripContentScale(values.contentScale);
+        canvas.setStripRightWidth(values.rightWidth);
+        const QImage image = renderCanvas(canvas, 1440, 100);
+        canvas.setStripMode(false);
+
+        const StripLayout layout = stripLayoutFor(1440, 100, values);
+        EXPECT_TRUE(near(pixel(image, layout.pedalDot.x + layout.pedalDot.width / 2, layout.pedalDot.y + layout.pedalDot.height / 2),
+            colors::systemGreen(), 12));
+        // Everything right of the staff panel is background.
+        QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+        QPainter measure(&scratch);
+        const double dash = textWidth(measure, QStringLiteral("\u2014"), InterfaceFont(layout.sizes.symbolFontSize));
+        measure.end();
+        const StripChordColumns columns = stripChordColumnsFor(layout, stripSymbolBoxFor(layout, dash).width, 100);
+        const int linesX = static_cast<int>(std::ceil(columns.noteStrip.x));
+        EXPECT_EQ(pixelsOtherThan(image, QRect(linesX, 0, 1440 - linesX, 100), kStripBackground), 0);
+        EXPECT_TRUE(near(pixel(image, columns.staffPanel.x + 3, 50), colors::grey(0.985)));
+        // The dash is drawn in the symbol box.
+        EXPECT_GT(pixelsOtherThan(image, QRect(static_cast<int>(columns.symbol.x), 6, static_cast<int>(columns.symbol.width), 35), kStripBackground, 40), 10);
+    }
+
+} // namespace
+} // namespace orvane

@@ -1,0 +1,273 @@
+#include "display/tests/test_support.h"
+
+#include "display/drawing_toolkit.h"
+#include "tools/chord_modes.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGlyphRun>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTextLayout>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace orvane {
+namespace {
+
+    class Toolkit : public ::testing::Test {
+    protected:
+        static void SetUpTestSuite() { testing::ensureApplication(); }
+    };
+
+    // Every glyph of the laid-out text comes from a font that has it; a
+    // missing glyph would be index 0 in its run.
+    int missingGlyphs(const QString& text, const QFont& font)
+    {
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        int missing = 0;
+        for (const QGlyphRun& run : layout.glyphRuns()) {
+            for (quint32 index : run.glyphIndexes()) {
+                if (index == 0)
+                    ++missing;
+            }
+        }
+        return missing;
+    }
+
+    TEST_F(Toolkit, InterfaceTextsNeverShowMissingGlyphs)
+    {
+        const QString texts[] = {
+            QStringLiteral("F\U0001D12Adim"),
+            QStringLiteral("B\U0001D12B7"),
+            QStringLiteral("其他叫法"),
+            QStringLiteral("C♯ D♭ E♮"),
+            QStringLiteral("延音  根音 低音 音 第一转位"),
+        };
+        const QFont fonts[] = { InterfaceFont(34), InterfaceFont(14), InterfaceFontBold(12), InterfaceFontBold(9.5) };
+        for (const QString& text : texts) {
+            for (const QFont& font : fonts) {
+                SCOPED_TRACE(text.toStdString() + " at " + std::to_string(font.pointSizeF()));
+                EXPECT_EQ(missingGlyphs(text, font), 0);
+            }
+        }
+    }
+
+    TEST_F(Toolkit, GlyphFontIsBundledAndAskedForAfterTheInterfaceFace)
+    {
+        const QString music = ensureGlyphFonts();
+        ASSERT_FALSE(music.isEmpty());
+        const QStringList families = InterfaceFont(12).families();
+        ASSERT_GE(families.size(), 3);
+        EXPECT_EQ(families[1], music);
+        EXPECT_EQ(families[2], QString::fromUtf8(kChineseFamily));
+    }
+
+    TEST_F(Toolkit, MissingInterfaceFaceFallsBackToTheSystemFont)
+    {
+        if (QFontDatabase::hasFamily(QStringLiteral("Avenir Next")))
+            GTEST_SKIP() << "the interface face is installed here";
+        const QString system = QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family();
+        const QFont regular = InterfaceFont(15);
+        EXPECT_EQ(regular.families().first(), system);
+        EXPECT_EQ(regular.weight(), QFont::Normal);
+        EXPECT_EQ(InterfaceFont(15, QFont::Medium).weight(), QFont::Medium);
+        const QFont bold = InterfaceFontBold(12);
+        EXPECT_EQ(bold.families().first(), system);
+        EXPECT_EQ(bold.weight(), QFont::DemiBold);
+        // Sizes are view points: 15 points of text are 15 pixels on a 96 dpi image.
+        QImage image(10, 10, QImage::Format_ARGB32_Premultiplied);
+        EXPECT_NEAR(QFontInfo(regular).pixelSize(), 15, 1);
+    }
+
+    TEST_F(Toolkit, ColoursByValue)
+    {
+        EXPECT_EQ(accentColor(), QColor::fromRgbF(0.86f, 0.24f, 0.17f));
+        EXPECT_EQ(colors::ink(), QColor::fromRgbF(0.12f, 0.12f, 0.11f));
+        EXPECT_EQ(colors::secondaryText(), QColor::fromRgbF(0.42f, 0.41f, 0.38f));
+        EXPECT_EQ(colors::background(), QColor::fromRgbF(0.975f, 0.975f, 0.975f));
+        EXPECT_EQ(colors::panelFill(), QColor::fromRgbF(0.995f, 0.995f, 0.995f));
+        EXPECT_EQ(colors::panelBorder(), QColor::fromRgbF(0.88f, 0.88f, 0.88f));
+    }
+
+    void writeSvg(const QString& path)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 30 60" width="30" height="60">)"
+                   R"(<rect width="30" height="60" fill="#000"/></svg>)");
+    }
+
+    void writePng(const QString& path, int width, int height)
+    {
+        QImage image(width, height, QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        ASSERT_TRUE(image.save(path, "PNG"));
+    }
+
+    TEST_F(Toolkit, NotationAssetPrefersSvgThenRetinaPngThenPng)
+    {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        writeSvg(dir.filePath("all.svg"));
+        writePng(dir.filePath("all@2x.png"), 40, 20);
+        writePng(dir.filePath("all.png"), 10, 30);
+        writePng(dir.filePath("pngs@2x.png"), 40, 20);
+        writePng(dir.filePath("pngs.png"), 10, 30);
+        writePng(dir.filePath("plain.png"), 10, 30);
+
+        NotationAssetCache cache(dir.path());
+        const auto all = cache.asset("all");
+        ASSERT_TRUE(all);
+        EXPECT_TRUE(all->isVector());
+        EXPECT_EQ(all->size(), QSizeF(30, 60));
+        const auto pngs = cache.asset("pngs");
+        ASSERT_TRUE(pngs);
+        EXPECT_FALSE(pngs->isVector());
+        EXPECT_EQ(pngs->size(), QSizeF(20, 10)); // twice the density
+        const auto plain = cache.asset("plain");
+        ASSERT_TRUE(plain);
+        EXPECT_EQ(plain->size(), QSizeF(10, 30));
+        // Loaded images are kept.
+        EXPECT_EQ(cache.asset("all"), all);
+    }
+
+    TEST_F(Toolkit, NotationAssetMissesAreNotCachedAndBrokenFilesGiveNothing)
+    {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        NotationAssetCache cache(dir.path());
+        EXPECT_FALSE(cache.asset("later"));
+        EXPECT_FALSE(cache.asset("later"));
+        writePng(dir.filePath("later.png"), 8, 8);
+        EXPECT_TRUE(cache.asset("later"));
+
+        // A broken SVG decides: the PNG after it is not tried.
+        QFile broken(dir.filePath("broken.svg"));
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write("not an svg");
+        broken.close();
+        writePng(dir.filePath("broken.png"), 8, 8);
+        EXPECT_FALSE(cache.asset("broken"));
+        EXPECT_FALSE(cache.asset(""));
+    }
+
+    TEST_F(Toolkit, BundledNotationImagesLoad)
+    {
+        for (const char* name : { "grand-staff-compact", "notehead-whole", "accidental-sharp", "accidental-flat",
+                 "accidental-natural", "accidental-double-sharp" }) {
+            SCOPED_TRACE(name);
+            const auto image = notationAsset(name);
+            ASSERT_TRUE(image);
+            EXPECT_TRUE(image->isVector());
+            EXPECT_GT(image->size().height(), 0);
+        }
+        EXPECT_EQ(notationAsset("grand-staff-compact")->size(), QSizeF(248, 200));
+        EXPECT_NEAR(notationAsset("notehead-whole")->size().width() / notationAsset("notehead-whole")->size().height(), 1.42, 1e-3);
+        EXPECT_FALSE(notationAsset("accidental-double-flat")); // drawn as two flats
+    }
+
+    TEST_F(Toolkit, CtrlKAsksForTheKeyboardPanelAndKAloneDoesNot)
+    {
+        CanvasView canvas;
+        int requests = 0;
+        QObject::connect(&canvas, &CanvasView::toggleScreenKeyboardRequested, [&] { ++requests; });
+        QKeyEvent plain(QEvent::KeyPress, Qt::Key_K, Qt::NoModifier, QStringLiteral("k"));
+        QCoreApplication::sendEvent(&canvas, &plain);
+        EXPECT_EQ(requests, 0);
+        QKeyEvent shortcut(QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier, QStringLiteral("\x0b"));
+        QCoreApplication::sendEvent(&canvas, &shortcut);
+        EXPECT_EQ(requests, 1);
+        QKeyEvent other(QEvent::KeyPress, Qt::Key_J, Qt::ControlModifier);
+        QCoreApplication::sendEvent(&canvas, &other);
+        EXPECT_EQ(requests, 1);
+    }
+
+    // --- orvane-chord --png / --svg ------------------------------------------
+
+    int runRender(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), "orvane-chord");
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        return RunRenderMode(static_cast<int>(arguments.size()), argv.data());
+    }
+
+    TEST_F(Toolkit, ChordPicturesAtTheirDefaultAndChosenSizes)
+    {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        struct Case {
+            std::vector<std::string> options;
+            QSize size;
+        };
+        const Case cases[] = {
+            { { "60", "64", "67" }, { 920, 438 } },
+            { { "--strip", "C3", "E3", "G3" }, { 1440, 100 } },
+            { { "--size", "640x300", "--key", "D", "--lang", "zh", "F#2", "62", "A3" }, { 640, 300 } },
+            { { "--strip", "--size", "2560x100", "--sustain" }, { 2560, 100 } },
+        };
+        int index = 0;
+        for (const Case& c : cases) {
+            const std::string path = dir.filePath(QStringLiteral("chord%1.png").arg(index++)).toStdString();
+            SCOPED_TRACE(path);
+            std::vector<std::string> arguments { "--png", path };
+            arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+            ASSERT_EQ(runRender(arguments), 0);
+            const QImage image(QString::fromStdString(path));
+            EXPECT_EQ(image.size(), c.size);
+        }
+
+        // The standard picture of C major: root key in the accent colour.
+        const QImage major(dir.filePath("chord0.png"));
+        const double keyWidth = 920.0 / 52;
+        EXPECT_TRUE(testing::near(major.pixelColor(static_cast<int>(23.5 * keyWidth), 344 + 70), accentColor()));
+    }
+
+    TEST_F(Toolkit, ChordPictureAsSvg)
+    {
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("chord.svg").toStdString();
+        ASSERT_EQ(runRender({ "--svg", path, "--key", "Bb", "58", "62", "65", "68" }), 0);
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray svg = file.readAll();
+        EXPECT_TRUE(svg.contains("<svg"));
+        EXPECT_TRUE(svg.contains("viewBox=\"0 0 920 438\""));
+    }
+
+    TEST_F(Toolkit, ChordPictureRejectsBadArgumentsAndWritesNothing)
+    {
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("bad.png").toStdString();
+        const std::vector<std::vector<std::string>> cases = {
+            { "--png", path, "--key", "H", "60" },
+            { "--png", path, "--size", "0x100", "60" },
+            { "--png", path, "--size", "wide", "60" },
+            { "--png", path, "--lang", "fr", "60" },
+            { "--png", path, "128" },
+            { "--png", path, "X9" },
+            { "--png", path, "--frobnicate" },
+            { "--png" },
+            { "60", "64" },
+        };
+        for (const auto& arguments : cases) {
+            SCOPED_TRACE(arguments.back());
+            EXPECT_EQ(runRender(arguments), 2);
+            EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
+        }
+        // A file that cannot be written is a failure, not a success.
+        EXPECT_EQ(runRender({ "--png", dir.filePath("missing/folder/x.png").toStdString(), "60" }), 1);
+    }
+
+} // namespace
+} // namespace orvane

@@ -78,6 +78,8 @@ protected:
     void closeEvent(QCloseEvent* event) override
     {
         QWidget::closeEvent(event);
+        // Hidden before the controller looks at it.
+        hide();
         if (_closed)
             _closed();
     }

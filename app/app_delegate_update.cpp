@@ -140,6 +140,8 @@ void AppDelegate::showAvailableUpdate(const OVUpdateInfo& info)
         // counts as the only button.
         box.setEscapeButton(updateNow);
     }
+    box.setProperty("buttonOrder", info.forceUpdate ? QStringList{updateNow->text()}
+                                                    : QStringList{updateNow->text(), zhOr(_language, "Later", "稍后更新")});
     QAbstractButton* chosen = _dialogs->run(box);
     const bool update = chosen == updateNow || (info.forceUpdate && chosen == nullptr);
     if (!update)

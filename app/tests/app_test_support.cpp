@@ -1,0 +1,121 @@
+#include "app/tests/app_test_support.h"
+
+#include "app/system_services.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QTimer>
+
+namespace orvane::testing {
+
+QApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "app_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* instance = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        auto* created = new QApplication(argc, argv);
+        prepareInterfaceResources();
+        return created;
+    }();
+    return *instance;
+}
+
+void processEvents()
+{
+    for (int round = 0; round < 5; ++round)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void UpdateService::answer(std::optional<OVUpdateInfo> info, std::optional<UpdateError> error)
+{
+    ASSERT_FALSE(waiting.empty());
+    UpdateCompletion completion = std::move(waiting.front());
+    waiting.pop_front();
+    completion(std::move(info), std::move(error));
+}
+
+void StubUpdateClient::checkWithCompletion(UpdateCompletion completion)
+{
+    ++_service->checks;
+    _service->waiting.push_back(std::move(completion));
+}
+
+QAbstractButton* RecordingDialogs::run(QMessageBox& box)
+{
+    ShownDialog dialog{box.text(), box.informativeText(), box.property("buttonOrder").toStringList()};
+    if (dialog.buttons.isEmpty()) {
+        for (QAbstractButton* button : box.buttons())
+            dialog.buttons << button->text();
+    }
+    _log->shown.push_back(dialog);
+    for (QAbstractButton* button : box.buttons()) {
+        if (!_log->choose.isEmpty() && button->text() == _log->choose)
+            return button;
+    }
+    return nullptr;
+}
+
+bool RecordingDialogs::openURL(const QUrl& url)
+{
+    _log->opened.push_back(url);
+    return _log->openSucceeds;
+}
+
+AppHarness::AppHarness()
+{
+    application();
+}
+
+AppHarness::~AppHarness()
+{
+    _app.reset();
+    processEvents();
+}
+
+QString AppHarness::settingsPath() const
+{
+    return _folder.filePath(QStringLiteral("Orvane.ini"));
+}
+
+void AppHarness::writeSettings(const QByteArray& contents)
+{
+    QFile file(settingsPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(contents);
+}
+
+void AppHarness::launch(const std::function<void(MemoryMIDIPlatform&)>& prepare)
+{
+    _prepare = prepare;
+    AppEnvironment environment;
+    auto update = _update;
+    environment.makeUpdateClient = [update] { return std::make_unique<StubUpdateClient>(update); };
+    environment.makeMidi = [this](AppSettings& settings) -> std::unique_ptr<MidiControl> {
+        auto service = std::make_unique<MemoryMIDIPlatform>();
+        if (_prepare)
+            _prepare(*service);
+        auto midi = std::make_unique<ManagerMidiControl>(std::move(service), settings);
+        _midi = midi.get();
+        return midi;
+    };
+    environment.settings = std::make_unique<AppSettings>(settingsPath());
+    environment.dialogs = std::make_unique<RecordingDialogs>(_dialogs);
+    // The silent check is started by the tests that want it.
+    environment.silentCheckDelayMs = 60 * 60 * 1000;
+    _app = std::make_unique<AppDelegate>(std::move(environment));
+    _app->applicationDidFinishLaunching();
+    processEvents();
+}
+
+void AppHarness::relaunch()
+{
+    _app.reset();
+    processEvents();
+    launch(_prepare);
+}
+
+}  // namespace orvane::testing

@@ -1,0 +1,98 @@
+#pragma once
+
+// The controller as the program builds it, on the offscreen platform: the
+// real AppDelegate, MIDIManager over the in-memory MIDI service, a settings
+// file in a temporary folder, and stand-ins for the update service and the
+// modal dialogs that record what they were asked.
+
+#include "app/app_delegate.h"
+#include "app/manager_midi_control.h"
+#include "midi/memory_midi_platform.h"
+#include "update/update_client.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace orvane::testing {
+
+QApplication& application();
+
+// Runs queued work (focus hand-backs, MIDI hand-offs) until nothing is left.
+void processEvents();
+
+struct UpdateService {
+    std::string currentVersion = "1.0.0";
+    std::deque<UpdateCompletion> waiting;  // checks not yet answered
+    int checks = 0;
+
+    void answer(std::optional<OVUpdateInfo> info, std::optional<UpdateError> error = std::nullopt);
+};
+
+class StubUpdateClient final : public UpdateClient {
+public:
+    explicit StubUpdateClient(std::shared_ptr<UpdateService> service) : _service(std::move(service)) {}
+    void checkWithCompletion(UpdateCompletion completion) override;
+    std::string currentVersion() const override { return _service->currentVersion; }
+
+private:
+    std::shared_ptr<UpdateService> _service;
+};
+
+struct ShownDialog {
+    QString title;
+    QString text;
+    QStringList buttons;
+};
+
+struct DialogLog {
+    std::vector<ShownDialog> shown;
+    std::vector<QUrl> opened;
+    QString choose;           // text of the button to press; empty presses none
+    bool openSucceeds = true;
+};
+
+class RecordingDialogs final : public DialogRunner {
+public:
+    explicit RecordingDialogs(std::shared_ptr<DialogLog> log) : _log(std::move(log)) {}
+    QAbstractButton* run(QMessageBox& box) override;
+    bool openURL(const QUrl& url) override;
+
+private:
+    std::shared_ptr<DialogLog> _log;
+};
+
+class AppHarness {
+public:
+    AppHarness();
+    ~AppHarness();
+
+    // Writes the settings file before launch, e.g. "[General]\nOrvaneLanguage=zh\n".
+    void writeSettings(const QByteArray& contents);
+    [[nodiscard]] QString settingsPath() const;
+    // Starts the controller; prepare may add MIDI sources first.
+    void launch(const std::function<void(MemoryMIDIPlatform&)>& prepare = {});
+    // Ends this run and starts another with the same settings file.
+    void relaunch();
+
+    AppDelegate& app() { return *_app; }
+    MIDIManager& manager() { return _midi->manager(); }
+    MemoryMIDIPlatform& platform() { return static_cast<MemoryMIDIPlatform&>(_midi->platform()); }
+    UpdateService& update() { return *_update; }
+    DialogLog& dialogs() { return *_dialogs; }
+
+private:
+    QTemporaryDir _folder;
+    std::shared_ptr<UpdateService> _update = std::make_shared<UpdateService>();
+    std::shared_ptr<DialogLog> _dialogs = std::make_shared<DialogLog>();
+    std::function<void(MemoryMIDIPlatform&)> _prepare;
+    ManagerMidiControl* _midi = nullptr;
+    std::unique_ptr<AppDelegate> _app;
+};
+
+}  // namespace orvane::testing

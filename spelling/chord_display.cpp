@@ -39,6 +39,21 @@ std::size_t firstCharacterLength(std::string_view text)
 
 } // namespace
 
+void detail::appendDisplaySpelling(std::string& out, std::string_view spelling)
+{
+    std::string_view glyph;
+    if (spelling.ends_with("##"))
+        glyph = doubleSharpGlyph;
+    else if (spelling.ends_with("bb"))
+        glyph = doubleFlatGlyph;
+    if (glyph.empty()) {
+        out += spelling;
+        return;
+    }
+    out += spelling.substr(0, firstCharacterLength(spelling));
+    out += glyph;
+}
+
 std::string_view AccidentalTypeName(AccidentalType type)
 {
     switch (type) {
@@ -77,15 +92,8 @@ std::string_view suffixForChordSymbol(std::string_view symbol)
 
 std::string DisplayNoteSpelling(std::string_view spelling)
 {
-    std::string_view glyph;
-    if (spelling.ends_with("##"))
-        glyph = doubleSharpGlyph;
-    else if (spelling.ends_with("bb"))
-        glyph = doubleFlatGlyph;
-    else
-        return std::string(spelling);
-    std::string shown(spelling.substr(0, firstCharacterLength(spelling)));
-    shown += glyph;
+    std::string shown;
+    detail::appendDisplaySpelling(shown, spelling);
     return shown;
 }
 
@@ -112,15 +120,17 @@ std::string displaySymbolForChord(const ChordResult* chord, std::string_view key
     }
     const std::optional<std::string> root = detail::rootNameInKey(chord, context.key);
     const std::string_view rootName = root ? std::string_view(*root) : std::string_view();
-    std::string shown = DisplayNoteSpelling(rootName);
-    shown += suffixForChordSymbol(chord->symbol);
+    const std::string_view suffix = suffixForChordSymbol(chord->symbol);
+    std::string shown;
+    detail::appendDisplaySpelling(shown, rootName);
+    shown += suffix;
     const int bass = PitchClassOf(chord->bass);
     if (bass != PitchClassOf(chord->root)) {
         std::optional<std::string> bassName = spellPitchClassFromChord(bass, chord, rootName);
         if (!bassName || bassName->empty())
             bassName = detail::spellSounding(bass, context, chord);
         shown += '/';
-        shown += DisplayNoteSpelling(*bassName);
+        detail::appendDisplaySpelling(shown, *bassName);
     }
     return shown;
 }

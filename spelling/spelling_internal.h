@@ -25,5 +25,7 @@ struct KeyContext {
 std::string spellInKey(int pc, const OVKey* key);
 std::optional<std::string> rootNameInKey(const ChordResult* chord, const OVKey* key);
 std::string spellSounding(int pc, const KeyContext& context, const ChordResult* chord);
+// Appends DisplayNoteSpelling(spelling) to out.
+void appendDisplaySpelling(std::string& out, std::string_view spelling);
 
 } // namespace orvane::detail

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -61,9 +62,10 @@ namespace {
     // it has delivered its result.
     class UpdateCheck final : public QObject {
     public:
-        UpdateCheck(QUrl url, std::string currentVersion, UpdateCompletion completion)
+        UpdateCheck(QUrl url, std::string currentVersion, int timeLimit, UpdateCompletion completion)
             : QObject(QCoreApplication::instance())
             , _url(std::move(url))
+            , _timeLimit(timeLimit)
             , _currentVersion(std::move(currentVersion))
             , _completion(std::move(completion))
         {
@@ -103,7 +105,7 @@ namespace {
                 _timedOut = true;
                 _reply->abort();
             });
-            _deadline.start(OVUpdateManager::timeoutMilliseconds);
+            _deadline.start(_timeLimit);
         }
 
     private:
@@ -174,6 +176,7 @@ namespace {
         }
 
         QUrl _url;
+        int _timeLimit;
         std::string _currentVersion;
         UpdateCompletion _completion;
         QNetworkAccessManager* _network = nullptr;
@@ -184,7 +187,7 @@ namespace {
         bool _finished = false;
     };
 
-    void startCheck(std::string currentVersion, UpdateCompletion completion)
+    void startCheck(std::string currentVersion, int timeLimit, UpdateCompletion completion)
     {
         const std::string base
             = environmentValue("ORVANE_UPDATE_URL").value_or(std::string(UpdateServiceBaseURL()));
@@ -194,7 +197,7 @@ namespace {
             deliver(std::move(completion), UpdateResult::ownFailure(invalidServiceURLMessage));
             return;
         }
-        auto* check = new UpdateCheck(url, std::move(currentVersion), std::move(completion));
+        auto* check = new UpdateCheck(url, std::move(currentVersion), timeLimit, std::move(completion));
         check->start();
     }
 
@@ -215,6 +218,8 @@ std::string OVUpdateManager::currentVersion() const
     return version.empty() ? std::string("0.0.0") : version;
 }
 
+void OVUpdateManager::setTimeLimit(int milliseconds) { _timeLimit = std::max(milliseconds, 1); }
+
 void OVUpdateManager::setCurrentVersion(std::optional<std::string> version)
 {
     _currentVersionOverride = std::move(version);
@@ -229,13 +234,13 @@ void OVUpdateManager::checkWithCompletion(UpdateCompletion completion)
     std::string version = currentVersion();
     // Network objects belong to the main thread, where the result is delivered too.
     if (QThread::currentThread() == application->thread()) {
-        startCheck(std::move(version), std::move(completion));
+        startCheck(std::move(version), _timeLimit, std::move(completion));
         return;
     }
     QMetaObject::invokeMethod(
         application,
-        [version = std::move(version), completion = std::move(completion)]() mutable {
-            startCheck(std::move(version), std::move(completion));
+        [version = std::move(version), timeLimit = _timeLimit, completion = std::move(completion)]() mutable {
+            startCheck(std::move(version), timeLimit, std::move(completion));
         },
         Qt::QueuedConnection);
 }

@@ -49,8 +49,13 @@ public:
     // The whole-transfer limit of a check, in milliseconds.
     static constexpr int timeoutMilliseconds = 10'000;
 
+    // Shortens (or lengthens) the limit for the checks started afterwards;
+    // for tests that need a transfer to outlast it. Values below 1 ms count as 1 ms.
+    void setTimeLimit(int milliseconds);
+
 private:
     std::optional<std::string> _currentVersionOverride;
+    int _timeLimit = timeoutMilliseconds;
 };
 
 } // namespace orvane

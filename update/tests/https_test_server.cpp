@@ -2,10 +2,12 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTcpServer>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -176,9 +178,29 @@ void HttpsTestServer::readFrom(QSslSocket* socket)
     }
     answer += "Content-Length: " + QByteArray::number(_response.body.size()) + "\r\n";
     answer += "Connection: close\r\n\r\n";
+    if (_response.trickle) {
+        socket->write(answer);
+        trickle(socket, _response.body);
+        return;
+    }
     answer += _response.body;
     socket->write(answer);
     socket->disconnectFromHost();
+}
+
+void HttpsTestServer::trickle(QSslSocket* socket, QByteArray rest)
+{
+    if (rest.isEmpty()) {
+        socket->disconnectFromHost();
+        return;
+    }
+    QPointer<QSslSocket> guarded(socket);
+    QTimer::singleShot(100, this, [this, guarded, rest] {
+        if (guarded && guarded->state() == QAbstractSocket::ConnectedState) {
+            guarded->write(rest.left(1));
+            trickle(guarded, rest.mid(1));
+        }
+    });
 }
 
 void EnsureApplication()

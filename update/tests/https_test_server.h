@@ -58,6 +58,8 @@ struct TestResponse {
     QList<std::pair<QByteArray, QByteArray>> extraHeaders;
     // Accept the connection and the request, then never send a byte.
     bool neverAnswer = false;
+    // Send the head at once, then the body one byte every 100 ms.
+    bool trickle = false;
 };
 
 // One request as the server read it.
@@ -82,6 +84,7 @@ public:
 private:
     void acceptConnections();
     void readFrom(QSslSocket* socket);
+    void trickle(QSslSocket* socket, QByteArray rest);
 
     QSslServer _server;
     TestResponse _response;

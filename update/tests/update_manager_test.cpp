@@ -467,6 +467,22 @@ namespace {
         EXPECT_EQ(server->requests().size(), 1);
     }
 
+    // The limit covers the whole transfer, not only silences: a server that
+    // keeps sending a byte now and then is still cut off.
+    TEST_F(UpdateManagerTest, LimitCoversTheWholeTransfer)
+    {
+        TestResponse slow = withChanges({});
+        slow.trickle = true;
+        server->setResponse(slow);
+        manager.setTimeLimit(1'000);
+        const CheckOutcome outcome = runCheck(manager);
+        ASSERT_EQ(outcome.calls, 1);
+        ASSERT_TRUE(outcome.error.has_value()) << describe(outcome);
+        EXPECT_EQ(outcome.error->domain, "QNetworkReply");
+        EXPECT_EQ(outcome.error->code, QNetworkReply::TimeoutError);
+        EXPECT_GE(outcome.milliseconds, 1'000 - 50);
+    }
+
     TEST_F(UpdateManagerTest, CompletesOnceOnTheMainThreadFromAnyThread)
     {
         server->setResponse(withChanges({}));

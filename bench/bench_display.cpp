@@ -1,0 +1,65 @@
+// Painting the whole canvas for a six-note chord with accidentals, as one
+// redraw does, into an ARGB32 image: the standard layout and the strip.
+
+#include "display/canvas_view.h"
+#include "display/strip_geometry.h"
+#include "midi/note_source.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class FixedNotes final : public orvane::NoteSource {
+public:
+    std::set<int> activeNotes() const override { return { 42, 58, 61, 64, 68, 73 }; } // F#7(b9) over F#, in Bb
+    bool sustain() const override { return true; }
+};
+
+void paintCanvas(benchmark::State& state, bool strip)
+{
+    const int width = strip ? 1440 : 920;
+    const int height = strip ? 100 : 438;
+    FixedNotes notes;
+    orvane::CanvasView canvas;
+    canvas.setMidi(&notes);
+    canvas.setKeyName("Bb");
+    if (strip) {
+        const auto values = orvane::stripCanvasValuesFor(orvane::stripModulesForSize(width, height, 360, 760));
+        canvas.setStripMode(true);
+        canvas.setStripKeyboardX(values.keyboardX);
+        canvas.setStripKeyboardScale(values.keyboardScale);
+        canvas.setStripContentScale(values.contentScale);
+        canvas.setStripRightWidth(values.rightWidth);
+    }
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        canvas.drawRect(painter, width, height);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void BM_PaintStandardLayout(benchmark::State& state) { paintCanvas(state, false); }
+void BM_PaintStrip(benchmark::State& state) { paintCanvas(state, true); }
+
+BENCHMARK(BM_PaintStandardLayout)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintStrip)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -159,9 +159,10 @@ int RunListenMode(int argc, char** argv)
                 return;
             }
         }
-        if (!deviceAbsent)
+        if (!deviceAbsent) {
             std::fprintf(stderr, "orvane-chord: device \"%s\" is not present; listening to all devices\n",
                 options.device->c_str());
+        }
         deviceAbsent = true;
     };
 

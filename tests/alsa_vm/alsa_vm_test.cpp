@@ -1,0 +1,558 @@
+// Runs inside a small VM whose kernel has the ALSA sequencer (see
+// run_vm_test.sh): our real sequencer service and MIDIManager against a
+// second client that plays the sources and the DAW, the virtual raw MIDI
+// devices, and orvane-chord --listen fed by that client and by aplaymidi.
+
+#include "midi/alsa_midi_platform.h"
+#include "midi/midi_manager.h"
+
+#include <alsa/asoundlib.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <memory>
+#include <poll.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace orvane;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A sequencer client of the test: source ports that send to their
+// subscribers, or a DAW that writes straight to a port of ours.
+class Player {
+public:
+    explicit Player(const std::string& name)
+    {
+        if (snd_seq_open(&_seq, "default", SND_SEQ_OPEN_OUTPUT, 0) < 0)
+            throw std::runtime_error("cannot open the sequencer");
+        snd_seq_set_client_name(_seq, name.c_str());
+        _client = snd_seq_client_id(_seq);
+    }
+    ~Player() { close(); }
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    void close()
+    {
+        if (_seq != nullptr)
+            snd_seq_close(_seq);
+        _seq = nullptr;
+    }
+
+    int client() const { return _client; }
+
+    int addSource(const std::string& name)
+    {
+        return snd_seq_create_simple_port(_seq, name.c_str(), SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+            SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+    }
+    void removePort(int port) { snd_seq_delete_simple_port(_seq, port); }
+
+    // A port that sends to explicit addresses.
+    int addSender() { return snd_seq_create_simple_port(_seq, "DAW Out", SND_SEQ_PORT_CAP_READ, 0); }
+    void subscribeTo(int port, int client, int destPort) { snd_seq_connect_to(_seq, port, client, destPort); }
+    void unsubscribeFrom(int port, int client, int destPort) { snd_seq_disconnect_to(_seq, port, client, destPort); }
+
+    // To the port's subscribers, or to one address when destClient >= 0.
+    void send(int port, const std::function<void(snd_seq_event_t&)>& fill, int destClient = -1, int destPort = 0)
+    {
+        snd_seq_event_t event;
+        snd_seq_ev_clear(&event);
+        fill(event);
+        snd_seq_ev_set_source(&event, port);
+        if (destClient >= 0)
+            snd_seq_ev_set_dest(&event, destClient, destPort);
+        else
+            snd_seq_ev_set_subs(&event);
+        snd_seq_ev_set_direct(&event);
+        snd_seq_event_output_direct(_seq, &event);
+    }
+    void noteOn(int port, int channel, int note, int velocity = 100, int destClient = -1, int destPort = 0)
+    {
+        send(
+            port, [&](auto& e) { snd_seq_ev_set_noteon(&e, channel, note, velocity); }, destClient, destPort);
+    }
+    void noteOff(int port, int channel, int note, int destClient = -1, int destPort = 0)
+    {
+        send(
+            port, [&](auto& e) { snd_seq_ev_set_noteoff(&e, channel, note, 0); }, destClient, destPort);
+    }
+    void pedal(int port, int channel, bool down, int destClient = -1, int destPort = 0)
+    {
+        send(
+            port, [&](auto& e) { snd_seq_ev_set_controller(&e, channel, 64, down ? 127 : 0); }, destClient, destPort);
+    }
+    void system(int port, snd_seq_event_type_t type, int destClient = -1, int destPort = 0)
+    {
+        send(
+            port, [&](auto& e) { e.type = type; }, destClient, destPort);
+    }
+
+    // Subscribers of one of our ports.
+    int subscriberCount(int port)
+    {
+        snd_seq_query_subscribe_t* query = nullptr;
+        snd_seq_query_subscribe_alloca(&query);
+        snd_seq_addr_t root { static_cast<unsigned char>(_client), static_cast<unsigned char>(port) };
+        snd_seq_query_subscribe_set_root(query, &root);
+        snd_seq_query_subscribe_set_type(query, SND_SEQ_QUERY_SUBS_READ);
+        snd_seq_query_subscribe_set_index(query, 0);
+        int count = 0;
+        while (snd_seq_query_port_subscribers(_seq, query) >= 0) {
+            ++count;
+            snd_seq_query_subscribe_set_index(query, snd_seq_query_subscribe_get_index(query) + 1);
+        }
+        return count;
+    }
+
+    // Number of the port with the given name in a client, or -1.
+    int findPort(int client, const std::string& name)
+    {
+        snd_seq_port_info_t* info = nullptr;
+        snd_seq_port_info_alloca(&info);
+        snd_seq_port_info_set_client(info, client);
+        snd_seq_port_info_set_port(info, -1);
+        while (snd_seq_query_next_port(_seq, info) >= 0) {
+            if (name == snd_seq_port_info_get_name(info))
+                return snd_seq_port_info_get_port(info);
+        }
+        return -1;
+    }
+
+private:
+    snd_seq_t* _seq = nullptr;
+    int _client = -1;
+};
+
+class SequencerTest : public testing::Test {
+protected:
+    void startManager()
+    {
+        manager = std::make_unique<MIDIManager>(platform, queue, settings);
+        manager->setChangeHandler([this] { ++changes; });
+        manager->setDevicesChangedHandler([this] { ++deviceChanges; });
+        ASSERT_TRUE(manager->hasDAWInput()) << platform.lastError();
+        queue.drain();
+    }
+
+    // Runs the main queue until the condition holds; false after a timeout.
+    bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            queue.drain();
+            if (condition())
+                return true;
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+    bool waitForNotes(const std::set<int>& notes)
+    {
+        return waitFor([&] { return manager->activeNotes() == notes; });
+    }
+    // Lets everything in flight arrive, for checks that something did not happen.
+    void settle()
+    {
+        std::this_thread::sleep_for(100ms);
+        queue.drain();
+    }
+
+    int indexOf(const std::string& name) const
+    {
+        const auto& devices = manager->devices();
+        for (std::size_t index = 0; index < devices.size(); ++index) {
+            if (devices[index].name == name)
+                return static_cast<int>(index);
+        }
+        return -1;
+    }
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> result;
+        for (const auto& device : manager->devices())
+            result.push_back(device.name);
+        return result;
+    }
+    int destinationPort() { return daw.findPort(platform.clientNumber(), "Orvane MIDI In"); }
+
+    AlsaMIDIPlatform platform;
+    DrainableMainQueue queue;
+    MemoryIntegerSettings settings;
+    std::unique_ptr<MIDIManager> manager;
+    Player keys { "Test Keys" };
+    Player daw { "Test DAW" };
+    int changes = 0;
+    int deviceChanges = 0;
+};
+
+} // namespace
+
+TEST_F(SequencerTest, ListsSourcesByNameAndFollowsThem)
+{
+    const int upper = keys.addSource("Upper Manual");
+    startManager();
+    const std::vector<std::string> listed = names();
+    const std::vector<std::string> expected { "Orvane MIDI In", "Midi Through Port-0", "VirMIDI 0-0", "VirMIDI 0-1",
+        "VirMIDI 0-2", "VirMIDI 0-3", "Upper Manual" };
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(manager->selectedIndex(), -1);
+    EXPECT_EQ(manager->connectionCount(), expected.size()); // every source and the destination
+    EXPECT_EQ(settings.integerForKey(midiDestinationIDKey), midiDefaultDestinationID);
+
+    const int lower = keys.addSource("Lower Manual");
+    ASSERT_TRUE(waitFor([&] { return indexOf("Lower Manual") >= 0; })) << testing::PrintToString(names());
+    EXPECT_GE(deviceChanges, 1);
+    keys.noteOn(lower, 0, 48);
+    keys.noteOn(upper, 0, 72);
+    EXPECT_TRUE(waitForNotes({ 48, 72 }));
+
+    keys.removePort(upper);
+    ASSERT_TRUE(waitFor([&] { return indexOf("Upper Manual") < 0; }));
+    EXPECT_TRUE(waitForNotes({ 48 })); // the vanished port's notes go with it
+}
+
+TEST_F(SequencerTest, NotesAndPedalPerChannelAndPerSource)
+{
+    const int left = keys.addSource("Left");
+    const int right = keys.addSource("Right");
+    startManager();
+
+    keys.noteOn(left, 0, 60);
+    keys.noteOn(right, 0, 60);
+    keys.noteOn(left, 1, 64);
+    ASSERT_TRUE(waitForNotes({ 60, 64 }));
+    keys.noteOff(left, 0, 60);
+    settle();
+    EXPECT_EQ(manager->activeNotes(), (std::set<int> { 60, 64 })); // still held on the right
+
+    // The pedal on channel 1 of the left source sustains only that channel.
+    keys.pedal(left, 1, true);
+    ASSERT_TRUE(waitFor([&] { return manager->sustain(); }));
+    keys.noteOff(left, 1, 64);
+    keys.noteOff(right, 0, 60);
+    keys.noteOn(left, 2, 67);
+    keys.noteOff(left, 2, 67);
+    settle();
+    EXPECT_EQ(manager->activeNotes(), (std::set<int> { 64 }));
+    keys.noteOn(left, 1, 66, 0); // a note on with velocity 0 for a note not held
+    keys.pedal(left, 1, false);
+    EXPECT_TRUE(waitForNotes({}));
+    EXPECT_FALSE(manager->sustain());
+}
+
+TEST_F(SequencerTest, SelectionDecidesWhatCounts)
+{
+    const int first = keys.addSource("First");
+    const int second = keys.addSource("Second");
+    startManager();
+    const int sender = daw.addSender();
+    const int destination = destinationPort();
+    ASSERT_GE(destination, 0);
+
+    // All devices: sources and the DAW count.
+    keys.noteOn(first, 0, 60);
+    daw.noteOn(sender, 0, 48, 100, platform.clientNumber(), destination);
+    ASSERT_TRUE(waitForNotes({ 48, 60 }));
+
+    // One hardware device: the other's notes go at once, the DAW is dropped.
+    manager->connectIndex(indexOf("Second"));
+    EXPECT_EQ(manager->activeNotes(), std::set<int>());
+    keys.noteOn(first, 0, 61);
+    daw.noteOn(sender, 0, 49, 100, platform.clientNumber(), destination);
+    keys.noteOn(second, 0, 62);
+    EXPECT_TRUE(waitForNotes({ 62 }));
+    settle();
+    EXPECT_EQ(manager->activeNotes(), (std::set<int> { 62 }));
+
+    // Choosing it again keeps its notes.
+    manager->connectIndex(indexOf("Second"));
+    EXPECT_EQ(manager->activeNotes(), (std::set<int> { 62 }));
+
+    // The destination's entry: only the DAW counts.
+    manager->connectIndex(0);
+    keys.noteOn(second, 0, 63);
+    daw.noteOn(sender, 0, 50, 100, platform.clientNumber(), destination);
+    EXPECT_TRUE(waitForNotes({ 50 }));
+    settle();
+    EXPECT_EQ(manager->activeNotes(), (std::set<int> { 50 }));
+
+    // A selected device that disappears falls back to all devices.
+    manager->connectIndex(indexOf("First"));
+    keys.noteOn(first, 0, 64);
+    ASSERT_TRUE(waitForNotes({ 64 }));
+    keys.removePort(first);
+    ASSERT_TRUE(waitFor([&] { return indexOf("First") < 0; }));
+    EXPECT_EQ(manager->selectedIndex(), -1);
+    EXPECT_TRUE(waitForNotes({}));
+    keys.noteOn(second, 0, 65);
+    daw.noteOn(sender, 0, 51, 100, platform.clientNumber(), destination);
+    EXPECT_TRUE(waitForNotes({ 51, 65 }));
+}
+
+TEST_F(SequencerTest, ADAWThatLeavesLeavesNoNotes)
+{
+    startManager();
+    const int destination = destinationPort();
+    ASSERT_GE(destination, 0);
+    {
+        // Writing straight to our port, then quitting while notes sound.
+        Player direct("Direct DAW");
+        const int out = direct.addSender();
+        direct.pedal(out, 0, true, platform.clientNumber(), destination);
+        direct.noteOn(out, 0, 60, 100, platform.clientNumber(), destination);
+        direct.noteOn(out, 0, 67, 100, platform.clientNumber(), destination);
+        ASSERT_TRUE(waitForNotes({ 60, 67 }));
+    }
+    EXPECT_TRUE(waitForNotes({}));
+    EXPECT_FALSE(manager->sustain());
+
+    // Subscribed to our port, then disconnecting while notes sound.
+    const int out = daw.addSender();
+    daw.subscribeTo(out, platform.clientNumber(), destination);
+    daw.noteOn(out, 3, 55);
+    ASSERT_TRUE(waitForNotes({ 55 }));
+    daw.unsubscribeFrom(out, platform.clientNumber(), destination);
+    EXPECT_TRUE(waitForNotes({}));
+
+    // The destination keeps listening.
+    daw.noteOn(out, 3, 57, 100, platform.clientNumber(), destination);
+    EXPECT_TRUE(waitForNotes({ 57 }));
+
+    // And a subscribed DAW that quits.
+    {
+        Player quitting("Quitting DAW");
+        const int port = quitting.addSender();
+        quitting.subscribeTo(port, platform.clientNumber(), destination);
+        quitting.noteOn(port, 0, 59);
+        ASSERT_TRUE(waitForNotes({ 57, 59 }));
+    }
+    EXPECT_TRUE(waitForNotes({}));
+}
+
+TEST_F(SequencerTest, TwoSourcesWithTheSameName)
+{
+    Player twin("Test Keys"); // same client name as `keys`
+    const int a = keys.addSource("Keyboard");
+    const int b = twin.addSource("Keyboard");
+    startManager();
+    int count = 0;
+    for (const std::string& name : names())
+        count += name == "Keyboard";
+    EXPECT_EQ(count, 2) << testing::PrintToString(names());
+
+    keys.noteOn(a, 0, 60);
+    twin.noteOn(b, 0, 64);
+    ASSERT_TRUE(waitForNotes({ 60, 64 }));
+    manager->connectIndex(indexOf("Keyboard"));
+    EXPECT_EQ(manager->activeNotes(), (std::set<int> { 60 }));
+
+    // Ports of one name on clients of different names are told apart.
+    Player other("Studio");
+    other.addSource("Keyboard");
+    ASSERT_TRUE(waitFor([&] { return indexOf("Studio: Keyboard") >= 0; })) << testing::PrintToString(names());
+    EXPECT_GE(indexOf("Test Keys: Keyboard"), 0);
+}
+
+TEST_F(SequencerTest, StopAndResetEndEverythingOnTheirConnection)
+{
+    const int a = keys.addSource("A");
+    const int b = keys.addSource("B");
+    startManager();
+    for (const snd_seq_event_type_t type : { SND_SEQ_EVENT_STOP, SND_SEQ_EVENT_RESET }) {
+        SCOPED_TRACE(type);
+        keys.pedal(a, 0, true);
+        keys.noteOn(a, 0, 60);
+        keys.noteOn(a, 5, 62);
+        keys.noteOn(b, 0, 70);
+        ASSERT_TRUE(waitForNotes({ 60, 62, 70 }));
+        keys.system(a, type);
+        EXPECT_TRUE(waitForNotes({ 70 }));
+        EXPECT_FALSE(manager->sustain());
+        keys.noteOff(b, 0, 70);
+        ASSERT_TRUE(waitForNotes({}));
+    }
+}
+
+TEST_F(SequencerTest, RawBytesOnAVirtualMIDIDeviceArriveDecoded)
+{
+    startManager();
+    const int device = open("/dev/snd/midiC0D0", O_WRONLY);
+    ASSERT_GE(device, 0);
+    const auto write_ = [&](std::vector<uint8_t> bytes) {
+        ASSERT_EQ(write(device, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    };
+    // Running status, a velocity-0 release, a clock in the middle, the pedal.
+    write_({ 0x91, 60, 100, 64, 100, 0xF8, 67, 100 });
+    EXPECT_TRUE(waitForNotes({ 60, 64, 67 }));
+    write_({ 0xB1, 64, 127, 0x91, 64, 0 });
+    write_({ 0x81, 60, 0 });
+    settle();
+    EXPECT_EQ(manager->activeNotes(), (std::set<int> { 60, 64, 67 }));
+    EXPECT_TRUE(manager->sustain());
+    write_({ 0xFF });
+    EXPECT_TRUE(waitForNotes({}));
+    EXPECT_FALSE(manager->sustain());
+    close(device);
+}
+
+namespace {
+
+// orvane-chord --listen in a child process, its standard output in a pipe.
+class ListenProcess {
+public:
+    explicit ListenProcess(std::vector<std::string> arguments)
+    {
+        const char* tool = std::getenv("ORVANE_CHORD");
+        int output[2];
+        if (tool == nullptr || pipe(output) != 0)
+            return;
+        _pid = fork();
+        if (_pid == 0) {
+            dup2(output[1], STDOUT_FILENO);
+            ::close(output[0]);
+            std::vector<char*> argv { const_cast<char*>(tool) };
+            for (std::string& argument : arguments)
+                argv.push_back(argument.data());
+            argv.push_back(nullptr);
+            execv(tool, argv.data());
+            _exit(127);
+        }
+        ::close(output[1]);
+        _output = output[0];
+    }
+    ~ListenProcess()
+    {
+        if (_pid > 0) {
+            kill(_pid, SIGKILL);
+            waitpid(_pid, nullptr, 0);
+        }
+        if (_output >= 0)
+            ::close(_output);
+    }
+
+    bool started() const { return _pid > 0; }
+
+    // Reads lines until one contains the text; false after a timeout.
+    bool waitForLine(const std::string& text, std::chrono::milliseconds timeout = 5s)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            for (std::size_t newline; (newline = _pending.find('\n')) != std::string::npos;) {
+                const std::string line = _pending.substr(0, newline);
+                _pending.erase(0, newline + 1);
+                lines.push_back(line);
+                if (line.find(text) != std::string::npos)
+                    return true;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return false;
+            pollfd descriptor { _output, POLLIN, 0 };
+            if (poll(&descriptor, 1, static_cast<int>(left.count())) <= 0)
+                return false;
+            char buffer[4096];
+            const ssize_t got = read(_output, buffer, sizeof buffer);
+            if (got <= 0)
+                return false;
+            _pending.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+
+    // Ctrl-C; the exit status, or -1.
+    int interrupt()
+    {
+        kill(_pid, SIGINT);
+        int status = 0;
+        waitpid(_pid, &status, 0);
+        _pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::vector<std::string> lines;
+
+private:
+    pid_t _pid = -1;
+    int _output = -1;
+    std::string _pending;
+};
+
+// A one-track standard MIDI file: C E G struck together, held, released.
+std::string writeChordFile()
+{
+    const std::vector<uint8_t> track { 0x00, 0x90, 60, 90, 0x00, 0x90, 64, 90, 0x00, 0x90, 67, 90, 0x60, 0x80, 60,
+        0, 0x00, 0x80, 64, 0, 0x00, 0x80, 67, 0, 0x00, 0xFF, 0x2F, 0x00 };
+    std::vector<uint8_t> file { 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0,
+        static_cast<uint8_t>(track.size()) };
+    file.insert(file.end(), track.begin(), track.end());
+    const std::string path = "/tmp/chord.mid";
+    FILE* out = std::fopen(path.c_str(), "wb");
+    std::fwrite(file.data(), 1, file.size(), out);
+    std::fclose(out);
+    return path;
+}
+
+} // namespace
+
+TEST_F(SequencerTest, ListenPrintsTheChordOfWhatIsPlayed)
+{
+    const int piano = keys.addSource("Piano");
+    const int organ = keys.addSource("Organ");
+    ListenProcess listen({ "--listen", "--jsonl", "--device", "Piano" });
+    ASSERT_TRUE(listen.started()) << "ORVANE_CHORD is not set";
+    // --device hears only the piano.
+    ASSERT_TRUE(waitFor([&] { return keys.subscriberCount(piano) == 1 && keys.subscriberCount(organ) == 0; }));
+
+    keys.noteOn(organ, 0, 50);
+    keys.noteOn(piano, 0, 57);
+    keys.noteOn(piano, 0, 60);
+    keys.noteOn(piano, 0, 64);
+    ASSERT_TRUE(listen.waitForLine("{\"notes\":[57,60,64],\"sustain\":false,\"chord\":{\"symbol\":\"Am\""))
+        << testing::PrintToString(listen.lines);
+    EXPECT_EQ(listen.lines.front().rfind("{\"notes\":[57],\"sustain\":false,\"chord\":{\"symbol\":\"A\"", 0), 0u)
+        << listen.lines.front();
+    keys.pedal(piano, 0, true);
+    ASSERT_TRUE(listen.waitForLine("{\"notes\":[57,60,64],\"sustain\":true,"));
+    keys.pedal(piano, 0, false);
+    keys.system(piano, SND_SEQ_EVENT_RESET);
+    ASSERT_TRUE(listen.waitForLine("{\"notes\":[],\"sustain\":false,\"chord\":null}"));
+
+    // The DAW port is not heard while the piano is selected; aplaymidi plays
+    // into the piano's place once the piano is gone and all devices count.
+    keys.removePort(piano);
+    ASSERT_TRUE(waitFor([&] { return keys.subscriberCount(organ) == 1; }));
+    const std::string file = writeChordFile();
+    const char* aplaymidi = std::getenv("APLAYMIDI");
+    ASSERT_NE(aplaymidi, nullptr);
+    const std::string command = std::string(aplaymidi) + " -p 'Orvane:1' " + file + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ASSERT_TRUE(listen.waitForLine("{\"notes\":[60,64,67],\"sustain\":false,\"chord\":{\"symbol\":\"Cmaj\""))
+        << testing::PrintToString(listen.lines);
+    EXPECT_TRUE(listen.waitForLine("{\"notes\":[],\"sustain\":false,\"chord\":null}"));
+    EXPECT_EQ(listen.interrupt(), 0);
+}
+
+TEST_F(SequencerTest, ListenTextLinesNameTheChordInTheKey)
+{
+    const int piano = keys.addSource("Piano");
+    ListenProcess listen({ "--listen", "--key", "Eb" });
+    ASSERT_TRUE(listen.started());
+    ASSERT_TRUE(waitFor([&] { return keys.subscriberCount(piano) == 1; }));
+    for (const int note : { 63, 67, 70 })
+        keys.noteOn(piano, 0, note);
+    ASSERT_TRUE(listen.waitForLine("Ebmaj\tMajor\tEb G Bb")) << testing::PrintToString(listen.lines);
+    EXPECT_EQ(listen.interrupt(), 0);
+}

@@ -15,7 +15,10 @@ namespace {
 
 class FixedNotes final : public orvane::NoteSource {
 public:
-    std::set<int> activeNotes() const override { return { 42, 58, 61, 64, 68, 73 }; } // F#7(b9) over F#, in Bb
+    std::set<int> activeNotes() const override
+    {
+        return { 42, 58, 61, 64, 68, 73 };
+    } // F#7(b9) over F#, in Bb
     bool sustain() const override { return true; }
 };
 
@@ -28,7 +31,8 @@ void paintCanvas(benchmark::State& state, bool strip)
     canvas.setMidi(&notes);
     canvas.setKeyName("Bb");
     if (strip) {
-        const auto values = orvane::stripCanvasValuesFor(orvane::stripModulesForSize(width, height, 360, 760));
+        const auto values
+            = orvane::stripCanvasValuesFor(orvane::stripModulesForSize(width, height, 360, 760));
         canvas.setStripMode(true);
         canvas.setStripKeyboardX(values.keyboardX);
         canvas.setStripKeyboardScale(values.keyboardScale);

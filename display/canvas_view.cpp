@@ -21,7 +21,10 @@ namespace orvane {
 
 namespace {
 
-    QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+    QString qs(std::string_view text)
+    {
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    }
 
     QRectF qrect(const LayoutRect& r) { return { r.x, r.y, r.width, r.height }; }
 
@@ -94,7 +97,8 @@ void CanvasView::keyPressEvent(QKeyEvent* event)
 
 void CanvasView::drawRect(QPainter& painter, double width, double height) const
 {
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    painter.setRenderHints(
+        QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     const std::set<int> notes = activeNotes();
     const std::optional<ChordResult> analysed = AnalyzeChord(notes);
     const ChordResult* chord = analysed ? &*analysed : nullptr;
@@ -130,10 +134,11 @@ void CanvasView::drawRect(QPainter& painter, double width, double height) const
     piano(painter, QRectF(0, pianoTop, width, 92), chord);
 }
 
-void CanvasView::drawStripWithChord(QPainter& painter, const ChordResult* chord, double width, double height) const
+void CanvasView::drawStripWithChord(
+    QPainter& painter, const ChordResult* chord, double width, double height) const
 {
-    const StripLayout layout = stripLayoutFor(width, height,
-        { _stripKeyboardX, _stripKeyboardScale, _stripContentScale, _stripRightWidth });
+    const StripLayout layout = stripLayoutFor(
+        width, height, { _stripKeyboardX, _stripKeyboardScale, _stripContentScale, _stripRightWidth });
     const QColor light = colors::grey(0.94);
     const QColor muted = QColor::fromRgbF(0.56f, 0.61f, 0.70f, 1.0f);
 
@@ -157,7 +162,8 @@ void CanvasView::drawStripWithChord(QPainter& painter, const ChordResult* chord,
 
     const std::set<int> notes = activeNotes();
     const bool sounding = chord && !notes.empty();
-    const QString symbol = sounding ? qs(displaySymbolForChord(chord, currentKeyName())) : QStringLiteral("\u2014");
+    const QString symbol
+        = sounding ? qs(displaySymbolForChord(chord, currentKeyName())) : QStringLiteral("\u2014");
     const QString nameLine
         = sounding ? translate(chord->name) + QStringLiteral("  ") + translate(chord->inversion) : QString();
 
@@ -283,8 +289,9 @@ void CanvasView::piano(QPainter& painter, const QRectF& rect, const ChordResult*
         painter.fillRect(qrect(key), keyColour(midi, false));
         strokeLine(painter, QPointF(key.right(), key.y), QPointF(key.right(), key.bottom()), separator, 0.7);
         if (PitchClassOf(midi) == 0) {
-            text(painter, qs(NoteName(midi, Octave::With)), QRectF(key.x, rect.y() + rect.height() - 17, w, 12),
-                labelFont, labelColour, TextAlign::Center);
+            text(painter, qs(NoteName(midi, Octave::With)),
+                QRectF(key.x, rect.y() + rect.height() - 17, w, 12), labelFont, labelColour,
+                TextAlign::Center);
         }
     }
     for (int midi = kPianoLowestNote; midi <= kPianoHighestNote; ++midi) {
@@ -306,8 +313,9 @@ void CanvasView::noteStrip(QPainter& painter, const QRectF& rect, const ChordRes
         const QRectF chip(x, rect.y(), width, rect.height());
         const bool root = chord && PitchClassOf(midi) == chord->root;
         panel(painter, chip, m.chipRadius, root ? accentColor() : colors::grey(0.93));
-        text(painter, qs(DisplayNoteSpelling(spelling)), chip.adjusted(m.chipInsetX, m.chipInsetY, -m.chipInsetX, -m.chipInsetY),
-            font, root ? QColor(Qt::white) : chipText, TextAlign::Center);
+        text(painter, qs(DisplayNoteSpelling(spelling)),
+            chip.adjusted(m.chipInsetX, m.chipInsetY, -m.chipInsetX, -m.chipInsetY), font,
+            root ? QColor(Qt::white) : chipText, TextAlign::Center);
         x += width + m.chipSpacing;
         if (x > rect.right() - m.chipRowReserve)
             break;

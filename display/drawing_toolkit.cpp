@@ -54,7 +54,8 @@ namespace {
             if (QFontDatabase::hasFamily(QStringLiteral("Avenir Next Demi Bold"))) {
                 f.boldFamily = QStringLiteral("Avenir Next Demi Bold");
             } else if (f.regular
-                && QFontDatabase::styles(QStringLiteral("Avenir Next")).contains(QStringLiteral("Demi Bold"))) {
+                && QFontDatabase::styles(QStringLiteral("Avenir Next"))
+                       .contains(QStringLiteral("Demi Bold"))) {
                 f.boldFamily = QStringLiteral("Avenir Next");
                 f.boldStyle = QStringLiteral("Demi Bold");
             }
@@ -96,7 +97,8 @@ QString ensureGlyphFonts()
         const QString dir = resourceDirectory();
         if (dir.isEmpty())
             return QString();
-        const int id = QFontDatabase::addApplicationFont(dir + QStringLiteral("/fonts/NotoMusic-Regular.ttf"));
+        const int id
+            = QFontDatabase::addApplicationFont(dir + QStringLiteral("/fonts/NotoMusic-Regular.ttf"));
         if (id < 0)
             return QString();
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
@@ -134,8 +136,8 @@ QFont InterfaceFontBold(double size)
     return font;
 }
 
-void text(QPainter& painter, const QString& string, const QRectF& rect, const QFont& font, const QColor& color,
-    TextAlign align)
+void text(QPainter& painter, const QString& string, const QRectF& rect, const QFont& font,
+    const QColor& color, TextAlign align)
 {
     if (string.isEmpty())
         return;
@@ -162,7 +164,8 @@ double textWidth(QPainter& painter, const QString& string, const QFont& font)
     return metrics.horizontalAdvance(string);
 }
 
-void panel(QPainter& painter, const QRectF& rect, double radius, const QColor& fill, const std::optional<QColor>& stroke)
+void panel(QPainter& painter, const QRectF& rect, double radius, const QColor& fill,
+    const std::optional<QColor>& stroke)
 {
     QPainterPath path;
     path.addRoundedRect(rect, radius, radius);
@@ -249,7 +252,8 @@ namespace {
             candidates << fromEnvironment;
         if (QCoreApplication::instance()) {
             const QString exe = QCoreApplication::applicationDirPath();
-            candidates << exe + QStringLiteral("/../share/orvane/resources") << exe + QStringLiteral("/../resources");
+            candidates << exe + QStringLiteral("/../share/orvane/resources")
+                       << exe + QStringLiteral("/../resources");
         }
 #ifdef ORVANE_SOURCE_RESOURCE_DIR
         candidates << QStringLiteral(ORVANE_SOURCE_RESOURCE_DIR);
@@ -275,7 +279,8 @@ QString resourceDirectory()
 
 std::shared_ptr<const NotationImage> notationAsset(const std::string& name)
 {
-    static NotationAssetCache cache(resourceDirectory().isEmpty() ? QString() : resourceDirectory() + QStringLiteral("/Notation"));
+    static NotationAssetCache cache(
+        resourceDirectory().isEmpty() ? QString() : resourceDirectory() + QStringLiteral("/Notation"));
     return cache.asset(name);
 }
 

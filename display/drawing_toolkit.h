@@ -59,8 +59,8 @@ enum class TextAlign { Left, Center, Right };
 
 // Draws text from the top of rect, wrapping at word boundaries inside its
 // width, in the font, colour and alignment given.
-void text(QPainter& painter, const QString& string, const QRectF& rect, const QFont& font, const QColor& color,
-    TextAlign align = TextAlign::Left);
+void text(QPainter& painter, const QString& string, const QRectF& rect, const QFont& font,
+    const QColor& color, TextAlign align = TextAlign::Left);
 
 // The one-line width of string in font on painter's device.
 [[nodiscard]] double textWidth(QPainter& painter, const QString& string, const QFont& font);

@@ -27,7 +27,8 @@ std::optional<LayoutRect> pianoKeyRect(int midi, const LayoutRect& keyboard)
     if (!IsBlackKeyPitchClass(midi))
         return LayoutRect { keyboard.x + *index * w, keyboard.y, w, keyboard.height };
     double blackWidth = std::max(0.58 * w, 7.0);
-    return LayoutRect { (*index + 1) * w + keyboard.x - blackWidth / 2, keyboard.y, blackWidth, 0.67 * keyboard.height };
+    return LayoutRect { (*index + 1) * w + keyboard.x - blackWidth / 2, keyboard.y, blackWidth,
+        0.67 * keyboard.height };
 }
 
 } // namespace orvane

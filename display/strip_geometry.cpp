@@ -7,9 +7,12 @@ namespace orvane {
 
 namespace {
 
-double clamp(double value, double low, double high) { return std::min(std::max(value, low), high); }
+    double clamp(double value, double low, double high) { return std::min(std::max(value, low), high); }
 
-double wideMargin(double width) { return std::max(0.0, std::floor((width - kStripKeyboardModuleWidth) * 0.5)); }
+    double wideMargin(double width)
+    {
+        return std::max(0.0, std::floor((width - kStripKeyboardModuleWidth) * 0.5));
+    }
 
 } // namespace
 
@@ -21,8 +24,10 @@ StripModules stripModulesForSize(double width, double height, double storedLeftW
     if (width < kStripWideScreenWidth) {
         m.leftWidth = std::min(300.0, 0.24 * width);
         m.rightWidth = std::min(500.0, std::max(400.0, 0.3 * width));
-        m.keyboardWidth = std::min(kStripKeyboardModuleWidth, std::max(560.0, width - m.leftWidth - m.rightWidth));
-        double margin = std::max(0.0, std::floor((width - (m.leftWidth + m.keyboardWidth + m.rightWidth)) * 0.5));
+        m.keyboardWidth
+            = std::min(kStripKeyboardModuleWidth, std::max(560.0, width - m.leftWidth - m.rightWidth));
+        double margin
+            = std::max(0.0, std::floor((width - (m.leftWidth + m.keyboardWidth + m.rightWidth)) * 0.5));
         m.leftX = margin;
         m.keyboardX = margin + m.leftWidth;
         m.rightX = margin + m.leftWidth + m.keyboardWidth;
@@ -31,7 +36,8 @@ StripModules stripModulesForSize(double width, double height, double storedLeftW
         m.handlesVisible = false;
     } else {
         double margin = wideMargin(width);
-        m.storedLeftWidth = std::min(std::max(kStripMinimumLeftWidth, storedLeftWidth), std::max(kStripMinimumLeftWidth, margin));
+        m.storedLeftWidth = std::min(
+            std::max(kStripMinimumLeftWidth, storedLeftWidth), std::max(kStripMinimumLeftWidth, margin));
         m.storedRightWidth = std::min(std::max(kStripMinimumRightWidth, storedRightWidth),
             std::max(kStripMinimumRightWidth, width - kStripKeyboardModuleWidth - margin));
         m.leftWidth = m.storedLeftWidth;
@@ -54,7 +60,8 @@ StripModules stripModulesForSize(double width, double height, double storedLeftW
 double resizedLeftModuleWidth(double viewWidth, double dragStartLeftWidth, double delta)
 {
     double margin = wideMargin(viewWidth);
-    return std::min(std::max(kStripMinimumLeftWidth, margin), std::max(kStripMinimumLeftWidth, dragStartLeftWidth - delta));
+    return std::min(std::max(kStripMinimumLeftWidth, margin),
+        std::max(kStripMinimumLeftWidth, dragStartLeftWidth - delta));
 }
 
 double resizedRightModuleWidth(double viewWidth, double dragStartRightWidth, double delta)
@@ -85,7 +92,8 @@ StripLayout stripLayoutFor(double width, double height, const StripCanvasValues&
     double dot = std::max(8 * k, 5.0);
     l.pedalDot = { l.keyboardX + (30 * k - dot) / 2, pianoY, dot, dot };
     for (int i = 0; i < 3; ++i)
-        l.pedalLetters[static_cast<std::size_t>(i)] = { l.keyboardX, pianoY + 16 * k + 16 * k * i, 30 * k, std::max(13 * k, 10.0) };
+        l.pedalLetters[static_cast<std::size_t>(i)]
+            = { l.keyboardX, pianoY + 16 * k + 16 * k * i, 30 * k, std::max(13 * k, 10.0) };
     l.pedalLetterFontSize = std::max(9 * k, 7.0);
 
     double wanted = values.rightWidth > 0 ? values.rightWidth : 760;

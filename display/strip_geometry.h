@@ -110,6 +110,7 @@ struct StripChordColumns {
     LayoutRect intervalLine;
     LayoutRect alternateLine;
 };
-[[nodiscard]] StripChordColumns stripChordColumnsFor(const StripLayout& layout, double symbolBoxWidth, double height);
+[[nodiscard]] StripChordColumns stripChordColumnsFor(
+    const StripLayout& layout, double symbolBoxWidth, double height);
 
 } // namespace orvane

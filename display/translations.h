@@ -20,6 +20,7 @@ using TranslationTable = std::map<std::string, std::string, std::less<>>;
 // The Chinese form of text when language is exactly "zh" and the table has
 // one; text itself otherwise (every other language is English).
 // translate(canvasTranslations(), "zh", "Sustain") == "延音".
-[[nodiscard]] std::string translate(const TranslationTable& table, std::string_view language, std::string_view text);
+[[nodiscard]] std::string translate(
+    const TranslationTable& table, std::string_view language, std::string_view text);
 
 } // namespace orvane

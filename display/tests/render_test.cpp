@@ -82,16 +82,16 @@ namespace {
             const QImage image = renderCanvas(canvasWith(c.notes), 920, 438);
             const QPointF at = c.black ? blackKeySample(c.midi) : whiteKeySample(c.midi);
             EXPECT_TRUE(near(pixel(image, at.x(), at.y()), c.expected))
-                << pixel(image, at.x(), at.y()).name().toStdString() << " != " << c.expected.name().toStdString();
+                << pixel(image, at.x(), at.y()).name().toStdString()
+                << " != " << c.expected.name().toStdString();
         }
     }
 
     TEST_F(Render, PianoWithoutChordMarksNoRoot)
     {
         canvasWith({ 60, 61, 64 });
-        const QImage image = paint(920, 438, [&](QPainter& painter) {
-            canvas_.piano(painter, QRectF(0, 344, 920, 92), nullptr);
-        });
+        const QImage image = paint(
+            920, 438, [&](QPainter& painter) { canvas_.piano(painter, QRectF(0, 344, 920, 92), nullptr); });
         const QPointF c = whiteKeySample(60);
         const QPointF cSharp = blackKeySample(61);
         EXPECT_TRUE(near(pixel(image, c.x(), c.y()), colors::grey(0.66)));
@@ -134,7 +134,8 @@ namespace {
             SCOPED_TRACE(sustain);
             for (const std::set<int>& notes : { std::set<int> {}, std::set<int> { 60, 64, 67 } }) {
                 const QImage image = renderCanvas(canvasWith(notes, {}, sustain), 920, 438);
-                EXPECT_TRUE(near(pixel(image, 68.5, 323.5), sustain ? colors::systemGreen() : colors::secondaryText()));
+                EXPECT_TRUE(near(
+                    pixel(image, 68.5, 323.5), sustain ? colors::systemGreen() : colors::secondaryText()));
             }
         }
     }
@@ -244,14 +245,19 @@ namespace {
             SCOPED_TRACE(c.midi);
             const QImage image = renderStaff(canvasWith({ c.midi }, "C"));
             for (int step : c.ledgerSteps)
-                EXPECT_TRUE(ledgerAt(image, kNoteX, c.treble ? trebleY(step) : bassY(step))) << "step " << step;
+                EXPECT_TRUE(ledgerAt(image, kNoteX, c.treble ? trebleY(step) : bassY(step)))
+                    << "step " << step;
             for (int step : c.clearSteps)
-                EXPECT_FALSE(ledgerAt(image, kNoteX, c.treble ? trebleY(step) : bassY(step))) << "step " << step;
+                EXPECT_FALSE(ledgerAt(image, kNoteX, c.treble ? trebleY(step) : bassY(step)))
+                    << "step " << step;
         }
     }
 
     // Ink in a box around an accidental's centre.
-    int inkAround(const QImage& image, double x, double y) { return darkPixels(image, x - 0.35 * kGap, y - 0.5 * kGap, 0.7 * kGap, kGap); }
+    int inkAround(const QImage& image, double x, double y)
+    {
+        return darkPixels(image, x - 0.35 * kGap, y - 0.5 * kGap, 0.7 * kGap, kGap);
+    }
 
     TEST_F(Render, KeySignatureMarksAtTheirPositions)
     {
@@ -321,7 +327,8 @@ namespace {
             SCOPED_TRACE(a.column);
             columns.insert(a.column);
             EXPECT_DOUBLE_EQ(a.centre.x, std::min(kNoteX, kSecondX) - 2.35 * kGap - 1.05 * kGap * a.column);
-            EXPECT_GT(inkAround(image, a.centre.x, a.centre.y), inkAround(empty, a.centre.x, a.centre.y) + 30);
+            EXPECT_GT(
+                inkAround(image, a.centre.x, a.centre.y), inkAround(empty, a.centre.x, a.centre.y) + 30);
         }
         EXPECT_EQ(columns, (std::set<int> { 0, 1, 2 }));
     }
@@ -348,9 +355,8 @@ namespace {
             canvas.setStripContentScale(c.compact ? 0.7 : 0);
             const auto chord = AnalyzeChord(std::set<int> { 67, 70, 73 });
             ASSERT_TRUE(chord);
-            const QImage image = paint(400, 50, [&](QPainter& painter) {
-                canvas.noteStrip(painter, QRectF(10, 10, 380, 30), &*chord);
-            });
+            const QImage image = paint(400, 50,
+                [&](QPainter& painter) { canvas.noteStrip(painter, QRectF(10, 10, 380, 30), &*chord); });
             // Chip colour is sampled above the text, the space between chips at mid-height.
             const double second = 10 + c.firstWidth + c.spacing;
             const double third = second + c.otherWidth + c.spacing;
@@ -363,7 +369,9 @@ namespace {
             EXPECT_TRUE(near(pixel(image, third + c.otherWidth / 2, 13), colors::grey(0.93)));
             EXPECT_TRUE(near(pixel(image, third + c.otherWidth + 0.5, 25), Qt::white));
             // White text on the root chip.
-            EXPECT_GT(pixelsOtherThan(image, QRect(12, 17, static_cast<int>(c.firstWidth) - 4, 16), accentColor(), 40), 10);
+            EXPECT_GT(pixelsOtherThan(
+                          image, QRect(12, 17, static_cast<int>(c.firstWidth) - 4, 16), accentColor(), 40),
+                10);
             canvas.setStripMode(false);
         }
     }
@@ -384,7 +392,8 @@ namespace {
     TEST_F(Render, NoChipsWithoutNotes)
     {
         CanvasView& canvas = canvasWith({});
-        const QImage image = paint(300, 50, [&](QPainter& painter) { canvas.noteStrip(painter, QRectF(10, 10, 280, 30), nullptr); });
+        const QImage image = paint(
+            300, 50, [&](QPainter& painter) { canvas.noteStrip(painter, QRectF(10, 10, 280, 30), nullptr); });
         EXPECT_EQ(pixelsOtherThan(image, image.rect(), Qt::white), 0);
     }
 
@@ -406,8 +415,9 @@ namespace {
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
-            const StripCanvasValues values
-                = c.fromModules ? stripCanvasValuesFor(stripModulesForSize(c.width, c.height, 360, 760)) : StripCanvasValues {};
+            const StripCanvasValues values = c.fromModules
+                ? stripCanvasValuesFor(stripModulesForSize(c.width, c.height, 360, 760))
+                : StripCanvasValues {};
             CanvasView& canvas = canvasWith({ 60, 64, 67 });
             canvas.setStripMode(true);
             canvas.setStripKeyboardX(values.keyboardX);
@@ -423,13 +433,18 @@ namespace {
             const QColor divider = pixel(image, layout.keyboardRight - 0.5, 1);
             EXPECT_GT(divider.red(), kStripBackground.red() + 6);
             const LayoutRect firstKey = *pianoKeyRect(21, layout.piano);
-            EXPECT_TRUE(near(pixel(image, firstKey.x + firstKey.width / 2, firstKey.y + firstKey.height * 0.85), Qt::white));
+            EXPECT_TRUE(
+                near(pixel(image, firstKey.x + firstKey.width / 2, firstKey.y + firstKey.height * 0.85),
+                    Qt::white));
             const LayoutRect middleC = *pianoKeyRect(60, layout.piano);
-            EXPECT_TRUE(near(pixel(image, middleC.x + middleC.width / 2, middleC.y + middleC.height * 0.72), accentColor()));
+            EXPECT_TRUE(near(pixel(image, middleC.x + middleC.width / 2, middleC.y + middleC.height * 0.72),
+                accentColor()));
             // The pedal column left of the keys stays dark below the letters.
-            EXPECT_TRUE(near(pixel(image, layout.keyboardX + 2, layout.piano.bottom() - 2), kStripBackground));
+            EXPECT_TRUE(
+                near(pixel(image, layout.keyboardX + 2, layout.piano.bottom() - 2), kStripBackground));
             // Pedal up: muted dot.
-            EXPECT_TRUE(near(pixel(image, layout.pedalDot.x + layout.pedalDot.width / 2, layout.pedalDot.y + layout.pedalDot.height / 2),
+            EXPECT_TRUE(near(pixel(image, layout.pedalDot.x + layout.pedalDot.width / 2,
+                                 layout.pedalDot.y + layout.pedalDot.height / 2),
                 QColor::fromRgbF(0.56f, 0.61f, 0.70f), 12));
 
             // The staff panel beside the symbol box, its fill just inside its left edge.
@@ -445,9 +460,11 @@ namespace {
             // Unset values leave the chord module only what is right of a
             // centred keyboard; the view's edge cuts the rest.
             if (columns.noteStrip.x + 40 < c.width) {
-                EXPECT_TRUE(near(pixel(image, columns.staffPanel.right() + 2, c.height / 2.0), kStripBackground));
+                EXPECT_TRUE(
+                    near(pixel(image, columns.staffPanel.right() + 2, c.height / 2.0), kStripBackground));
                 // The root's chip opens the note row.
-                EXPECT_TRUE(near(pixel(image, columns.noteStrip.x + 10, columns.noteStrip.y + 3), accentColor()));
+                EXPECT_TRUE(
+                    near(pixel(image, columns.noteStrip.x + 10, columns.noteStrip.y + 3), accentColor()));
             }
         }
     }
@@ -465,19 +482,26 @@ namespace {
         canvas.setStripMode(false);
 
         const StripLayout layout = stripLayoutFor(1440, 100, values);
-        EXPECT_TRUE(near(pixel(image, layout.pedalDot.x + layout.pedalDot.width / 2, layout.pedalDot.y + layout.pedalDot.height / 2),
+        EXPECT_TRUE(near(pixel(image, layout.pedalDot.x + layout.pedalDot.width / 2,
+                             layout.pedalDot.y + layout.pedalDot.height / 2),
             colors::systemGreen(), 12));
         // Everything right of the staff panel is background.
         QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
         QPainter measure(&scratch);
-        const double dash = textWidth(measure, QStringLiteral("\u2014"), InterfaceFont(layout.sizes.symbolFontSize));
+        const double dash
+            = textWidth(measure, QStringLiteral("\u2014"), InterfaceFont(layout.sizes.symbolFontSize));
         measure.end();
-        const StripChordColumns columns = stripChordColumnsFor(layout, stripSymbolBoxFor(layout, dash).width, 100);
+        const StripChordColumns columns
+            = stripChordColumnsFor(layout, stripSymbolBoxFor(layout, dash).width, 100);
         const int linesX = static_cast<int>(std::ceil(columns.noteStrip.x));
         EXPECT_EQ(pixelsOtherThan(image, QRect(linesX, 0, 1440 - linesX, 100), kStripBackground), 0);
         EXPECT_TRUE(near(pixel(image, columns.staffPanel.x + 3, 50), colors::grey(0.985)));
         // The dash is drawn in the symbol box.
-        EXPECT_GT(pixelsOtherThan(image, QRect(static_cast<int>(columns.symbol.x), 6, static_cast<int>(columns.symbol.width), 35), kStripBackground, 40), 10);
+        EXPECT_GT(
+            pixelsOtherThan(image,
+                QRect(static_cast<int>(columns.symbol.x), 6, static_cast<int>(columns.symbol.width), 35),
+                kStripBackground, 40),
+            10);
     }
 
 } // namespace

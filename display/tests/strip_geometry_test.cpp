@@ -13,9 +13,7 @@ namespace {
         };
         const Case cases[] = {
             // L = min(300, 0.24 W), R = min(500, max(400, 0.3 W)), C = min(950, max(560, W - L - R)).
-            { 1440, 300, 708, 432, 0 },
-            { 1280, 300, 580, 400, 0 },
-            { 2000, 300, 950, 500, 125 },
+            { 1440, 300, 708, 432, 0 }, { 1280, 300, 580, 400, 0 }, { 2000, 300, 950, 500, 125 },
             { 1000, 240, 560, 400, 0 }, // the group is wider than the strip: it starts at 0
         };
         for (const Case& c : cases) {
@@ -104,7 +102,8 @@ namespace {
         EXPECT_DOUBLE_EQ(l.pedalLetterFontSize, 7);
         for (int i = 0; i < 3; ++i) {
             SCOPED_TRACE(i);
-            EXPECT_EQ(l.pedalLetters[static_cast<std::size_t>(i)], (LayoutRect { 100, 27 + 8 + 8.0 * i, 15, 10 }));
+            EXPECT_EQ(
+                l.pedalLetters[static_cast<std::size_t>(i)], (LayoutRect { 100, 27 + 8 + 8.0 * i, 15, 10 }));
         }
     }
 

@@ -48,7 +48,8 @@ inline QImage paint(int width, int height, const std::function<void(QPainter&)>&
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    painter.setRenderHints(
+        QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     draw(painter);
     painter.end();
     return image;
@@ -78,7 +79,8 @@ inline int darkPixels(const QImage& image, double x, double y, double width, dou
     int count = 0;
     for (int py = static_cast<int>(std::floor(y)); py < static_cast<int>(std::ceil(y + height)); ++py) {
         for (int px = static_cast<int>(std::floor(x)); px < static_cast<int>(std::ceil(x + width)); ++px) {
-            if (px >= 0 && py >= 0 && px < image.width() && py < image.height() && qGray(image.pixel(px, py)) < below)
+            if (px >= 0 && py >= 0 && px < image.width() && py < image.height()
+                && qGray(image.pixel(px, py)) < below)
                 ++count;
         }
     }

@@ -51,7 +51,8 @@ namespace {
             QStringLiteral("C♯ D♭ E♮"),
             QStringLiteral("延音  根音 低音 音 第一转位"),
         };
-        const QFont fonts[] = { InterfaceFont(34), InterfaceFont(14), InterfaceFontBold(12), InterfaceFontBold(9.5) };
+        const QFont fonts[]
+            = { InterfaceFont(34), InterfaceFont(14), InterfaceFontBold(12), InterfaceFontBold(9.5) };
         for (const QString& text : texts) {
             for (const QFont& font : fonts) {
                 SCOPED_TRACE(text.toStdString() + " at " + std::to_string(font.pointSizeF()));
@@ -161,8 +162,8 @@ namespace {
 
     TEST_F(Toolkit, BundledNotationImagesLoad)
     {
-        for (const char* name : { "grand-staff-compact", "notehead-whole", "accidental-sharp", "accidental-flat",
-                 "accidental-natural", "accidental-double-sharp" }) {
+        for (const char* name : { "grand-staff-compact", "notehead-whole", "accidental-sharp",
+                 "accidental-flat", "accidental-natural", "accidental-double-sharp" }) {
             SCOPED_TRACE(name);
             const auto image = notationAsset(name);
             ASSERT_TRUE(image);
@@ -170,7 +171,9 @@ namespace {
             EXPECT_GT(image->size().height(), 0);
         }
         EXPECT_EQ(notationAsset("grand-staff-compact")->size(), QSizeF(248, 200));
-        EXPECT_NEAR(notationAsset("notehead-whole")->size().width() / notationAsset("notehead-whole")->size().height(), 1.42, 1e-3);
+        EXPECT_NEAR(notationAsset("notehead-whole")->size().width()
+                / notationAsset("notehead-whole")->size().height(),
+            1.42, 1e-3);
         EXPECT_FALSE(notationAsset("accidental-double-flat")); // drawn as two flats
     }
 
@@ -230,7 +233,8 @@ namespace {
         // The standard picture of C major: root key in the accent colour.
         const QImage major(dir.filePath("chord0.png"));
         const double keyWidth = 920.0 / 52;
-        EXPECT_TRUE(testing::near(major.pixelColor(static_cast<int>(23.5 * keyWidth), 344 + 70), accentColor()));
+        EXPECT_TRUE(
+            testing::near(major.pixelColor(static_cast<int>(23.5 * keyWidth), 344 + 70), accentColor()));
     }
 
     TEST_F(Toolkit, ChordPictureAsSvg)

@@ -12,30 +12,30 @@ namespace orvane {
 
 namespace {
 
-constexpr std::string_view doubleSharpGlyph = "\xF0\x9D\x84\xAA"; // U+1D12A
-constexpr std::string_view doubleFlatGlyph = "\xF0\x9D\x84\xAB"; // U+1D12B
+    constexpr std::string_view doubleSharpGlyph = "\xF0\x9D\x84\xAA"; // U+1D12A
+    constexpr std::string_view doubleFlatGlyph = "\xF0\x9D\x84\xAB"; // U+1D12B
 
-// Staff positions of the signature's marks, in writing order: sharps
-// F C G D A E B, flats B E A D G C F.
-constexpr std::array<int, 7> sharpTreble { 77, 72, 79, 74, 69, 76, 71 };
-constexpr std::array<int, 7> sharpBass { 53, 48, 55, 50, 45, 52, 47 };
-constexpr std::array<int, 7> flatTreble { 71, 76, 69, 74, 67, 72, 65 };
-constexpr std::array<int, 7> flatBass { 47, 52, 45, 50, 43, 48, 41 };
+    // Staff positions of the signature's marks, in writing order: sharps
+    // F C G D A E B, flats B E A D G C F.
+    constexpr std::array<int, 7> sharpTreble { 77, 72, 79, 74, 69, 76, 71 };
+    constexpr std::array<int, 7> sharpBass { 53, 48, 55, 50, 45, 52, 47 };
+    constexpr std::array<int, 7> flatTreble { 71, 76, 69, 74, 67, 72, 65 };
+    constexpr std::array<int, 7> flatBass { 47, 52, 45, 50, 43, 48, 41 };
 
-// Length of the UTF-8 sequence that starts text, at least 1 and never past
-// its end, so that a glyph never follows half a character.
-std::size_t firstCharacterLength(std::string_view text)
-{
-    const auto lead = static_cast<unsigned char>(text[0]);
-    std::size_t length = 1;
-    if (lead >= 0xF0)
-        length = 4;
-    else if (lead >= 0xE0)
-        length = 3;
-    else if (lead >= 0xC0)
-        length = 2;
-    return std::min(length, text.size());
-}
+    // Length of the UTF-8 sequence that starts text, at least 1 and never past
+    // its end, so that a glyph never follows half a character.
+    std::size_t firstCharacterLength(std::string_view text)
+    {
+        const auto lead = static_cast<unsigned char>(text[0]);
+        std::size_t length = 1;
+        if (lead >= 0xF0)
+            length = 4;
+        else if (lead >= 0xE0)
+            length = 3;
+        else if (lead >= 0xC0)
+            length = 2;
+        return std::min(length, text.size());
+    }
 
 } // namespace
 

@@ -46,7 +46,8 @@ struct KeySignatureMark {
 // The sign a written note needs against the key signature (no key: against
 // none), or nothing when the signature already gives its accidental or the
 // count is beyond a double accidental. "B" in Ab major -> Natural.
-[[nodiscard]] std::optional<AccidentalType> accidentalTypeForSpelling(std::string_view spelling, const OVKey* key);
+[[nodiscard]] std::optional<AccidentalType> accidentalTypeForSpelling(
+    std::string_view spelling, const OVKey* key);
 
 // The key's signature marks in writing order; empty for Auto, an unknown
 // name, and keys without sharps or flats.

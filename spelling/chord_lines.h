@@ -18,14 +18,16 @@ namespace orvane {
 // alternate takes the chord's root and slash bass spelled for the key, a
 // symbol alternate is kept as analysis wrote it. Empty without alternates.
 // G7(b9,b13) in Auto -> {"G7(b9,#5)", "Abm6/G"}.
-[[nodiscard]] std::vector<std::string> alternateSymbolsForChord(const ChordResult* chord, std::string_view keyName);
+[[nodiscard]] std::vector<std::string> alternateSymbolsForChord(
+    const ChordResult* chord, std::string_view keyName);
 
 // The interval line's items "<label> <role>" with role "root", "bass" or
 // "tone": first the chord tones in the order the sounding notes voice them
 // (each pitch class once), then the chord's remaining intervals in its own
 // order. C E G over E (52, 60, 67) -> {"3 bass", "R root", "5 tone"}.
 // Empty without chord.
-[[nodiscard]] std::vector<std::string> intervalLineItems(const ChordResult* chord, std::span<const int> notes);
+[[nodiscard]] std::vector<std::string> intervalLineItems(
+    const ChordResult* chord, std::span<const int> notes);
 
 enum class LineSize { Normal, Compact };
 

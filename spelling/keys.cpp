@@ -8,29 +8,29 @@ namespace orvane {
 
 namespace {
 
-// Semitones of each degree above the tonic.
-constexpr std::array<int, 7> majorOffsets { 0, 2, 4, 5, 7, 9, 11 };
-constexpr std::array<int, 7> minorOffsets { 0, 2, 3, 5, 7, 8, 10 };
+    // Semitones of each degree above the tonic.
+    constexpr std::array<int, 7> majorOffsets { 0, 2, 4, 5, 7, 9, 11 };
+    constexpr std::array<int, 7> minorOffsets { 0, 2, 3, 5, 7, 8, 10 };
 
-// Tonics ordered from seven sharps down to seven flats; position i has
-// signature 7 - i.
-constexpr std::array<std::string_view, 15> majorTonics { "C#", "F#", "B", "E", "A", "D", "G", "C", "F", "Bb",
-    "Eb", "Ab", "Db", "Gb", "Cb" };
-constexpr std::array<std::string_view, 15> minorTonics { "A#", "D#", "G#", "C#", "F#", "B", "E", "A", "D", "G",
-    "C", "F", "Bb", "Eb", "Ab" };
+    // Tonics ordered from seven sharps down to seven flats; position i has
+    // signature 7 - i.
+    constexpr std::array<std::string_view, 15> majorTonics { "C#", "F#", "B", "E", "A", "D", "G", "C", "F",
+        "Bb", "Eb", "Ab", "Db", "Gb", "Cb" };
+    constexpr std::array<std::string_view, 15> minorTonics { "A#", "D#", "G#", "C#", "F#", "B", "E", "A", "D",
+        "G", "C", "F", "Bb", "Eb", "Ab" };
 
-// Degree of the first entry of `scale` that sounds as each pitch class.
-std::array<signed char, 12> indexByPitchClass(const Scale& scale)
-{
-    std::array<signed char, 12> index {};
-    index.fill(-1);
-    for (std::size_t degree = 0; degree < scale.size(); ++degree) {
-        auto& slot = index[static_cast<std::size_t>(PitchClassForName(scale[degree]))];
-        if (slot < 0)
-            slot = static_cast<signed char>(degree);
+    // Degree of the first entry of `scale` that sounds as each pitch class.
+    std::array<signed char, 12> indexByPitchClass(const Scale& scale)
+    {
+        std::array<signed char, 12> index {};
+        index.fill(-1);
+        for (std::size_t degree = 0; degree < scale.size(); ++degree) {
+            auto& slot = index[static_cast<std::size_t>(PitchClassForName(scale[degree]))];
+            if (slot < 0)
+                slot = static_cast<signed char>(degree);
+        }
+        return index;
     }
-    return index;
-}
 
 } // namespace
 
@@ -41,7 +41,8 @@ Scale ScaleForTonic(std::string_view tonic, bool minor)
     const auto& offsets = minor ? minorOffsets : majorOffsets;
     Scale scale;
     for (std::size_t degree = 0; degree < scale.size(); ++degree)
-        scale[degree] = NameForLetterAndPitch(letter + static_cast<int>(degree), (pitch + offsets[degree]) % 12);
+        scale[degree]
+            = NameForLetterAndPitch(letter + static_cast<int>(degree), (pitch + offsets[degree]) % 12);
     return scale;
 }
 

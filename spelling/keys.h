@@ -35,7 +35,10 @@ public:
 
     // The first scale degree that sounds as pitch class pc, or nullptr (also
     // for pc outside 0-11). Same answer as ScaleNameForPitch on scale().
-    [[nodiscard]] const std::string* scaleSpellingFor(int pc) const { return lookup(scale_, scaleIndex_, pc); }
+    [[nodiscard]] const std::string* scaleSpellingFor(int pc) const
+    {
+        return lookup(scale_, scaleIndex_, pc);
+    }
     // The same over borrowedScale(); always nullptr for a minor key.
     [[nodiscard]] const std::string* borrowedSpellingFor(int pc) const
     {

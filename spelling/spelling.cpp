@@ -11,122 +11,130 @@ namespace orvane {
 
 namespace {
 
-constexpr std::string_view singleNoteName = "Single note";
-constexpr std::string_view unclassifiedName = "Unclassified pitch set";
+    constexpr std::string_view singleNoteName = "Single note";
+    constexpr std::string_view unclassifiedName = "Unclassified pitch set";
 
-std::string sharpName(int pc) { return std::string(sharpNames[static_cast<std::size_t>(PitchClassOf(pc))]); }
-std::string flatName(int pc) { return std::string(flatNames[static_cast<std::size_t>(PitchClassOf(pc))]); }
-
-// Reads a decimal integer the forgiving way: optional leading blanks and
-// sign, then digits up to the first other character; no digits read as 0.
-// Values beyond int saturate.
-int leadingInteger(std::string_view text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n'))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
+    std::string sharpName(int pc)
+    {
+        return std::string(sharpNames[static_cast<std::size_t>(PitchClassOf(pc))]);
     }
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > INT_MAX)
-            return negative ? INT_MIN : INT_MAX;
+    std::string flatName(int pc)
+    {
+        return std::string(flatNames[static_cast<std::size_t>(PitchClassOf(pc))]);
     }
-    return static_cast<int>(negative ? -value : value);
-}
 
-bool fitsKeyScale(const ChordResult& chord, const OVKey& key)
-{
-    return std::all_of(chord.intervals.begin(), chord.intervals.end(),
-        [&](const ChordInterval& interval) { return key.scaleSpellingFor(interval.pc) != nullptr; });
-}
+    // Reads a decimal integer the forgiving way: optional leading blanks and
+    // sign, then digits up to the first other character; no digits read as 0.
+    // Values beyond int saturate.
+    int leadingInteger(std::string_view text)
+    {
+        std::size_t i = 0;
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n'))
+            ++i;
+        bool negative = false;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+            negative = text[i] == '-';
+            ++i;
+        }
+        long long value = 0;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+            value = value * 10 + (text[i] - '0');
+            if (value > INT_MAX)
+                return negative ? INT_MIN : INT_MAX;
+        }
+        return static_cast<int>(negative ? -value : value);
+    }
 
-bool fitsBorrowedScale(const ChordResult& chord, const OVKey& key)
-{
-    if (!key.borrowedScale())
-        return false;
-    return std::all_of(chord.intervals.begin(), chord.intervals.end(),
-        [&](const ChordInterval& interval) { return key.borrowedSpellingFor(interval.pc) != nullptr; });
-}
+    bool fitsKeyScale(const ChordResult& chord, const OVKey& key)
+    {
+        return std::all_of(chord.intervals.begin(), chord.intervals.end(),
+            [&](const ChordInterval& interval) { return key.scaleSpellingFor(interval.pc) != nullptr; });
+    }
 
-// Sharp or flat name in Auto: flats exactly for a chord on a black-key root.
-std::string autoName(int pc, const ChordResult* chord)
-{
-    return preferFlatsForChord(chord) ? flatName(pc) : sharpName(pc);
-}
+    bool fitsBorrowedScale(const ChordResult& chord, const OVKey& key)
+    {
+        if (!key.borrowedScale())
+            return false;
+        return std::all_of(chord.intervals.begin(), chord.intervals.end(),
+            [&](const ChordInterval& interval) { return key.borrowedSpellingFor(interval.pc) != nullptr; });
+    }
+
+    // Sharp or flat name in Auto: flats exactly for a chord on a black-key root.
+    std::string autoName(int pc, const ChordResult* chord)
+    {
+        return preferFlatsForChord(chord) ? flatName(pc) : sharpName(pc);
+    }
 
 } // namespace
 
 namespace detail {
 
-std::string spellInKey(int pc, const OVKey* key)
-{
-    pc = PitchClassOf(pc);
-    if (key) {
-        if (const std::string* spelling = key->scaleSpellingFor(pc))
-            return *spelling;
-        if (key->signature() < 0)
-            return flatName(pc);
-    }
-    return sharpName(pc);
-}
-
-std::optional<std::string> rootNameInKey(const ChordResult* chord, const OVKey* key)
-{
-    if (!chord)
-        return std::nullopt;
-    const int root = chord->root;
-    if (!key) {
-        // Auto keeps the root as chord analysis wrote it.
-        const std::string_view symbol = chord->symbol;
-        if (!symbol.empty() && symbol[0] >= 'A' && symbol[0] <= 'G') {
-            std::string name(1, symbol[0]);
-            if (symbol.size() > 1 && (symbol[1] == '#' || symbol[1] == 'b'))
-                name += symbol[1];
-            return name;
+    std::string spellInKey(int pc, const OVKey* key)
+    {
+        pc = PitchClassOf(pc);
+        if (key) {
+            if (const std::string* spelling = key->scaleSpellingFor(pc))
+                return *spelling;
+            if (key->signature() < 0)
+                return flatName(pc);
         }
-        return autoName(root, chord);
-    }
-    const std::string* inScale = key->scaleSpellingFor(root);
-    if (inScale && fitsKeyScale(*chord, *key))
-        return *inScale;
-    if (auto functional = functionalRootForChord(chord, *key))
-        return functional;
-    if (const std::string* borrowed = key->borrowedSpellingFor(root); borrowed && fitsBorrowedScale(*chord, *key))
-        return *borrowed;
-    if (inScale)
-        return *inScale;
-    std::string sharp = sharpName(root);
-    std::string flat = flatName(root);
-    if (sharp == flat)
-        return sharp;
-    const int sharpCost = spellingCostForChord(chord, sharp);
-    const int flatCost = spellingCostForChord(chord, flat);
-    if (sharpCost != flatCost)
-        return sharpCost < flatCost ? sharp : flat;
-    return key->signature() < 0 ? flat : sharp;
-}
-
-std::string spellSounding(int pc, const KeyContext& context, const ChordResult* chord)
-{
-    pc = PitchClassOf(pc);
-    const bool lone = chord && (chord->name == singleNoteName || chord->name == unclassifiedName);
-    if (!lone) {
-        const std::optional<std::string> root = rootNameInKey(chord, context.key);
-        if (auto tone = spellPitchClassFromChord(pc, chord, root ? std::string_view(*root) : std::string_view()))
-            return std::move(*tone);
-    }
-    if (context.hasKeyName)
-        return spellInKey(pc, context.key);
-    // A lone note is always written with sharps in Auto.
-    if (chord && chord->name == singleNoteName)
         return sharpName(pc);
-    return autoName(pc, chord);
-}
+    }
+
+    std::optional<std::string> rootNameInKey(const ChordResult* chord, const OVKey* key)
+    {
+        if (!chord)
+            return std::nullopt;
+        const int root = chord->root;
+        if (!key) {
+            // Auto keeps the root as chord analysis wrote it.
+            const std::string_view symbol = chord->symbol;
+            if (!symbol.empty() && symbol[0] >= 'A' && symbol[0] <= 'G') {
+                std::string name(1, symbol[0]);
+                if (symbol.size() > 1 && (symbol[1] == '#' || symbol[1] == 'b'))
+                    name += symbol[1];
+                return name;
+            }
+            return autoName(root, chord);
+        }
+        const std::string* inScale = key->scaleSpellingFor(root);
+        if (inScale && fitsKeyScale(*chord, *key))
+            return *inScale;
+        if (auto functional = functionalRootForChord(chord, *key))
+            return functional;
+        if (const std::string* borrowed = key->borrowedSpellingFor(root);
+            borrowed && fitsBorrowedScale(*chord, *key))
+            return *borrowed;
+        if (inScale)
+            return *inScale;
+        std::string sharp = sharpName(root);
+        std::string flat = flatName(root);
+        if (sharp == flat)
+            return sharp;
+        const int sharpCost = spellingCostForChord(chord, sharp);
+        const int flatCost = spellingCostForChord(chord, flat);
+        if (sharpCost != flatCost)
+            return sharpCost < flatCost ? sharp : flat;
+        return key->signature() < 0 ? flat : sharp;
+    }
+
+    std::string spellSounding(int pc, const KeyContext& context, const ChordResult* chord)
+    {
+        pc = PitchClassOf(pc);
+        const bool lone = chord && (chord->name == singleNoteName || chord->name == unclassifiedName);
+        if (!lone) {
+            const std::optional<std::string> root = rootNameInKey(chord, context.key);
+            if (auto tone
+                = spellPitchClassFromChord(pc, chord, root ? std::string_view(*root) : std::string_view()))
+                return std::move(*tone);
+        }
+        if (context.hasKeyName)
+            return spellInKey(pc, context.key);
+        // A lone note is always written with sharps in Auto.
+        if (chord && chord->name == singleNoteName)
+            return sharpName(pc);
+        return autoName(pc, chord);
+    }
 
 } // namespace detail
 
@@ -231,7 +239,8 @@ std::optional<std::string> rootNameForChord(const ChordResult* chord, std::strin
     return detail::rootNameInKey(chord, OVKey::keyNamed(keyName));
 }
 
-std::optional<std::string> spellPitchClassFromChord(int pc, const ChordResult* chord, std::string_view rootName)
+std::optional<std::string> spellPitchClassFromChord(
+    int pc, const ChordResult* chord, std::string_view rootName)
 {
     if (!chord || rootName.empty())
         return std::nullopt;

@@ -63,6 +63,7 @@ namespace orvane {
 // The spelling the display uses for a sounding note: from the chord's root and
 // the note's interval, falling back to the key (or, in Auto, to plain sharp or
 // flat names). The MIDI note is not used.
-[[nodiscard]] std::string spellPitchClass(int pc, int midi, std::string_view keyName, const ChordResult* chord);
+[[nodiscard]] std::string spellPitchClass(
+    int pc, int midi, std::string_view keyName, const ChordResult* chord);
 
 } // namespace orvane

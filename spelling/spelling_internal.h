@@ -19,7 +19,10 @@ struct KeyContext {
     const OVKey* key = nullptr;
     bool hasKeyName = false;
 
-    static KeyContext named(std::string_view keyName) { return { OVKey::keyNamed(keyName), !keyName.empty() }; }
+    static KeyContext named(std::string_view keyName)
+    {
+        return { OVKey::keyNamed(keyName), !keyName.empty() };
+    }
 };
 
 std::string spellInKey(int pc, const OVKey* key);

@@ -14,27 +14,27 @@ namespace orvane {
 
 namespace {
 
-// Letter index of each pitch class when written with sharps or with flats.
-constexpr std::array<int, 12> sharpLetters { 0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6 };
-constexpr std::array<int, 12> flatLetters { 0, 1, 1, 2, 2, 3, 4, 4, 5, 5, 6, 6 };
+    // Letter index of each pitch class when written with sharps or with flats.
+    constexpr std::array<int, 12> sharpLetters { 0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6 };
+    constexpr std::array<int, 12> flatLetters { 0, 1, 1, 2, 2, 3, 4, 4, 5, 5, 6, 6 };
 
-constexpr int trebleReference = 64; // E4, the treble staff's bottom line
-constexpr int bassReference = 43; // G2, the bass staff's bottom line
-constexpr int trebleBottomIndex = 30;
-constexpr int bassBottomIndex = 18;
+    constexpr int trebleReference = 64; // E4, the treble staff's bottom line
+    constexpr int bassReference = 43; // G2, the bass staff's bottom line
+    constexpr int trebleBottomIndex = 30;
+    constexpr int bassBottomIndex = 18;
 
-int letterOf(const std::array<int, 12>& table, long long midi)
-{
-    return table[static_cast<std::size_t>(((midi % 12) + 12) % 12)];
-}
+    int letterOf(const std::array<int, 12>& table, long long midi)
+    {
+        return table[static_cast<std::size_t>(((midi % 12) + 12) % 12)];
+    }
 
-// 7 x octave + plain letter, the octave taken downwards for negative notes.
-long long cleanIndex(int midi, const std::array<int, 12>& table)
-{
-    const long long note = midi;
-    const long long octave = note >= 0 ? note / 12 : -((-note + 11) / 12);
-    return 7 * octave + letterOf(table, note);
-}
+    // 7 x octave + plain letter, the octave taken downwards for negative notes.
+    long long cleanIndex(int midi, const std::array<int, 12>& table)
+    {
+        const long long note = midi;
+        const long long octave = note >= 0 ? note / 12 : -((-note + 11) / 12);
+        return 7 * octave + letterOf(table, note);
+    }
 
 } // namespace
 
@@ -58,7 +58,8 @@ StaffLayout staffMetricsForRect(double x, double y, double w, double h)
 double staffYForMidiClean(int midi, bool treble, double top, double gap, bool flats)
 {
     const auto& table = flats ? flatLetters : sharpLetters;
-    const long long steps = cleanIndex(midi, table) - cleanIndex(treble ? trebleReference : bassReference, table);
+    const long long steps
+        = cleanIndex(midi, table) - cleanIndex(treble ? trebleReference : bassReference, table);
     return top + 4 * gap - static_cast<double>(steps) * gap / 2;
 }
 
@@ -95,8 +96,8 @@ std::optional<int> LedgerLineCount(int diatonicIndex, bool treble)
     return static_cast<int>(distance / 2);
 }
 
-StaffPlacement layoutStaff(
-    const StaffLayout& metrics, std::span<const int> notes, std::string_view keyName, const ChordResult* chord)
+StaffPlacement layoutStaff(const StaffLayout& metrics, std::span<const int> notes, std::string_view keyName,
+    const ChordResult* chord)
 {
     StaffPlacement placement;
     const double gap = metrics.gap;
@@ -128,19 +129,22 @@ StaffPlacement layoutStaff(
         // Middle C and above go on the treble staff.
         note.treble = midi >= 60;
         const double bottom = (note.treble ? metrics.trebleTop : metrics.bassTop) + 4 * gap;
-        note.step = DiatonicIndexForSpelling(midi, note.spelling) - (note.treble ? trebleBottomIndex : bassBottomIndex);
+        note.step = DiatonicIndexForSpelling(midi, note.spelling)
+            - (note.treble ? trebleBottomIndex : bassBottomIndex);
         note.y = bottom - note.step * gap / 2;
         placement.notes.push_back(std::move(note));
     }
-    std::stable_sort(placement.notes.begin(), placement.notes.end(), [](const PlacedNote& a, const PlacedNote& b) {
-        if (a.treble != b.treble)
-            return a.treble;
-        return a.step < b.step;
-    });
+    std::stable_sort(
+        placement.notes.begin(), placement.notes.end(), [](const PlacedNote& a, const PlacedNote& b) {
+            if (a.treble != b.treble)
+                return a.treble;
+            return a.step < b.step;
+        });
 
     int run = 0;
     const PlacedNote* previous = nullptr;
-    const double accidentalBaseX = std::min(metrics.noteX, metrics.secondX) - StaffDesign::accidentalOffset * gap;
+    const double accidentalBaseX
+        = std::min(metrics.noteX, metrics.secondX) - StaffDesign::accidentalOffset * gap;
     for (PlacedNote& note : placement.notes) {
         // Each step of a run of seconds swaps columns; a unison or a wider
         // interval starts again in the note column.

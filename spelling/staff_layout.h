@@ -119,7 +119,7 @@ struct StaffPlacement {
 // notes and are left out), their accidentals and ledger lines.
 // Seconds alternate between the note column and the second column from the
 // lowest note of each run.
-[[nodiscard]] StaffPlacement layoutStaff(
-    const StaffLayout& metrics, std::span<const int> notes, std::string_view keyName, const ChordResult* chord);
+[[nodiscard]] StaffPlacement layoutStaff(const StaffLayout& metrics, std::span<const int> notes,
+    std::string_view keyName, const ChordResult* chord);
 
 } // namespace orvane

@@ -145,7 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::uint8_t alternates = in.byte() % 4;
     for (std::uint8_t i = 0; i < alternates; ++i)
-        odd.alternates.push_back({ in.byte() % 2 ? AlternateType::Suffix : AlternateType::Symbol, in.text(), in.text() });
+        odd.alternates.push_back(
+            { in.byte() % 2 ? AlternateType::Suffix : AlternateType::Symbol, in.text(), in.text() });
     std::vector<int> oddNotes { midi, odd.root, odd.bass };
     exercise(&odd, key, oddNotes);
     return 0;

@@ -11,247 +11,253 @@
 namespace orvane {
 namespace {
 
-// The picture at its design size: view coordinates equal design units.
-const StaffLayout design = staffMetricsForRect(0, 0, 248, 200);
+    // The picture at its design size: view coordinates equal design units.
+    const StaffLayout design = staffMetricsForRect(0, 0, 248, 200);
 
-TEST(StaffLayout, PictureIsFittedAndCentred)
-{
-    EXPECT_DOUBLE_EQ(design.unitScale, 1);
-    EXPECT_DOUBLE_EQ(design.gap, 11.5);
-    EXPECT_DOUBLE_EQ(design.trebleTop, 25.5);
-    EXPECT_DOUBLE_EQ(design.bassTop, 143.5);
-    EXPECT_DOUBLE_EQ(design.noteX, 184);
-    EXPECT_DOUBLE_EQ(design.secondX, 169.54);
+    TEST(StaffLayout, PictureIsFittedAndCentred)
+    {
+        EXPECT_DOUBLE_EQ(design.unitScale, 1);
+        EXPECT_DOUBLE_EQ(design.gap, 11.5);
+        EXPECT_DOUBLE_EQ(design.trebleTop, 25.5);
+        EXPECT_DOUBLE_EQ(design.bassTop, 143.5);
+        EXPECT_DOUBLE_EQ(design.noteX, 184);
+        EXPECT_DOUBLE_EQ(design.secondX, 169.54);
 
-    // Twice as wide as high: scaled by the height, centred across.
-    const StaffLayout wide = staffMetricsForRect(10, 20, 200, 100);
-    EXPECT_DOUBLE_EQ(wide.unitScale, 0.5);
-    EXPECT_DOUBLE_EQ(wide.gap, 5.75);
-    EXPECT_DOUBLE_EQ(wide.x0, 10 + (200 - 124) / 2.0);
-    EXPECT_DOUBLE_EQ(wide.y0, 20);
-    EXPECT_DOUBLE_EQ(wide.width, 124);
-    EXPECT_DOUBLE_EQ(wide.height, 100);
-    EXPECT_DOUBLE_EQ(wide.trebleTop, 20 + 12.75);
-    EXPECT_DOUBLE_EQ(wide.bassTop, 20 + 71.75);
-    EXPECT_DOUBLE_EQ(wide.noteX, wide.x0 + 92);
-    EXPECT_DOUBLE_EQ(wide.secondX, wide.x0 + 84.77);
+        // Twice as wide as high: scaled by the height, centred across.
+        const StaffLayout wide = staffMetricsForRect(10, 20, 200, 100);
+        EXPECT_DOUBLE_EQ(wide.unitScale, 0.5);
+        EXPECT_DOUBLE_EQ(wide.gap, 5.75);
+        EXPECT_DOUBLE_EQ(wide.x0, 10 + (200 - 124) / 2.0);
+        EXPECT_DOUBLE_EQ(wide.y0, 20);
+        EXPECT_DOUBLE_EQ(wide.width, 124);
+        EXPECT_DOUBLE_EQ(wide.height, 100);
+        EXPECT_DOUBLE_EQ(wide.trebleTop, 20 + 12.75);
+        EXPECT_DOUBLE_EQ(wide.bassTop, 20 + 71.75);
+        EXPECT_DOUBLE_EQ(wide.noteX, wide.x0 + 92);
+        EXPECT_DOUBLE_EQ(wide.secondX, wide.x0 + 84.77);
 
-    // Tall: scaled by the width, centred down.
-    const StaffLayout tall = staffMetricsForRect(0, 0, 124, 400);
-    EXPECT_DOUBLE_EQ(tall.unitScale, 0.5);
-    EXPECT_DOUBLE_EQ(tall.x0, 0);
-    EXPECT_DOUBLE_EQ(tall.y0, 150);
-}
-
-TEST(StaffLayout, CleanPositionsByPlainLetter)
-{
-    struct Row {
-        int midi;
-        bool treble;
-        bool flats;
-        double y;
-    };
-    const Row rows[] = {
-        { 64, true, false, 71.5 }, // E4, bottom line
-        { 77, true, false, 25.5 }, // F5, top line
-        { 72, true, false, 42.75 }, // C5, third space
-        { 70, true, false, 54.25 }, // A#4 on A's space
-        { 70, true, true, 48.5 }, // Bb4 on B's line
-        { 43, false, false, 189.5 }, // G2, bottom line
-        { 57, false, false, 143.5 }, // A3, top line
-        { 53, false, false, 155 }, // F3
-        { -1, true, false, 71.5 + 5.75 * 38 }, // B below the lowest octave still has a place
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.midi);
-        EXPECT_DOUBLE_EQ(staffYForMidiClean(row.midi, row.treble, row.treble ? 25.5 : 143.5, 11.5, row.flats), row.y);
+        // Tall: scaled by the width, centred down.
+        const StaffLayout tall = staffMetricsForRect(0, 0, 124, 400);
+        EXPECT_DOUBLE_EQ(tall.unitScale, 0.5);
+        EXPECT_DOUBLE_EQ(tall.x0, 0);
+        EXPECT_DOUBLE_EQ(tall.y0, 150);
     }
-}
 
-TEST(StaffLayout, DiatonicIndexFollowsTheWrittenLetter)
-{
-    struct Row {
-        int midi;
-        const char* spelling;
-        int index;
-    };
-    const Row rows[] = {
-        { 64, "E", 30 },
-        { 65, "E#", 30 },
-        { 72, "C", 35 },
-        { 71, "Cb", 35 }, // the written octave is above the sounding one
-        { 60, "B#", 27 }, // and below it
-        { 61, "C#", 28 },
-        { 48, "C", 21 },
-        { 60, "C", 28 },
-        { 59, "B", 27 },
-        { 43, "G", 18 },
-        { 62, "C##", 28 },
-        { 60, "Dbb", 29 },
-        { 61, "", 28 }, // no spelling: the sharp letter
-        { 61, "E", 28 }, // a spelling that does not sound as the note: plain letter
-        { 61, "Eb", 29 }, // ... the flat letter when it holds a flat
-        { 11, "B", -1 },
-        { -1, "B", -8 },
-        // Below note 0 the octave comes from truncating division, so the
-        // plain-letter fallback and the written letter disagree by an octave.
-        { -1, "", -1 },
-        { -13, "B", -15 },
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(std::to_string(row.midi) + " " + row.spelling);
-        EXPECT_EQ(DiatonicIndexForSpelling(row.midi, row.spelling), row.index);
+    TEST(StaffLayout, CleanPositionsByPlainLetter)
+    {
+        struct Row {
+            int midi;
+            bool treble;
+            bool flats;
+            double y;
+        };
+        const Row rows[] = {
+            { 64, true, false, 71.5 }, // E4, bottom line
+            { 77, true, false, 25.5 }, // F5, top line
+            { 72, true, false, 42.75 }, // C5, third space
+            { 70, true, false, 54.25 }, // A#4 on A's space
+            { 70, true, true, 48.5 }, // Bb4 on B's line
+            { 43, false, false, 189.5 }, // G2, bottom line
+            { 57, false, false, 143.5 }, // A3, top line
+            { 53, false, false, 155 }, // F3
+            { -1, true, false, 71.5 + 5.75 * 38 }, // B below the lowest octave still has a place
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.midi);
+            EXPECT_DOUBLE_EQ(
+                staffYForMidiClean(row.midi, row.treble, row.treble ? 25.5 : 143.5, 11.5, row.flats), row.y);
+        }
     }
-    // Extreme notes have an answer too (and no overflow under the sanitizers).
-    EXPECT_EQ(DiatonicIndexForSpelling(INT_MAX, "G"), 7 * (INT_MAX / 12 - 1) + 4);
-    (void)DiatonicIndexForSpelling(INT_MIN, "Cb");
-    (void)DiatonicIndexForSpelling(INT_MIN, "");
-}
 
-TEST(StaffLayout, LedgerLineCounts)
-{
-    struct Row {
-        int index;
-        bool treble;
-        std::optional<int> lines;
-    };
-    const Row rows[] = {
-        { 29, true, std::nullopt },
-        { 39, true, std::nullopt },
-        { 28, true, 1 },
-        { 27, true, 1 },
-        { 26, true, 2 },
-        { 40, true, 1 },
-        { 42, true, 2 },
-        { 17, false, std::nullopt },
-        { 27, false, std::nullopt },
-        { 16, false, 1 },
-        { 14, false, 2 },
-        { 28, false, 1 },
-        { INT_MIN, true, static_cast<int>((30LL - INT_MIN) / 2) },
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(std::to_string(row.index) + (row.treble ? " treble" : " bass"));
-        EXPECT_EQ(LedgerLineCount(row.index, row.treble), row.lines);
+    TEST(StaffLayout, DiatonicIndexFollowsTheWrittenLetter)
+    {
+        struct Row {
+            int midi;
+            const char* spelling;
+            int index;
+        };
+        const Row rows[] = {
+            { 64, "E", 30 },
+            { 65, "E#", 30 },
+            { 72, "C", 35 },
+            { 71, "Cb", 35 }, // the written octave is above the sounding one
+            { 60, "B#", 27 }, // and below it
+            { 61, "C#", 28 },
+            { 48, "C", 21 },
+            { 60, "C", 28 },
+            { 59, "B", 27 },
+            { 43, "G", 18 },
+            { 62, "C##", 28 },
+            { 60, "Dbb", 29 },
+            { 61, "", 28 }, // no spelling: the sharp letter
+            { 61, "E", 28 }, // a spelling that does not sound as the note: plain letter
+            { 61, "Eb", 29 }, // ... the flat letter when it holds a flat
+            { 11, "B", -1 },
+            { -1, "B", -8 },
+            // Below note 0 the octave comes from truncating division, so the
+            // plain-letter fallback and the written letter disagree by an octave.
+            { -1, "", -1 },
+            { -13, "B", -15 },
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::to_string(row.midi) + " " + row.spelling);
+            EXPECT_EQ(DiatonicIndexForSpelling(row.midi, row.spelling), row.index);
+        }
+        // Extreme notes have an answer too (and no overflow under the sanitizers).
+        EXPECT_EQ(DiatonicIndexForSpelling(INT_MAX, "G"), 7 * (INT_MAX / 12 - 1) + 4);
+        (void)DiatonicIndexForSpelling(INT_MIN, "Cb");
+        (void)DiatonicIndexForSpelling(INT_MIN, "");
     }
-}
 
-std::vector<double> xs(const StaffPlacement& placement)
-{
-    std::vector<double> result;
-    for (const PlacedNote& note : placement.notes)
-        result.push_back(note.x);
-    return result;
-}
+    TEST(StaffLayout, LedgerLineCounts)
+    {
+        struct Row {
+            int index;
+            bool treble;
+            std::optional<int> lines;
+        };
+        const Row rows[] = {
+            { 29, true, std::nullopt },
+            { 39, true, std::nullopt },
+            { 28, true, 1 },
+            { 27, true, 1 },
+            { 26, true, 2 },
+            { 40, true, 1 },
+            { 42, true, 2 },
+            { 17, false, std::nullopt },
+            { 27, false, std::nullopt },
+            { 16, false, 1 },
+            { 14, false, 2 },
+            { 28, false, 1 },
+            { INT_MIN, true, static_cast<int>((30LL - INT_MIN) / 2) },
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::to_string(row.index) + (row.treble ? " treble" : " bass"));
+            EXPECT_EQ(LedgerLineCount(row.index, row.treble), row.lines);
+        }
+    }
 
-TEST(StaffLayout, SecondsAlternateColumns)
-{
-    const auto chord = AnalyzeChord({ 60, 62, 64 });
-    const StaffPlacement placed = layoutStaff(design, std::vector<int> { 64, 60, 62 }, "C", &*chord);
-    ASSERT_EQ(placed.notes.size(), 3U);
-    EXPECT_EQ(placed.notes[0].midi, 60);
-    EXPECT_EQ(placed.notes[0].step, -2);
-    EXPECT_DOUBLE_EQ(placed.notes[0].y, 71.5 + 11.5);
-    EXPECT_EQ(xs(placed), (std::vector<double> { 184, 169.54, 184 }));
-    EXPECT_TRUE(placed.accidentals.empty());
-    EXPECT_TRUE(placed.keySignature.empty());
-    ASSERT_EQ(placed.ledgerLines.size(), 1U); // C4's, in the note column
-    EXPECT_DOUBLE_EQ(placed.ledgerLines[0].y, 83);
-    EXPECT_DOUBLE_EQ(placed.ledgerLines[0].x, 184);
+    std::vector<double> xs(const StaffPlacement& placement)
+    {
+        std::vector<double> result;
+        for (const PlacedNote& note : placement.notes)
+            result.push_back(note.x);
+        return result;
+    }
 
-    // C C# D with sharps: the unison starts the run again.
-    const StaffPlacement unison = layoutStaff(design, std::vector<int> { 60, 61, 62, 64, 65 }, "", nullptr);
-    EXPECT_EQ(xs(unison), (std::vector<double> { 184, 184, 169.54, 184, 169.54 }));
+    TEST(StaffLayout, SecondsAlternateColumns)
+    {
+        const auto chord = AnalyzeChord({ 60, 62, 64 });
+        const StaffPlacement placed = layoutStaff(design, std::vector<int> { 64, 60, 62 }, "C", &*chord);
+        ASSERT_EQ(placed.notes.size(), 3U);
+        EXPECT_EQ(placed.notes[0].midi, 60);
+        EXPECT_EQ(placed.notes[0].step, -2);
+        EXPECT_DOUBLE_EQ(placed.notes[0].y, 71.5 + 11.5);
+        EXPECT_EQ(xs(placed), (std::vector<double> { 184, 169.54, 184 }));
+        EXPECT_TRUE(placed.accidentals.empty());
+        EXPECT_TRUE(placed.keySignature.empty());
+        ASSERT_EQ(placed.ledgerLines.size(), 1U); // C4's, in the note column
+        EXPECT_DOUBLE_EQ(placed.ledgerLines[0].y, 83);
+        EXPECT_DOUBLE_EQ(placed.ledgerLines[0].x, 184);
 
-    // A ledger line sits under the note it belongs to, in either column.
-    const StaffPlacement high = layoutStaff(design, std::vector<int> { 81, 83 }, "C", nullptr);
-    ASSERT_EQ(high.ledgerLines.size(), 2U);
-    EXPECT_DOUBLE_EQ(high.ledgerLines[0].x, 184);
-    EXPECT_DOUBLE_EQ(high.ledgerLines[1].x, 169.54);
-    EXPECT_DOUBLE_EQ(high.ledgerLines[1].y, high.ledgerLines[0].y);
-}
+        // C C# D with sharps: the unison starts the run again.
+        const StaffPlacement unison
+            = layoutStaff(design, std::vector<int> { 60, 61, 62, 64, 65 }, "", nullptr);
+        EXPECT_EQ(xs(unison), (std::vector<double> { 184, 184, 169.54, 184, 169.54 }));
 
-TEST(StaffLayout, StavesAndOrder)
-{
-    // Treble records first, then bass, each by step; B3 and below on the bass staff.
-    const StaffPlacement placed = layoutStaff(design, std::vector<int> { 36, 59, 60, 84, -3, 128 }, "C", nullptr);
-    ASSERT_EQ(placed.notes.size(), 4U); // numbers outside 0-127 are no notes
-    EXPECT_EQ(placed.notes[0].midi, 60);
-    EXPECT_EQ(placed.notes[1].midi, 84);
-    EXPECT_EQ(placed.notes[2].midi, 36);
-    EXPECT_EQ(placed.notes[3].midi, 59);
-    EXPECT_TRUE(placed.notes[1].treble);
-    EXPECT_FALSE(placed.notes[3].treble);
-    EXPECT_EQ(placed.notes[3].step, 9);
-    // C4 one below, C6 two above, C2 two below, B3 none.
-    EXPECT_EQ(placed.ledgerLines.size(), 5U);
+        // A ledger line sits under the note it belongs to, in either column.
+        const StaffPlacement high = layoutStaff(design, std::vector<int> { 81, 83 }, "C", nullptr);
+        ASSERT_EQ(high.ledgerLines.size(), 2U);
+        EXPECT_DOUBLE_EQ(high.ledgerLines[0].x, 184);
+        EXPECT_DOUBLE_EQ(high.ledgerLines[1].x, 169.54);
+        EXPECT_DOUBLE_EQ(high.ledgerLines[1].y, high.ledgerLines[0].y);
+    }
 
-    // B#3 written on the treble staff under C4; Cb4 on the bass staff over B3.
-    const auto c = AnalyzeChord({ 60 });
-    const StaffPlacement bSharp = layoutStaff(design, std::vector<int> { 60 }, "C#", &*c);
-    ASSERT_EQ(bSharp.notes.size(), 1U);
-    EXPECT_EQ(bSharp.notes[0].spelling, "B#");
-    EXPECT_TRUE(bSharp.notes[0].treble);
-    EXPECT_EQ(bSharp.notes[0].step, -3);
-    EXPECT_EQ(bSharp.ledgerLines.size(), 1U);
-    EXPECT_TRUE(bSharp.accidentals.empty());
+    TEST(StaffLayout, StavesAndOrder)
+    {
+        // Treble records first, then bass, each by step; B3 and below on the bass staff.
+        const StaffPlacement placed
+            = layoutStaff(design, std::vector<int> { 36, 59, 60, 84, -3, 128 }, "C", nullptr);
+        ASSERT_EQ(placed.notes.size(), 4U); // numbers outside 0-127 are no notes
+        EXPECT_EQ(placed.notes[0].midi, 60);
+        EXPECT_EQ(placed.notes[1].midi, 84);
+        EXPECT_EQ(placed.notes[2].midi, 36);
+        EXPECT_EQ(placed.notes[3].midi, 59);
+        EXPECT_TRUE(placed.notes[1].treble);
+        EXPECT_FALSE(placed.notes[3].treble);
+        EXPECT_EQ(placed.notes[3].step, 9);
+        // C4 one below, C6 two above, C2 two below, B3 none.
+        EXPECT_EQ(placed.ledgerLines.size(), 5U);
 
-    const auto b = AnalyzeChord({ 59 });
-    const StaffPlacement cFlat = layoutStaff(design, std::vector<int> { 59 }, "Gb", &*b);
-    EXPECT_EQ(cFlat.notes[0].spelling, "Cb");
-    EXPECT_FALSE(cFlat.notes[0].treble);
-    EXPECT_EQ(cFlat.notes[0].step, 10);
-    ASSERT_EQ(cFlat.ledgerLines.size(), 1U);
-    EXPECT_DOUBLE_EQ(cFlat.ledgerLines[0].y, 143.5 - 11.5);
-}
+        // B#3 written on the treble staff under C4; Cb4 on the bass staff over B3.
+        const auto c = AnalyzeChord({ 60 });
+        const StaffPlacement bSharp = layoutStaff(design, std::vector<int> { 60 }, "C#", &*c);
+        ASSERT_EQ(bSharp.notes.size(), 1U);
+        EXPECT_EQ(bSharp.notes[0].spelling, "B#");
+        EXPECT_TRUE(bSharp.notes[0].treble);
+        EXPECT_EQ(bSharp.notes[0].step, -3);
+        EXPECT_EQ(bSharp.ledgerLines.size(), 1U);
+        EXPECT_TRUE(bSharp.accidentals.empty());
 
-TEST(StaffLayout, KeySignatureAndAccidentals)
-{
-    const auto cSharp = AnalyzeChord({ 73 });
-    const auto cNatural = AnalyzeChord({ 72 });
-    const StaffPlacement inD = layoutStaff(design, std::vector<int> { 73 }, "D", &*cSharp);
-    ASSERT_EQ(inD.keySignature.size(), 2U);
-    EXPECT_EQ(inD.keySignature[0].type, AccidentalType::Sharp);
-    EXPECT_EQ(inD.keySignature[0].treble, (StaffPoint { 48, 25.5 }));
-    EXPECT_EQ(inD.keySignature[0].bass, (StaffPoint { 48, 155 }));
-    EXPECT_DOUBLE_EQ(inD.keySignature[1].treble.x, 48 + 0.78 * 11.5);
-    EXPECT_DOUBLE_EQ(inD.keySignature[1].treble.y, 42.75);
-    EXPECT_TRUE(inD.accidentals.empty());
+        const auto b = AnalyzeChord({ 59 });
+        const StaffPlacement cFlat = layoutStaff(design, std::vector<int> { 59 }, "Gb", &*b);
+        EXPECT_EQ(cFlat.notes[0].spelling, "Cb");
+        EXPECT_FALSE(cFlat.notes[0].treble);
+        EXPECT_EQ(cFlat.notes[0].step, 10);
+        ASSERT_EQ(cFlat.ledgerLines.size(), 1U);
+        EXPECT_DOUBLE_EQ(cFlat.ledgerLines[0].y, 143.5 - 11.5);
+    }
 
-    const StaffPlacement naturalInD = layoutStaff(design, std::vector<int> { 72 }, "D", &*cNatural);
-    ASSERT_EQ(naturalInD.accidentals.size(), 1U);
-    EXPECT_EQ(naturalInD.accidentals[0].type, AccidentalType::Natural);
-    EXPECT_EQ(naturalInD.accidentals[0].centre, (StaffPoint { 169.54 - 2.35 * 11.5, naturalInD.notes[0].y }));
+    TEST(StaffLayout, KeySignatureAndAccidentals)
+    {
+        const auto cSharp = AnalyzeChord({ 73 });
+        const auto cNatural = AnalyzeChord({ 72 });
+        const StaffPlacement inD = layoutStaff(design, std::vector<int> { 73 }, "D", &*cSharp);
+        ASSERT_EQ(inD.keySignature.size(), 2U);
+        EXPECT_EQ(inD.keySignature[0].type, AccidentalType::Sharp);
+        EXPECT_EQ(inD.keySignature[0].treble, (StaffPoint { 48, 25.5 }));
+        EXPECT_EQ(inD.keySignature[0].bass, (StaffPoint { 48, 155 }));
+        EXPECT_DOUBLE_EQ(inD.keySignature[1].treble.x, 48 + 0.78 * 11.5);
+        EXPECT_DOUBLE_EQ(inD.keySignature[1].treble.y, 42.75);
+        EXPECT_TRUE(inD.accidentals.empty());
 
-    EXPECT_EQ(layoutStaff(design, std::vector<int> { 73 }, "", &*cSharp).accidentals.at(0).type, AccidentalType::Sharp);
-    EXPECT_TRUE(layoutStaff(design, std::vector<int> { 72 }, "", &*cNatural).accidentals.empty());
+        const StaffPlacement naturalInD = layoutStaff(design, std::vector<int> { 72 }, "D", &*cNatural);
+        ASSERT_EQ(naturalInD.accidentals.size(), 1U);
+        EXPECT_EQ(naturalInD.accidentals[0].type, AccidentalType::Natural);
+        EXPECT_EQ(
+            naturalInD.accidentals[0].centre, (StaffPoint { 169.54 - 2.35 * 11.5, naturalInD.notes[0].y }));
 
-    // Flat keys place their marks by flat letters: Bb's first flat on the middle line.
-    const StaffPlacement inBb = layoutStaff(design, {}, "Bb", nullptr);
-    ASSERT_EQ(inBb.keySignature.size(), 2U);
-    EXPECT_EQ(inBb.keySignature[0].type, AccidentalType::Flat);
-    EXPECT_DOUBLE_EQ(inBb.keySignature[0].treble.y, 48.5);
-    EXPECT_TRUE(inBb.notes.empty());
-    EXPECT_TRUE(layoutStaff(design, {}, "Nope", nullptr).keySignature.empty());
-}
+        EXPECT_EQ(layoutStaff(design, std::vector<int> { 73 }, "", &*cSharp).accidentals.at(0).type,
+            AccidentalType::Sharp);
+        EXPECT_TRUE(layoutStaff(design, std::vector<int> { 72 }, "", &*cNatural).accidentals.empty());
 
-TEST(StaffLayout, AccidentalsStackInThreeColumns)
-{
-    // C# D# F# G# (sharps, no chord): each sign is within 1.1 gaps of the one before.
-    const StaffPlacement placed = layoutStaff(design, std::vector<int> { 61, 63, 66, 68, 48 }, "", nullptr);
-    ASSERT_EQ(placed.accidentals.size(), 4U);
-    std::vector<int> columns;
-    for (const PlacedAccidental& accidental : placed.accidentals)
-        columns.push_back(accidental.column);
-    EXPECT_EQ(columns, (std::vector<int> { 0, 1, 2, 2 }));
-    EXPECT_DOUBLE_EQ(placed.accidentals[2].centre.x, 169.54 - 2.35 * 11.5 - 2 * 1.05 * 11.5);
+        // Flat keys place their marks by flat letters: Bb's first flat on the middle line.
+        const StaffPlacement inBb = layoutStaff(design, {}, "Bb", nullptr);
+        ASSERT_EQ(inBb.keySignature.size(), 2U);
+        EXPECT_EQ(inBb.keySignature[0].type, AccidentalType::Flat);
+        EXPECT_DOUBLE_EQ(inBb.keySignature[0].treble.y, 48.5);
+        EXPECT_TRUE(inBb.notes.empty());
+        EXPECT_TRUE(layoutStaff(design, {}, "Nope", nullptr).keySignature.empty());
+    }
 
-    // Signs on different staves never push each other aside.
-    const StaffPlacement apart = layoutStaff(design, std::vector<int> { 59 + 2, 58 }, "", nullptr);
-    ASSERT_EQ(apart.accidentals.size(), 2U);
-    EXPECT_EQ(apart.accidentals[0].column, 0);
-    EXPECT_EQ(apart.accidentals[1].column, 0);
-}
+    TEST(StaffLayout, AccidentalsStackInThreeColumns)
+    {
+        // C# D# F# G# (sharps, no chord): each sign is within 1.1 gaps of the one before.
+        const StaffPlacement placed
+            = layoutStaff(design, std::vector<int> { 61, 63, 66, 68, 48 }, "", nullptr);
+        ASSERT_EQ(placed.accidentals.size(), 4U);
+        std::vector<int> columns;
+        for (const PlacedAccidental& accidental : placed.accidentals)
+            columns.push_back(accidental.column);
+        EXPECT_EQ(columns, (std::vector<int> { 0, 1, 2, 2 }));
+        EXPECT_DOUBLE_EQ(placed.accidentals[2].centre.x, 169.54 - 2.35 * 11.5 - 2 * 1.05 * 11.5);
+
+        // Signs on different staves never push each other aside.
+        const StaffPlacement apart = layoutStaff(design, std::vector<int> { 59 + 2, 58 }, "", nullptr);
+        ASSERT_EQ(apart.accidentals.size(), 2U);
+        EXPECT_EQ(apart.accidentals[0].column, 0);
+        EXPECT_EQ(apart.accidentals[1].column, 0);
+    }
 
 } // namespace
 } // namespace orvane

@@ -101,6 +101,8 @@ namespace {
             // transfer timeout only bounds silence, and reports itself as a
             // cancellation rather than a time-out.)
             _deadline.setSingleShot(true);
+            // A coarse timer may fire up to 5 % early; the limit is a promise.
+            _deadline.setTimerType(Qt::PreciseTimer);
             connect(&_deadline, &QTimer::timeout, this, [this] {
                 _timedOut = true;
                 _reply->abort();

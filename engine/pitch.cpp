@@ -74,6 +74,7 @@ std::string NameForLetterAndPitch(int letterIndex, int pitchClass)
 {
     const int letter = wrap(letterIndex, 7);
     const int natural = naturalPitches[static_cast<std::size_t>(letter)];
+    pitchClass = wrap(pitchClass, 12); // reduced first, so no note number overflows
     const int distance = wrap(pitchClass - natural + 18, 12);
     std::string name(letters[static_cast<std::size_t>(letter)]);
     switch (distance) {
@@ -88,7 +89,7 @@ std::string NameForLetterAndPitch(int letterIndex, int pitchClass)
     case 8:
         return name + "##";
     default:
-        return std::string(sharpNames[static_cast<std::size_t>(wrap(pitchClass, 12))]);
+        return std::string(sharpNames[static_cast<std::size_t>(pitchClass)]);
     }
 }
 

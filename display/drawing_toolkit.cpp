@@ -7,10 +7,16 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRawFont>
 #include <QSvgRenderer>
+#include <QTextLayout>
+
+#include <vector>
 
 namespace orvane {
 
@@ -139,23 +145,53 @@ QFont InterfaceFontBold(double size)
 void text(QPainter& painter, const QString& string, const QRectF& rect, const QFont& font,
     const QColor& color, TextAlign align)
 {
-    if (string.isEmpty())
+    if (string.isEmpty() || rect.width() <= 0)
         return;
-    int flags = Qt::AlignTop | Qt::TextWordWrap;
-    switch (align) {
-    case TextAlign::Left:
-        flags |= Qt::AlignLeft;
-        break;
-    case TextAlign::Center:
-        flags |= Qt::AlignHCenter;
-        break;
-    case TextAlign::Right:
-        flags |= Qt::AlignRight;
-        break;
+    Qt::Alignment alignment = Qt::AlignLeft;
+    if (align == TextAlign::Center)
+        alignment = Qt::AlignHCenter;
+    else if (align == TextAlign::Right)
+        alignment = Qt::AlignRight;
+    QTextOption option(alignment);
+    // Words wrap; a single word wider than the box breaks where it must.
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+
+    QTextLayout layout(string, fontForDevice(painter, font), painter.device());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    // Lines that would not fit in the box whole are left out rather than
+    // cut through; the first line is always drawn.
+    std::vector<QTextLine> lines;
+    double y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(rect.width());
+        if (!lines.empty() && y + line.height() > rect.height() + 0.5)
+            break;
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        lines.push_back(line);
     }
-    painter.setFont(fontForDevice(painter, font));
+    layout.endLayout();
+
+    // An SVG keeps the text as outlines, so the picture looks the same
+    // wherever it is opened, whatever fonts that machine has.
+    if (painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::SVG) {
+        QPainterPath outlines;
+        for (const QTextLine& line : lines) {
+            for (const QGlyphRun& run : line.glyphRuns()) {
+                const QRawFont raw = run.rawFont();
+                const QList<quint32> glyphs = run.glyphIndexes();
+                const QList<QPointF> positions = run.positions();
+                for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i)
+                    outlines.addPath(raw.pathForGlyph(glyphs[i]).translated(rect.topLeft() + positions[i]));
+            }
+        }
+        painter.fillPath(outlines, color);
+        return;
+    }
     painter.setPen(color);
-    painter.drawText(rect, flags, string);
+    for (const QTextLine& line : lines)
+        line.draw(&painter, rect.topLeft());
 }
 
 double textWidth(QPainter& painter, const QString& string, const QFont& font)

@@ -98,6 +98,25 @@ namespace {
         EXPECT_EQ(colors::panelBorder(), QColor::fromRgbF(0.88f, 0.88f, 0.88f));
     }
 
+    TEST_F(Toolkit, TextWrapsInsideItsBoxAndShowsOnlyWholeLines)
+    {
+        const QFont font = InterfaceFont(14);
+        const QString words
+            = QStringLiteral("R root   3 tone   5 tone   b7 tone   9 tone   #11 tone   13 tone");
+        // Room for one and a half lines: the second line is left out, not cut.
+        const QImage image = testing::paint(200, 100,
+            [&](QPainter& painter) { text(painter, words, QRectF(10, 10, 120, 26), font, Qt::black); });
+        EXPECT_GT(testing::darkPixels(image, 10, 10, 120, 18), 30);
+        EXPECT_EQ(testing::darkPixels(image, 0, 28, 200, 72, 250), 0);
+        EXPECT_EQ(testing::darkPixels(image, 131, 0, 69, 100, 250), 0);
+
+        // Given room, the words wrap onto further lines within the width.
+        const QImage tall = testing::paint(200, 100,
+            [&](QPainter& painter) { text(painter, words, QRectF(10, 10, 120, 90), font, Qt::black); });
+        EXPECT_GT(testing::darkPixels(tall, 10, 45, 120, 40), 30);
+        EXPECT_EQ(testing::darkPixels(tall, 131, 0, 69, 100, 250), 0);
+    }
+
     void writeSvg(const QString& path)
     {
         QFile file(path);
@@ -247,6 +266,8 @@ namespace {
         const QByteArray svg = file.readAll();
         EXPECT_TRUE(svg.contains("<svg"));
         EXPECT_TRUE(svg.contains("viewBox=\"0 0 920 438\""));
+        // Texts are outlines, so the picture does not depend on the viewer's fonts.
+        EXPECT_FALSE(svg.contains("<text"));
     }
 
     TEST_F(Toolkit, ChordPictureRejectsBadArgumentsAndWritesNothing)

@@ -117,7 +117,9 @@ QComboBox {
 }
 QComboBox:hover { background: rgb(54, 54, 58); }
 QComboBox:disabled { color: rgb(130, 130, 130); }
-QComboBox::drop-down { border: none; width: 16px; }
+QComboBox::drop-down { border: none; width: 18px; }
+QComboBox::down-arrow { image: url(:/orvane/icons/chevron.down.svg); width: 10px; height: 10px; }
+QComboBox::down-arrow:disabled { image: none; }
 QComboBox QAbstractItemView {
     color: rgb(235, 235, 235);
     background: rgb(38, 38, 40);

@@ -153,7 +153,7 @@ int RunListenMode(int argc, char** argv)
                 if (manager.selectedIndex() != static_cast<int>(index))
                     manager.connectIndex(static_cast<int>(index));
                 if (deviceAbsent)
-                    std::fprintf(stderr, "orvane-chord: device \"%s\" is back; listening to it alone\n",
+                    std::fprintf(stderr, "orvane-chord: device \"%s\" is present; listening to it alone\n",
                         options.device->c_str());
                 deviceAbsent = false;
                 return;

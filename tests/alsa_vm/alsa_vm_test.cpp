@@ -556,3 +556,24 @@ TEST_F(SequencerTest, ListenTextLinesNameTheChordInTheKey)
     ASSERT_TRUE(listen.waitForLine("Ebmaj\tMajor\tEb G Bb")) << testing::PrintToString(listen.lines);
     EXPECT_EQ(listen.interrupt(), 0);
 }
+
+TEST_F(SequencerTest, ListenDeviceThatComesLaterIsSelectedWhenItArrives)
+{
+    const int organ = keys.addSource("Organ");
+    ListenProcess listen({ "--listen", "--jsonl", "--device", "Late Keys" });
+    ASSERT_TRUE(listen.started());
+    // Absent: every device is heard meanwhile.
+    ASSERT_TRUE(waitFor([&] { return keys.subscriberCount(organ) == 1; }));
+    keys.noteOn(organ, 0, 50);
+    ASSERT_TRUE(listen.waitForLine("{\"notes\":[50],"));
+
+    Player late("Late Client");
+    const int port = late.addSource("Late Keys");
+    ASSERT_TRUE(waitFor([&] { return late.subscriberCount(port) == 1 && keys.subscriberCount(organ) == 0; }));
+    ASSERT_TRUE(listen.waitForLine("{\"notes\":[],")); // the organ's note went with its connection
+    keys.noteOn(organ, 0, 52);
+    late.noteOn(port, 0, 62);
+    ASSERT_TRUE(listen.waitForLine("\"chord\":{\"symbol\":\"D\"")) << testing::PrintToString(listen.lines);
+    EXPECT_EQ(listen.lines.back().rfind("{\"notes\":[62],", 0), 0u) << listen.lines.back();
+    EXPECT_EQ(listen.interrupt(), 0);
+}

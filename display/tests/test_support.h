@@ -15,7 +15,15 @@
 namespace orvane::testing {
 
 // One application object for the whole test program, on the offscreen
-// platform so the tests need no display server.
+// platform so the tests need no display server. It is deleted by the test
+// environment (qt_environment.cpp) before exit: a QApplication left to static
+// destruction outlives Qt's thread storage and crashes on the way out.
+inline QApplication*& testApplication()
+{
+    static QApplication* application = nullptr;
+    return application;
+}
+
 inline void ensureApplication()
 {
     if (QCoreApplication::instance())
@@ -24,7 +32,7 @@ inline void ensureApplication()
     static int argc = 1;
     static char name[] = "display_tests";
     static char* argv[] = { name, nullptr };
-    static QApplication application(argc, argv);
+    testApplication() = new QApplication(argc, argv);
 }
 
 class FixedNotes final : public NoteSource {

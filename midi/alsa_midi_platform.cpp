@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -350,7 +351,12 @@ void AlsaMIDIPlatform::receiveLoop()
     _words.reserve(16);
 
     while (!_stopping) {
-        if (poll(descriptors.data(), descriptors.size(), -1) < 0) {
+        int timeout = -1;
+        if (_pendingNotification != 0) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(_notifyDeadline - Clock::now());
+            timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, left.count()));
+        }
+        if (poll(descriptors.data(), descriptors.size(), timeout) < 0) {
             if (errno == EINTR)
                 continue;
             fail(-errno, "the receive thread cannot wait for events");
@@ -379,7 +385,28 @@ void AlsaMIDIPlatform::receiveLoop()
             if (event != nullptr)
                 handleEvent(*event);
         }
+        if (_pendingNotification != 0 && Clock::now() >= _notifyDeadline) {
+            const int32_t messageID = std::exchange(_pendingNotification, 0);
+            std::lock_guard lock(_callbackMutex);
+            if (_notify)
+                _notify(messageID);
+        }
     }
+}
+
+void AlsaMIDIPlatform::deferNotification(int32_t messageID)
+{
+    // A client that quits announces each of its ports and then itself; one
+    // notification once the burst is over makes one refresh see the end
+    // state, instead of one refresh per announcement racing the kernel.
+    const auto now = Clock::now();
+    if (_pendingNotification == 0) {
+        _pendingNotification = messageID;
+        _notifyLimit = now + maxNotificationDelay;
+    } else if (_pendingNotification != messageID) {
+        _pendingNotification = MIDINotificationID::SetupChanged;
+    }
+    _notifyDeadline = std::min(now + quietPeriod, _notifyLimit);
 }
 
 void AlsaMIDIPlatform::retire(int client, int port)
@@ -427,11 +454,13 @@ void AlsaMIDIPlatform::handleAnnouncement(const snd_seq_event_t& event)
     default:
         break;
     }
-    std::lock_guard lock(_callbackMutex);
-    if (senderLeft && _senderLeft)
-        _senderLeft();
-    if (messageID != 0 && _notify)
-        _notify(messageID);
+    if (senderLeft) {
+        std::lock_guard lock(_callbackMutex);
+        if (_senderLeft)
+            _senderLeft();
+    }
+    if (messageID != 0)
+        deferNotification(messageID);
 }
 
 const UMPEventList& AlsaMIDIPlatform::listOfWords()

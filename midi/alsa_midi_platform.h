@@ -18,6 +18,7 @@
 #include <alsa/asoundlib.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -82,6 +83,14 @@ private:
     void retire(int client, int port);
     MIDIObjectRef referenceFor(Address address);
     void stopThread();
+    // Setup changes are announced in bursts; the notification goes out once
+    // no announcement came for quietPeriod, and at most maxNotificationDelay
+    // after the first.
+    void deferNotification(int32_t messageID);
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds quietPeriod { 4 };
+    static constexpr std::chrono::milliseconds maxNotificationDelay { 50 };
+
     // Fills _list with _words, in packets of whole messages.
     const UMPEventList& listOfWords();
 
@@ -111,6 +120,9 @@ private:
 
     // Receive thread only: clients that wrote to the destination.
     std::set<int> _destinationSenders;
+    int32_t _pendingNotification = 0;
+    Clock::time_point _notifyDeadline;
+    Clock::time_point _notifyLimit;
     std::vector<uint32_t> _words;
     UMPEventList _list;
 

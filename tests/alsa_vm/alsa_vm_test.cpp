@@ -577,3 +577,22 @@ TEST_F(SequencerTest, ListenDeviceThatComesLaterIsSelectedWhenItArrives)
     EXPECT_EQ(listen.lines.back().rfind("{\"notes\":[62],", 0), 0u) << listen.lines.back();
     EXPECT_EQ(listen.interrupt(), 0);
 }
+
+TEST_F(SequencerTest, ListenShowsAClientThatQuitsMidChordAsOneChange)
+{
+    ListenProcess listen({ "--listen", "--jsonl" });
+    ASSERT_TRUE(listen.started());
+    auto band = std::make_unique<Player>("Band");
+    const int bass = band->addSource("Bass");
+    const int pads = band->addSource("Pads");
+    ASSERT_TRUE(waitFor([&] { return band->subscriberCount(bass) == 1 && band->subscriberCount(pads) == 1; }));
+    band->noteOn(bass, 0, 48);
+    band->noteOn(pads, 1, 64);
+    band->noteOn(pads, 1, 67);
+    ASSERT_TRUE(listen.waitForLine("{\"notes\":[48,64,67],"));
+    band.reset(); // both ports and the client go at once
+    ASSERT_TRUE(listen.waitForLine("{\"notes\":[],\"sustain\":false,\"chord\":null}"))
+        << testing::PrintToString(listen.lines);
+    EXPECT_EQ(listen.lines.size(), 4u) << testing::PrintToString(listen.lines);
+    EXPECT_EQ(listen.interrupt(), 0);
+}

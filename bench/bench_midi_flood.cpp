@@ -46,7 +46,8 @@ int main(int argc, char** argv)
     latencies.reserve(count);
     std::size_t handled = 0;
     manager.setChangeHandler([&] {
-        latencies.push_back(std::chrono::duration<double, std::micro>(Clock::now() - arrivals[handled]).count());
+        latencies.push_back(
+            std::chrono::duration<double, std::micro>(Clock::now() - arrivals[handled]).count());
         ++handled;
     });
 
@@ -64,7 +65,8 @@ int main(int argc, char** argv)
         const auto period = std::chrono::duration<double>(1.0 / rate);
         const auto start = Clock::now();
         for (std::size_t i = 0; i < count; ++i) {
-            const auto due = start + std::chrono::duration_cast<Clock::duration>(period * static_cast<double>(i));
+            const auto due
+                = start + std::chrono::duration_cast<Clock::duration>(period * static_cast<double>(i));
             // The sequencer's thread sleeps in poll between events; so does this one.
             std::this_thread::sleep_until(due);
             arrivals[i] = Clock::now();
@@ -79,12 +81,15 @@ int main(int argc, char** argv)
 
     std::sort(latencies.begin(), latencies.end());
     const auto at = [&](double fraction) {
-        return latencies[std::min(latencies.size() - 1, static_cast<std::size_t>(fraction * latencies.size()))];
+        return latencies[std::min(
+            latencies.size() - 1, static_cast<std::size_t>(fraction * latencies.size()))];
     };
     const double p99 = at(0.99);
-    std::printf("events %zu at %.0f/s (%.0f/s achieved): arrival to changeHandler median %.1f us, p99 %.1f us, max %.1f us; "
+    std::printf("events %zu at %.0f/s (%.0f/s achieved): arrival to changeHandler median %.1f us, p99 %.1f "
+                "us, max %.1f us; "
                 "deepest hand-off queue %zu\n",
-        latencies.size(), rate, static_cast<double>(count) / elapsed, at(0.5), p99, latencies.back(), deepest.load());
+        latencies.size(), rate, static_cast<double>(count) / elapsed, at(0.5), p99, latencies.back(),
+        deepest.load());
     const bool ok = latencies.size() == count && p99 < 500.0;
     std::printf("goal p99 < 500 us: %s\n", ok ? "met" : "MISSED");
     return ok ? 0 : 1;

@@ -93,11 +93,13 @@ void ActiveNotesMerge(benchmark::State& state)
     MemoryMIDIPlatform platform;
     DrainableMainQueue queue;
     MemoryIntegerSettings settings;
-    std::vector<MIDIObjectRef> sources { platform.addSource("A"), platform.addSource("B"), platform.addSource("C") };
+    std::vector<MIDIObjectRef> sources { platform.addSource("A"), platform.addSource("B"),
+        platform.addSource("C") };
     MIDIManager manager(platform, queue, settings);
     for (std::size_t s = 0; s < sources.size(); ++s) {
         for (uint32_t channel = 0; channel < 16; ++channel)
-            platform.send(sources[s], { 0x20900000u | channel << 16 | static_cast<uint32_t>(40 + s * 12 + channel) << 8 | 1u });
+            platform.send(sources[s],
+                { 0x20900000u | channel << 16 | static_cast<uint32_t>(40 + s * 12 + channel) << 8 | 1u });
     }
     queue.drain();
     for (auto _ : state) {

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <utility>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
+#include <utility>
 
 namespace orvane {
 
@@ -106,7 +106,8 @@ MIDIStatus AlsaMIDIPlatform::inputPortCreate(
     }
     _inputPort = number;
     // Announcements of clients and ports coming and going arrive on this port too.
-    const int error = snd_seq_connect_from(_seq, _inputPort, SND_SEQ_CLIENT_SYSTEM, SND_SEQ_PORT_SYSTEM_ANNOUNCE);
+    const int error
+        = snd_seq_connect_from(_seq, _inputPort, SND_SEQ_CLIENT_SYSTEM, SND_SEQ_PORT_SYSTEM_ANNOUNCE);
     if (error < 0)
         fail(error, "cannot subscribe to the sequencer's announcements");
     port = inputPortRef;
@@ -252,7 +253,8 @@ MIDIStatus AlsaMIDIPlatform::portConnectSource(MIDIObjectRef port, MIDIObjectRef
         std::lock_guard lock(_tableMutex);
         _connections.erase(address);
         return fail(error,
-            "cannot connect the source " + std::to_string(address.first) + ":" + std::to_string(address.second));
+            "cannot connect the source " + std::to_string(address.first) + ":"
+                + std::to_string(address.second));
     }
     return midiNoError;
 }
@@ -273,7 +275,8 @@ MIDIStatus AlsaMIDIPlatform::portDisconnectSource(MIDIObjectRef port, MIDIObject
     const int error = snd_seq_disconnect_from(_seq, _inputPort, address.first, address.second);
     if (error < 0)
         return fail(error,
-            "cannot disconnect the source " + std::to_string(address.first) + ":" + std::to_string(address.second));
+            "cannot disconnect the source " + std::to_string(address.first) + ":"
+                + std::to_string(address.second));
     return midiNoError;
 }
 

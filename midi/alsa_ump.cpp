@@ -8,7 +8,8 @@ namespace {
 
     uint32_t channelWord(uint32_t status, uint32_t channel, uint32_t data1, uint32_t data2)
     {
-        return 0x20000000u | (status << 20) | ((channel & 0x0F) << 16) | ((data1 & 0x7F) << 8) | (data2 & 0x7F);
+        return 0x20000000u | (status << 20) | ((channel & 0x0F) << 16) | ((data1 & 0x7F) << 8)
+            | (data2 & 0x7F);
     }
 
     uint32_t systemWord(uint32_t status, uint32_t data1 = 0, uint32_t data2 = 0)

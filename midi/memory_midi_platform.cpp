@@ -140,8 +140,8 @@ MIDIStatus MemoryMIDIPlatform::getDisplayName(MIDIObjectRef object, std::optiona
 MIDIStatus MemoryMIDIPlatform::portConnectSource(MIDIObjectRef port, MIDIObjectRef source, uint64_t reference)
 {
     ++_connectCalls;
-    const bool exists
-        = std::any_of(_sources.begin(), _sources.end(), [source](const Source& entry) { return entry.ref == source; });
+    const bool exists = std::any_of(
+        _sources.begin(), _sources.end(), [source](const Source& entry) { return entry.ref == source; });
     if (port == 0 || port != _port || !exists || refusingSources.contains(source))
         return errorStatus;
     _connections[source] = reference;

@@ -72,7 +72,8 @@ namespace {
     bool isKeptController(uint8_t controller)
     {
         return controller == OVMIDIController::SustainPedal || controller == OVMIDIController::AllSoundOff
-            || controller == OVMIDIController::ResetAllControllers || controller == OVMIDIController::AllNotesOff;
+            || controller == OVMIDIController::ResetAllControllers
+            || controller == OVMIDIController::AllNotesOff;
     }
 
 } // namespace

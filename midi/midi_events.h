@@ -31,7 +31,10 @@ public:
     void insert(int note);
     void erase(int note);
     void clear() { _bits.reset(); }
-    [[nodiscard]] bool contains(int note) const { return inRange(note) && _bits.test(static_cast<std::size_t>(note)); }
+    [[nodiscard]] bool contains(int note) const
+    {
+        return inRange(note) && _bits.test(static_cast<std::size_t>(note));
+    }
     [[nodiscard]] bool empty() const { return _bits.none(); }
     [[nodiscard]] std::size_t size() const { return _bits.count(); }
     [[nodiscard]] std::set<int> toSet() const;
@@ -122,19 +125,19 @@ struct OVMIDIEventRecord {
 static_assert(sizeof(OVMIDIEventRecord) == 4);
 
 namespace OVMIDIEventKind {
-inline constexpr uint8_t NoteOff = 8;
-inline constexpr uint8_t NoteOn = 9;
-inline constexpr uint8_t ControlChange = 11;
-inline constexpr uint8_t Stop = 0xFC;
-inline constexpr uint8_t SystemReset = 0xFF;
+    inline constexpr uint8_t NoteOff = 8;
+    inline constexpr uint8_t NoteOn = 9;
+    inline constexpr uint8_t ControlChange = 11;
+    inline constexpr uint8_t Stop = 0xFC;
+    inline constexpr uint8_t SystemReset = 0xFF;
 } // namespace OVMIDIEventKind
 
 // The controllers a record is kept for; every other controller is dropped.
 namespace OVMIDIController {
-inline constexpr uint8_t SustainPedal = 64;
-inline constexpr uint8_t AllSoundOff = 120;
-inline constexpr uint8_t ResetAllControllers = 121;
-inline constexpr uint8_t AllNotesOff = 123;
+    inline constexpr uint8_t SustainPedal = 64;
+    inline constexpr uint8_t AllSoundOff = 120;
+    inline constexpr uint8_t ResetAllControllers = 121;
+    inline constexpr uint8_t AllNotesOff = 123;
 } // namespace OVMIDIController
 
 // Channel key -> state of that channel, for one input connection.

@@ -22,8 +22,10 @@ MIDIManager::MIDIManager(MIDIPlatform& platform, MainQueue& mainQueue, IntegerSe
     // The port's status is not relied on; a port that did not come about is
     // left as 0 and no sources are listed.
     MIDIObjectRef port = 0;
-    if (_platform.inputPortCreate(_client, midiInputPortName, MIDIProtocol::MIDI1,
-            [this](const UMPEventList& events, uint64_t reference) { enqueueEvents(events, reference); }, port)
+    if (_platform.inputPortCreate(
+            _client, midiInputPortName, MIDIProtocol::MIDI1,
+            [this](const UMPEventList& events, uint64_t reference) { enqueueEvents(events, reference); },
+            port)
         == midiNoError)
         _port = port;
 

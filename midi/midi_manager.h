@@ -62,8 +62,14 @@ public:
 
     [[nodiscard]] const std::function<void()>& changeHandler() const { return _changeHandler; }
     void setChangeHandler(std::function<void()> handler) { _changeHandler = std::move(handler); }
-    [[nodiscard]] const std::function<void()>& devicesChangedHandler() const { return _devicesChangedHandler; }
-    void setDevicesChangedHandler(std::function<void()> handler) { _devicesChangedHandler = std::move(handler); }
+    [[nodiscard]] const std::function<void()>& devicesChangedHandler() const
+    {
+        return _devicesChangedHandler;
+    }
+    void setDevicesChangedHandler(std::function<void()> handler)
+    {
+        _devicesChangedHandler = std::move(handler);
+    }
 
     // Every sounding note of every connection and of the typing state, once.
     [[nodiscard]] std::set<int> activeNotes() const override;

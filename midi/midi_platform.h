@@ -29,11 +29,11 @@ inline constexpr MIDIStatus midiNoError = 0;
 // Message IDs of the client's notification callback. 1-4 mean the set of
 // sources or their properties changed.
 namespace MIDINotificationID {
-inline constexpr int32_t SetupChanged = 1;
-inline constexpr int32_t ObjectAdded = 2;
-inline constexpr int32_t ObjectRemoved = 3;
-inline constexpr int32_t PropertyChanged = 4;
-inline constexpr int32_t IOError = 7;
+    inline constexpr int32_t SetupChanged = 1;
+    inline constexpr int32_t ObjectAdded = 2;
+    inline constexpr int32_t ObjectRemoved = 3;
+    inline constexpr int32_t PropertyChanged = 4;
+    inline constexpr int32_t IOError = 7;
 } // namespace MIDINotificationID
 
 class MIDIPlatform {

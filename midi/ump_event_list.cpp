@@ -72,7 +72,8 @@ void MIDIEventListInit(UMPEventList& list, MIDIProtocol protocol)
     list._words.clear();
 }
 
-bool MIDIEventListAdd(UMPEventList& list, std::size_t listSize, uint64_t timeStamp, std::span<const uint32_t> words)
+bool MIDIEventListAdd(
+    UMPEventList& list, std::size_t listSize, uint64_t timeStamp, std::span<const uint32_t> words)
 {
     if (words.empty() || words.size() > UMPEventList::maxPacketWords)
         return false;

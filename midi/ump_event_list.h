@@ -19,13 +19,13 @@ enum class MIDIProtocol : uint8_t { MIDI1 = 1, MIDI2 = 2 };
 // UMP message types (bits 31-28 of a message's first word), and the value under
 // which the walker hands over a message it does not decode.
 namespace UMPMessageType {
-inline constexpr uint8_t Utility = 0x0;
-inline constexpr uint8_t System = 0x1;
-inline constexpr uint8_t ChannelVoice1 = 0x2;
-inline constexpr uint8_t SysEx7 = 0x3;
-inline constexpr uint8_t ChannelVoice2 = 0x4;
-inline constexpr uint8_t Data128 = 0x5;
-inline constexpr uint8_t Undecoded = 0xFF;
+    inline constexpr uint8_t Utility = 0x0;
+    inline constexpr uint8_t System = 0x1;
+    inline constexpr uint8_t ChannelVoice1 = 0x2;
+    inline constexpr uint8_t SysEx7 = 0x3;
+    inline constexpr uint8_t ChannelVoice2 = 0x4;
+    inline constexpr uint8_t Data128 = 0x5;
+    inline constexpr uint8_t Undecoded = 0xFF;
 } // namespace UMPMessageType
 
 // One message as the walker hands it over.
@@ -106,7 +106,8 @@ void MIDIEventListInit(UMPEventList& list, MIDIProtocol protocol);
 // Appends a packet with the given time stamp and words. Returns false, and
 // leaves the list unchanged, when the words are empty, more than
 // maxPacketWords, or the list would grow past listSize bytes.
-bool MIDIEventListAdd(UMPEventList& list, std::size_t listSize, uint64_t timeStamp, std::span<const uint32_t> words);
+bool MIDIEventListAdd(
+    UMPEventList& list, std::size_t listSize, uint64_t timeStamp, std::span<const uint32_t> words);
 
 // Walks every message of every packet in order, calling
 // visitor(timeStamp, message) once per message.

@@ -26,7 +26,8 @@ namespace orvane {
 
 namespace {
 
-    constexpr const char* listenUsage = "usage: orvane-chord --listen [--device NAME] [--key NAME] [--jsonl]\n";
+    constexpr const char* listenUsage
+        = "usage: orvane-chord --listen [--device NAME] [--key NAME] [--jsonl]\n";
 
     struct ListenOptions {
         std::optional<std::string> device;
@@ -61,7 +62,8 @@ namespace {
                     options.keyName = value;
                 }
             } else {
-                std::fprintf(stderr, "orvane-chord: unknown argument \"%s\" for --listen\n%s", argv[i], listenUsage);
+                std::fprintf(
+                    stderr, "orvane-chord: unknown argument \"%s\" for --listen\n%s", argv[i], listenUsage);
                 return std::nullopt;
             }
         }

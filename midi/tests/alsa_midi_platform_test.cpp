@@ -22,7 +22,8 @@ TEST(AlsaMIDIPlatform, WithoutASequencerTheManagerHasNoInput)
         MIDIManager manager(platform, queue, settings);
         EXPECT_TRUE(manager.devices().empty());
         EXPECT_FALSE(manager.hasDAWInput());
-        EXPECT_EQ(platform.lastError().rfind("cannot open the ALSA sequencer: ", 0), 0u) << platform.lastError();
+        EXPECT_EQ(platform.lastError().rfind("cannot open the ALSA sequencer: ", 0), 0u)
+            << platform.lastError();
         manager.refresh();
         manager.connectIndex(0);
         EXPECT_TRUE(manager.devices().empty());

@@ -31,17 +31,22 @@ TEST(AlsaEventToUMP, WordsForEachKindOfEvent)
     };
     const std::vector<Row> rows = {
         { "note on", makeEvent([](auto& e) { snd_seq_ev_set_noteon(&e, 3, 60, 100); }), { 0x20933C64 } },
-        { "note on with velocity 0 stays a note on", makeEvent([](auto& e) { snd_seq_ev_set_noteon(&e, 0, 60, 0); }),
-            { 0x20903C00 } },
+        { "note on with velocity 0 stays a note on",
+            makeEvent([](auto& e) { snd_seq_ev_set_noteon(&e, 0, 60, 0); }), { 0x20903C00 } },
         { "note off", makeEvent([](auto& e) { snd_seq_ev_set_noteoff(&e, 15, 127, 64); }), { 0x208F7F40 } },
-        { "poly pressure", makeEvent([](auto& e) { snd_seq_ev_set_keypress(&e, 1, 60, 20); }), { 0x20A13C14 } },
-        { "sustain pedal", makeEvent([](auto& e) { snd_seq_ev_set_controller(&e, 2, 64, 127); }), { 0x20B2407F } },
+        { "poly pressure", makeEvent([](auto& e) { snd_seq_ev_set_keypress(&e, 1, 60, 20); }),
+            { 0x20A13C14 } },
+        { "sustain pedal", makeEvent([](auto& e) { snd_seq_ev_set_controller(&e, 2, 64, 127); }),
+            { 0x20B2407F } },
         { "controller value clamped", makeEvent([](auto& e) { snd_seq_ev_set_controller(&e, 0, 64, 300); }),
             { 0x20B0407F } },
         { "program change", makeEvent([](auto& e) { snd_seq_ev_set_pgmchange(&e, 4, 5); }), { 0x20C40500 } },
-        { "channel pressure", makeEvent([](auto& e) { snd_seq_ev_set_chanpress(&e, 0, 64); }), { 0x20D04000 } },
-        { "pitch bend centre", makeEvent([](auto& e) { snd_seq_ev_set_pitchbend(&e, 0, 0); }), { 0x20E00040 } },
-        { "pitch bend lowest", makeEvent([](auto& e) { snd_seq_ev_set_pitchbend(&e, 0, -8192); }), { 0x20E00000 } },
+        { "channel pressure", makeEvent([](auto& e) { snd_seq_ev_set_chanpress(&e, 0, 64); }),
+            { 0x20D04000 } },
+        { "pitch bend centre", makeEvent([](auto& e) { snd_seq_ev_set_pitchbend(&e, 0, 0); }),
+            { 0x20E00040 } },
+        { "pitch bend lowest", makeEvent([](auto& e) { snd_seq_ev_set_pitchbend(&e, 0, -8192); }),
+            { 0x20E00000 } },
         { "14-bit controller", makeEvent([](auto& e) {
              e.type = SND_SEQ_EVENT_CONTROL14;
              e.data.control.param = 7;
@@ -58,7 +63,8 @@ TEST(AlsaEventToUMP, WordsForEachKindOfEvent)
              e.data.control.value = 200;
          }),
             { 0x10F24801 } },
-        { "sysex in one packet", makeEvent([](auto& e) { snd_seq_ev_set_sysex(&e, sizeof sysex, (void*)sysex); }),
+        { "sysex in one packet",
+            makeEvent([](auto& e) { snd_seq_ev_set_sysex(&e, sizeof sysex, (void*)sysex); }),
             { 0x30047E7F, 0x06010000 } },
         { "sysex over two packets",
             makeEvent([](auto& e) { snd_seq_ev_set_sysex(&e, sizeof longSysex, (void*)longSysex); }),
@@ -74,9 +80,10 @@ TEST(AlsaEventToUMP, WordsForEachKindOfEvent)
 
 TEST(AlsaEventToUMP, EventsThatAreNotMIDIGiveNoWords)
 {
-    const int types[] = { SND_SEQ_EVENT_PORT_SUBSCRIBED, SND_SEQ_EVENT_PORT_UNSUBSCRIBED, SND_SEQ_EVENT_CLIENT_START,
-        SND_SEQ_EVENT_CLIENT_EXIT, SND_SEQ_EVENT_PORT_START, SND_SEQ_EVENT_PORT_EXIT, SND_SEQ_EVENT_PORT_CHANGE,
-        SND_SEQ_EVENT_ECHO, SND_SEQ_EVENT_TEMPO, SND_SEQ_EVENT_NOTE, SND_SEQ_EVENT_USR0, SND_SEQ_EVENT_NONE };
+    const int types[] = { SND_SEQ_EVENT_PORT_SUBSCRIBED, SND_SEQ_EVENT_PORT_UNSUBSCRIBED,
+        SND_SEQ_EVENT_CLIENT_START, SND_SEQ_EVENT_CLIENT_EXIT, SND_SEQ_EVENT_PORT_START,
+        SND_SEQ_EVENT_PORT_EXIT, SND_SEQ_EVENT_PORT_CHANGE, SND_SEQ_EVENT_ECHO, SND_SEQ_EVENT_TEMPO,
+        SND_SEQ_EVENT_NOTE, SND_SEQ_EVENT_USR0, SND_SEQ_EVENT_NONE };
     for (const int type : types) {
         SCOPED_TRACE(type);
         snd_seq_event_t event;

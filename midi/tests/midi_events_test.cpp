@@ -127,7 +127,9 @@ TEST(MIDIPlayback, OnlyWholeRecordsApply)
         SCOPED_TRACE("length " + std::to_string(length));
         OVMIDIChannelMap channels;
         OVApplyMIDIEvents(std::span(bytes).first(length), channels);
-        const OVNoteSet expected = length < 4 ? OVNoteSet {} : length < 8 ? OVNoteSet { 60 } : OVNoteSet { 60, 62 };
+        const OVNoteSet expected = length < 4 ? OVNoteSet {}
+            : length < 8                      ? OVNoteSet { 60 }
+                                              : OVNoteSet { 60, 62 };
         EXPECT_EQ(channels.size(), length < 4 ? 0u : 1u);
         EXPECT_EQ(channels[0].held(), expected);
     }
@@ -188,13 +190,14 @@ TEST(MIDICollect, RecordsForEachMessage)
         { "reset all controllers", { 0x20B07900 }, { 11, 0, 121, 0 } },
         { "all notes off", { 0x20B07B00 }, { 11, 0, 123, 0 } },
         { "other controllers are dropped", { 0x20B00140, 0x20B00740, 0x20B07A00, 0x20B07C00 }, {} },
-        { "poly pressure, program, channel pressure, pitch bend", { 0x20A03C10, 0x20C00500, 0x20D04000, 0x20E00040 },
-            {} },
+        { "poly pressure, program, channel pressure, pitch bend",
+            { 0x20A03C10, 0x20C00500, 0x20D04000, 0x20E00040 }, {} },
         { "Stop", { 0x10FC0000 }, { 252, 0, 0, 0 } },
         { "System Reset in group 3", { 0x13FF0000 }, { 255, 0, 0, 0 } },
-        { "clock, start, continue, active sensing, song position", { 0x10F80000, 0x10FA0000, 0x10FB0000,
-            0x10FE0000, 0x10F21020 }, {} },
-        { "utility, SysEx and MIDI 2.0 note on", { 0x00000000, 0x30160000, 0x00000000, 0x40903C00, 0xFFFF0000 }, {} },
+        { "clock, start, continue, active sensing, song position",
+            { 0x10F80000, 0x10FA0000, 0x10FB0000, 0x10FE0000, 0x10F21020 }, {} },
+        { "utility, SysEx and MIDI 2.0 note on",
+            { 0x00000000, 0x30160000, 0x00000000, 0x40903C00, 0xFFFF0000 }, {} },
         { "128-bit data and stream messages", { 0x50000000, 1, 2, 3, 0xF0FC0000, 0, 0, 0 }, {} },
         { "a message cut short is dropped", { 0x20903C64, 0x40903C00 }, { 9, 0, 60, 100 } },
         { "several messages in one packet", { 0x20903C64, 0x10F80000, 0x20B0407F, 0x10FC0000 },

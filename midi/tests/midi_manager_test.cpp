@@ -15,7 +15,10 @@ uint32_t noteOnWord(int channel, int note, int velocity = 100)
 {
     return 0x20900000u | static_cast<uint32_t>(channel << 16 | note << 8 | velocity);
 }
-uint32_t noteOffWord(int channel, int note) { return 0x20800000u | static_cast<uint32_t>(channel << 16 | note << 8); }
+uint32_t noteOffWord(int channel, int note)
+{
+    return 0x20800000u | static_cast<uint32_t>(channel << 16 | note << 8);
+}
 uint32_t pedalWord(int channel, bool down)
 {
     return 0x20B04000u | static_cast<uint32_t>(channel << 16 | (down ? 127 : 0));
@@ -481,8 +484,9 @@ TEST(MIDIManagerNames, IsUsableInputName)
         const char* name;
         bool usable;
     };
-    const Row rows[] = { { "Network Session 1", false }, { "NETWORK SESSION", false }, { "xsession 1x", false },
-        { "Session1", true }, { "Network-Session", true }, { "", true }, { "Digital Piano", true } };
+    const Row rows[]
+        = { { "Network Session 1", false }, { "NETWORK SESSION", false }, { "xsession 1x", false },
+              { "Session1", true }, { "Network-Session", true }, { "", true }, { "Digital Piano", true } };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(MIDIManager::isUsableInputName(row.name), row.usable);

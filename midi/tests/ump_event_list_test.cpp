@@ -16,8 +16,9 @@ struct Seen {
 std::vector<Seen> walk(const UMPEventList& list)
 {
     std::vector<Seen> seen;
-    MIDIEventListForEachEvent(
-        list, [&](uint64_t timeStamp, const UMPMessage& message) { seen.push_back({ timeStamp, message }); });
+    MIDIEventListForEachEvent(list, [&](uint64_t timeStamp, const UMPMessage& message) {
+        seen.push_back({ timeStamp, message });
+    });
     return seen;
 }
 
@@ -26,8 +27,8 @@ std::vector<Seen> walk(const UMPEventList& list)
 TEST(UMPEventList, SplitsPacketsIntoMessagesByType)
 {
     // Types 0-2 take one word, 3-4 two, 5 four, 0xD four (not decoded).
-    const std::vector<uint32_t> words { 0x00000000, 0x10F80000, 0x2A9B3C64, 0x30160000, 0x00000000, 0x41903C00,
-        0xFFFF0000, 0x50000000, 1, 2, 3, 0xD0000000, 4, 5, 6, 0x20803C00 };
+    const std::vector<uint32_t> words { 0x00000000, 0x10F80000, 0x2A9B3C64, 0x30160000, 0x00000000,
+        0x41903C00, 0xFFFF0000, 0x50000000, 1, 2, 3, 0xD0000000, 4, 5, 6, 0x20803C00 };
     UMPEventList list;
     MIDIEventListInit(list, MIDIProtocol::MIDI1);
     ASSERT_TRUE(MIDIEventListAdd(list, UMPEventList::unlimited, 42, words));

@@ -54,7 +54,8 @@ public:
 
     int addSource(const std::string& name)
     {
-        return snd_seq_create_simple_port(_seq, name.c_str(), SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+        return snd_seq_create_simple_port(_seq, name.c_str(),
+            SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
             SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
     }
     void removePort(int port) { snd_seq_delete_simple_port(_seq, port); }
@@ -62,10 +63,14 @@ public:
     // A port that sends to explicit addresses.
     int addSender() { return snd_seq_create_simple_port(_seq, "DAW Out", SND_SEQ_PORT_CAP_READ, 0); }
     void subscribeTo(int port, int client, int destPort) { snd_seq_connect_to(_seq, port, client, destPort); }
-    void unsubscribeFrom(int port, int client, int destPort) { snd_seq_disconnect_to(_seq, port, client, destPort); }
+    void unsubscribeFrom(int port, int client, int destPort)
+    {
+        snd_seq_disconnect_to(_seq, port, client, destPort);
+    }
 
     // To the port's subscribers, or to one address when destClient >= 0.
-    void send(int port, const std::function<void(snd_seq_event_t&)>& fill, int destClient = -1, int destPort = 0)
+    void send(
+        int port, const std::function<void(snd_seq_event_t&)>& fill, int destClient = -1, int destPort = 0)
     {
         snd_seq_event_t event;
         snd_seq_ev_clear(&event);
@@ -91,7 +96,8 @@ public:
     void pedal(int port, int channel, bool down, int destClient = -1, int destPort = 0)
     {
         send(
-            port, [&](auto& e) { snd_seq_ev_set_controller(&e, channel, 64, down ? 127 : 0); }, destClient, destPort);
+            port, [&](auto& e) { snd_seq_ev_set_controller(&e, channel, 64, down ? 127 : 0); }, destClient,
+            destPort);
     }
     void system(int port, snd_seq_event_type_t type, int destClient = -1, int destPort = 0)
     {
@@ -205,8 +211,8 @@ TEST_F(SequencerTest, ListsSourcesByNameAndFollowsThem)
     const int upper = keys.addSource("Upper Manual");
     startManager();
     const std::vector<std::string> listed = names();
-    const std::vector<std::string> expected { "Orvane MIDI In", "Midi Through Port-0", "VirMIDI 0-0", "VirMIDI 0-1",
-        "VirMIDI 0-2", "VirMIDI 0-3", "Upper Manual" };
+    const std::vector<std::string> expected { "Orvane MIDI In", "Midi Through Port-0", "VirMIDI 0-0",
+        "VirMIDI 0-1", "VirMIDI 0-2", "VirMIDI 0-3", "Upper Manual" };
     EXPECT_EQ(listed, expected);
     EXPECT_EQ(manager->selectedIndex(), -1);
     EXPECT_EQ(manager->connectionCount(), expected.size()); // every source and the destination
@@ -493,10 +499,10 @@ private:
 // A one-track standard MIDI file: C E G struck together, held, released.
 std::string writeChordFile()
 {
-    const std::vector<uint8_t> track { 0x00, 0x90, 60, 90, 0x00, 0x90, 64, 90, 0x00, 0x90, 67, 90, 0x60, 0x80, 60,
-        0, 0x00, 0x80, 64, 0, 0x00, 0x80, 67, 0, 0x00, 0xFF, 0x2F, 0x00 };
-    std::vector<uint8_t> file { 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0,
-        static_cast<uint8_t>(track.size()) };
+    const std::vector<uint8_t> track { 0x00, 0x90, 60, 90, 0x00, 0x90, 64, 90, 0x00, 0x90, 67, 90, 0x60, 0x80,
+        60, 0, 0x00, 0x80, 64, 0, 0x00, 0x80, 67, 0, 0x00, 0xFF, 0x2F, 0x00 };
+    std::vector<uint8_t> file { 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0,
+        0, static_cast<uint8_t>(track.size()) };
     file.insert(file.end(), track.begin(), track.end());
     const std::string path = "/tmp/chord.mid";
     FILE* out = std::fopen(path.c_str(), "wb");
@@ -514,7 +520,8 @@ TEST_F(SequencerTest, ListenPrintsTheChordOfWhatIsPlayed)
     ListenProcess listen({ "--listen", "--jsonl", "--device", "Piano" });
     ASSERT_TRUE(listen.started()) << "ORVANE_CHORD is not set";
     // --device hears only the piano.
-    ASSERT_TRUE(waitFor([&] { return keys.subscriberCount(piano) == 1 && keys.subscriberCount(organ) == 0; }));
+    ASSERT_TRUE(
+        waitFor([&] { return keys.subscriberCount(piano) == 1 && keys.subscriberCount(organ) == 0; }));
 
     keys.noteOn(organ, 0, 50);
     keys.noteOn(piano, 0, 57);
@@ -522,7 +529,8 @@ TEST_F(SequencerTest, ListenPrintsTheChordOfWhatIsPlayed)
     keys.noteOn(piano, 0, 64);
     ASSERT_TRUE(listen.waitForLine("{\"notes\":[57,60,64],\"sustain\":false,\"chord\":{\"symbol\":\"Am\""))
         << testing::PrintToString(listen.lines);
-    EXPECT_EQ(listen.lines.front().rfind("{\"notes\":[57],\"sustain\":false,\"chord\":{\"symbol\":\"A\"", 0), 0u)
+    EXPECT_EQ(
+        listen.lines.front().rfind("{\"notes\":[57],\"sustain\":false,\"chord\":{\"symbol\":\"A\"", 0), 0u)
         << listen.lines.front();
     keys.pedal(piano, 0, true);
     ASSERT_TRUE(listen.waitForLine("{\"notes\":[57,60,64],\"sustain\":true,"));
@@ -585,7 +593,8 @@ TEST_F(SequencerTest, ListenShowsAClientThatQuitsMidChordAsOneChange)
     auto band = std::make_unique<Player>("Band");
     const int bass = band->addSource("Bass");
     const int pads = band->addSource("Pads");
-    ASSERT_TRUE(waitFor([&] { return band->subscriberCount(bass) == 1 && band->subscriberCount(pads) == 1; }));
+    ASSERT_TRUE(
+        waitFor([&] { return band->subscriberCount(bass) == 1 && band->subscriberCount(pads) == 1; }));
     band->noteOn(bass, 0, 48);
     band->noteOn(pads, 1, 64);
     band->noteOn(pads, 1, 67);

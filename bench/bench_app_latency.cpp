@@ -1,0 +1,266 @@
+// Latency of the running application, measured in-process with the real
+// main window: from a MIDI event entering the MIDI layer (the virtual
+// destination's receive callback, called on a thread of its own as the
+// sequencer's would be) to the canvas's paint finishing.
+//
+//   bench_app_latency [--chords N] [--flood-seconds S] [--flood-rate EVENTS_PER_SECOND]
+//
+// Reports startup to the first painted frame, resident memory after start,
+// the median and 99th percentile for single chords, and the same under a
+// flood of note events, with the number of paints (repaints coalesce, so
+// there are far fewer paints than events) and the memory after the flood.
+// Uses the X server in DISPLAY when there is one, else the offscreen
+// platform.
+
+#include "app/app_delegate.h"
+#include "app/manager_midi_control.h"
+#include "app/system_services.h"
+#include "midi/memory_midi_platform.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+const Clock::time_point processStart = Clock::now();
+
+double millisecondsSince(Clock::time_point start, Clock::time_point end = Clock::now())
+{
+    return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+long residentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+    return -1;
+}
+
+// Paints the canvas itself when its paint event arrives, so the time after
+// the paint is known exactly.
+class PaintClock : public QObject {
+public:
+    std::atomic<std::uint64_t> paints = 0;
+    Clock::time_point lastPaintEnd;
+    std::function<void(Clock::time_point)> onPainted;
+    std::vector<double> paintMs;  // how long each paint itself took
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || _inside)
+            return false;
+        _inside = true;
+        const auto begin = Clock::now();
+        QCoreApplication::sendEvent(watched, event);
+        _inside = false;
+        lastPaintEnd = Clock::now();
+        paintMs.push_back(millisecondsSince(begin, lastPaintEnd));
+        ++paints;
+        if (onPainted)
+            onPainted(lastPaintEnd);
+        return true;
+    }
+
+private:
+    bool _inside = false;
+};
+
+class SilentUpdateClient final : public orvane::UpdateClient {
+public:
+    void checkWithCompletion(orvane::UpdateCompletion) override {}
+    std::string currentVersion() const override { return "1.0.0"; }
+};
+
+struct Percentiles {
+    double median = 0;
+    double p99 = 0;
+    double max = 0;
+};
+
+Percentiles percentiles(std::vector<double> values)
+{
+    if (values.empty())
+        return {};
+    std::sort(values.begin(), values.end());
+    const auto at = [&](double q) { return values[std::min(values.size() - 1, std::size_t(q * double(values.size() - 1) + 0.5))]; };
+    return {at(0.5), at(0.99), values.back()};
+}
+
+std::uint32_t noteMessage(bool on, int note, int velocity)
+{
+    // A MIDI 1.0 channel voice message in a 32-bit UMP word, group 0, channel 0.
+    return 0x20000000u | (std::uint32_t(on ? 0x90 : 0x80) << 16) | (std::uint32_t(note) << 8) | std::uint32_t(velocity);
+}
+
+// Runs the event loop until the predicate holds or the time is up.
+bool spinUntil(const std::function<bool()>& done, double timeoutMs)
+{
+    const auto start = Clock::now();
+    while (!done()) {
+        if (millisecondsSince(start) > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 1);
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int chords = 500;
+    double floodSeconds = 10;
+    int floodRate = 5000;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--chords") == 0)
+            chords = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--flood-seconds") == 0)
+            floodSeconds = std::atof(argv[++i]);
+        else if (std::strcmp(argv[i], "--flood-rate") == 0)
+            floodRate = std::atoi(argv[++i]);
+    }
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QApplication application(argc, argv);
+    orvane::prepareInterfaceResources();
+    QTemporaryDir folder;
+
+    orvane::MemoryMIDIPlatform* service = nullptr;
+    orvane::AppEnvironment environment;
+    environment.makeUpdateClient = [] { return std::make_unique<SilentUpdateClient>(); };
+    environment.makeMidi = [&service](orvane::AppSettings& settings) -> std::unique_ptr<orvane::MidiControl> {
+        auto platform = std::make_unique<orvane::MemoryMIDIPlatform>();
+        service = platform.get();
+        return std::make_unique<orvane::ManagerMidiControl>(std::move(platform), settings);
+    };
+    environment.settings = std::make_unique<orvane::AppSettings>(folder.filePath(QStringLiteral("Orvane.ini")));
+    environment.silentCheckDelayMs = 24 * 60 * 60 * 1000;
+
+    orvane::AppDelegate app(std::move(environment));
+    PaintClock clock;
+    app.applicationDidFinishLaunching();
+    app.canvasWidget()->installEventFilter(&clock);
+    app.canvasWidget()->update();
+    if (!spinUntil([&] { return clock.paints > 0; }, 10000)) {
+        std::fprintf(stderr, "bench_app_latency: the canvas never painted\n");
+        return 1;
+    }
+    const double startupMs = millisecondsSince(processStart, clock.lastPaintEnd);
+    spinUntil([] { return false; }, 300);  // let the start settle
+    const long startKb = residentKilobytes();
+
+    std::printf("platform                       %s\n", qPrintable(QGuiApplication::platformName()));
+    std::printf("startup to first paint         %.1f ms\n", startupMs);
+    std::printf("resident memory after start    %.1f MiB\n", double(startKb) / 1024.0);
+
+    // Single chords: a triad in, one paint out; then released.
+    std::vector<double> chordLatencies;
+    const int triads[][3] = {{60, 64, 67}, {57, 60, 64}, {62, 65, 69}, {55, 59, 62}, {53, 57, 60}};
+    for (int i = 0; i < chords; ++i) {
+        const int* triad = triads[i % 5];
+        for (const bool on : {true, false}) {
+            const std::uint64_t before = clock.paints;
+            Clock::time_point sent;
+            std::thread sender([&] {
+                sent = Clock::now();
+                service->sendToDestination({noteMessage(on, triad[0], 90), noteMessage(on, triad[1], 90),
+                                            noteMessage(on, triad[2], 90)});
+            });
+            sender.join();
+            if (!spinUntil([&] { return clock.paints > before; }, 2000)) {
+                std::fprintf(stderr, "bench_app_latency: a chord was never painted\n");
+                return 1;
+            }
+            if (on)
+                chordLatencies.push_back(millisecondsSince(sent, clock.lastPaintEnd));
+        }
+    }
+    const Percentiles single = percentiles(chordLatencies);
+    std::printf("single chord, event to paint   median %.3f ms, p99 %.3f ms, max %.3f ms (%d chords)\n",
+                single.median, single.p99, single.max, chords);
+    const Percentiles paintOnly = percentiles(clock.paintMs);
+    std::printf("  of which the paint itself    median %.3f ms, p99 %.3f ms\n", paintOnly.median, paintOnly.p99);
+
+    // The flood: a sender thread plays note on and off at floodRate events
+    // per second in 1 ms batches. Every batch's latency ends at the first
+    // paint after the manager applied it.
+    const int batchesTotal = int(floodSeconds * 1000);
+    const int perBatch = std::max(1, floodRate / 1000);
+    std::vector<Clock::time_point> sentAt(std::size_t(batchesTotal) + 1);
+    std::atomic<int> sentCount = 0;
+    int appliedCount = 0;
+    int accountedCount = 0;
+    std::vector<double> floodLatencies;
+    floodLatencies.reserve(std::size_t(batchesTotal));
+
+    orvane::MIDIManager& manager = static_cast<orvane::ManagerMidiControl*>(app.midi())->manager();
+    const std::function<void()> redraw = manager.changeHandler();
+    manager.setChangeHandler([&] {
+        ++appliedCount;
+        redraw();
+    });
+    clock.onPainted = [&](Clock::time_point end) {
+        const int applied = std::min(appliedCount, sentCount.load());
+        for (int batch = accountedCount; batch < applied; ++batch)
+            floodLatencies.push_back(millisecondsSince(sentAt[std::size_t(batch)], end));
+        accountedCount = std::max(accountedCount, applied);
+    };
+    const std::uint64_t paintsBefore = clock.paints;
+    std::atomic<bool> senderDone = false;
+    std::thread flood([&] {
+        const auto start = Clock::now();
+        int note = 0;
+        for (int batch = 0; batch < batchesTotal; ++batch) {
+            std::this_thread::sleep_until(start + std::chrono::microseconds(1000LL * batch));
+            std::vector<std::uint32_t> words;
+            for (int k = 0; k < perBatch; ++k) {
+                const int pitch = 36 + (note * 7) % 48;
+                words.push_back(noteMessage(note % 2 == 0, pitch, 80));
+                note += (note % 2 == 0) ? 1 : 0;
+                note += (k % 2);
+            }
+            sentAt[std::size_t(batch)] = Clock::now();
+            service->sendToDestination(words);
+            sentCount = batch + 1;
+        }
+        senderDone = true;
+    });
+    spinUntil([&] { return senderDone && accountedCount >= sentCount; }, floodSeconds * 1000 + 10000);
+    flood.join();
+    const Percentiles flooded = percentiles(floodLatencies);
+    const std::uint64_t floodPaints = clock.paints - paintsBefore;
+    std::printf("flood %d events/s for %.0f s     median %.3f ms, p99 %.3f ms, max %.3f ms (%zu batches, %llu paints)\n",
+                perBatch * 1000, floodSeconds, flooded.median, flooded.p99, flooded.max, floodLatencies.size(),
+                static_cast<unsigned long long>(floodPaints));
+    manager.clear();
+    spinUntil([] { return false; }, 300);
+    const long endKb = residentKilobytes();
+    std::printf("resident memory after flood    %.1f MiB (%+.1f MiB)\n", double(endKb) / 1024.0,
+                double(endKb - startKb) / 1024.0);
+    const bool goal = single.p99 < 4.0 && flooded.p99 < 4.0;
+    std::printf("goal p99 < 4 ms                %s\n", goal ? "met" : "missed");
+    app.applicationWillTerminate();
+    return 0;
+}

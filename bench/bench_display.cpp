@@ -48,6 +48,51 @@ void paintCanvas(benchmark::State& state, bool strip)
     }
 }
 
+// The parts of the standard layout on their own, to see where a redraw's time goes.
+template <typename Draw> void paintPart(benchmark::State& state, Draw draw)
+{
+    FixedNotes notes;
+    orvane::CanvasView canvas;
+    canvas.setMidi(&notes);
+    canvas.setKeyName("Bb");
+    const auto chord = orvane::AnalyzeChord(notes.activeNotes());
+    QImage image(920, 438, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        draw(painter, canvas, &*chord);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void BM_PaintStaff(benchmark::State& state)
+{
+    paintPart(state, [](QPainter& painter, const orvane::CanvasView& canvas, const orvane::ChordResult* chord) {
+        canvas.staff(painter, QRectF(120, 98, 268, 166), chord);
+    });
+}
+
+void BM_PaintPiano(benchmark::State& state)
+{
+    paintPart(state, [](QPainter& painter, const orvane::CanvasView& canvas, const orvane::ChordResult* chord) {
+        canvas.piano(painter, QRectF(0, 344, 920, 92), chord);
+    });
+}
+
+void BM_PaintInformationLines(benchmark::State& state)
+{
+    paintPart(state, [](QPainter& painter, const orvane::CanvasView& canvas, const orvane::ChordResult* chord) {
+        canvas.noteStrip(painter, QRectF(92, 52, 294, 30), chord);
+        canvas.intervalLine(painter, QRectF(466, 132, 398, 28), chord);
+        canvas.alternateLine(painter, QRectF(466, 184, 398, 46), chord);
+    });
+}
+
+BENCHMARK(BM_PaintStaff)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintPiano)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintInformationLines)->Unit(benchmark::kMillisecond);
+
 void BM_PaintStandardLayout(benchmark::State& state) { paintCanvas(state, false); }
 void BM_PaintStrip(benchmark::State& state) { paintCanvas(state, true); }
 

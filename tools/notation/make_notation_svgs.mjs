@@ -80,7 +80,7 @@ const lineWidth = thickness * scale;
 // Grand staff: ten lines, a system line and brace at the left, a thin bar at
 // the right, treble clef on the G line and bass clef on the F line.
 {
-  const left = 11;
+  const left = 8.5;
   const right = 244;
   let body = `<g fill="${ink}">\n`;
   for (const top of [trebleTop, bassTop]) {
@@ -99,8 +99,8 @@ const lineWidth = thickness * scale;
   const brace = glyph(0x1D114);
   const bb = brace.getBoundingBox();
   const braceScaleY = (systemBottom - systemTop) / (bb.y2 - bb.y1);
-  const braceScaleX = Math.min(braceScaleY, 7.5 / (bb.x2 - bb.x1));
-  const braceRight = left - 2;
+  const braceScaleX = Math.min(braceScaleY, 6.5 / (bb.x2 - bb.x1));
+  const braceRight = left - 1.5;
   const braceData = brace.path.commands
     .map((c) => {
       const X = (x) => num(braceRight - (bb.x2 - x) * braceScaleX);
@@ -116,10 +116,12 @@ const lineWidth = thickness * scale;
     .join('');
   body += `<path d="${braceData}"/>\n`;
 
-  // Clefs a little under full size so the key signature at x = 48 keeps its room;
-  // each is scaled about its own reference line so it stays on that line.
-  const clefScale = scale * 0.9;
-  const clefLeft = left + 3.5;
+  // Clefs a little under full size so that the key signature, whose first
+  // sign is centred at x = 48, stands clear of them (the bass clef's dots end
+  // near x = 38.5); each is scaled about its own reference line so it stays
+  // on that line.
+  const clefScale = scale * 0.85;
+  const clefLeft = left + 2.5;
   const placeClef = (cp, refLineIndex, staffTop) => {
     const g = glyph(cp);
     const bbox = g.getBoundingBox();

@@ -4,6 +4,7 @@
 #include "app/header_layout.h"
 #include "app/resize_handle_view.h"
 #include "app/toolbar_icons.h"
+#include "app/window_desktops.h"
 
 #include <QMenuBar>
 #include <QToolButton>
@@ -87,6 +88,7 @@ void AppDelegate::applyPinnedFlags()
     // On the native window, so a shown window is not hidden and re-shown.
     if (QWindow* handle = _window->windowHandle()) {
         handle->setFlag(Qt::WindowStaysOnTopHint, _pinned);
+        setShownOnAllDesktops(handle, _pinned);
     } else {
         _window->setWindowFlag(Qt::WindowStaysOnTopHint, _pinned);
     }

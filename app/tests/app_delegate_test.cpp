@@ -124,6 +124,11 @@ TEST(AppDelegate, LanguageComesFromTheSettingsFile)
         harness.launch();
         EXPECT_EQ(harness.app().language(), QLatin1String(row.language));
         EXPECT_EQ(harness.app().keyMenu()->itemText(0), QString::fromUtf8(row.autoTitle));
+        // The next switch is stored whatever the file held before.
+        harness.app().toggleLanguage();
+        const QString expected = QLatin1String(row.language) == QLatin1String("zh") ? QStringLiteral("en") : QStringLiteral("zh");
+        EXPECT_EQ(QSettings(harness.settingsPath(), QSettings::IniFormat).value(QStringLiteral("OrvaneLanguage")).toString(),
+                  expected);
     }
 }
 

@@ -59,7 +59,8 @@ template <typename Draw> void paintPart(benchmark::State& state, Draw draw)
     QImage image(920, 438, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         QPainter painter(&image);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        painter.setRenderHints(
+            QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
         draw(painter, canvas, &*chord);
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
@@ -68,25 +69,28 @@ template <typename Draw> void paintPart(benchmark::State& state, Draw draw)
 
 void BM_PaintStaff(benchmark::State& state)
 {
-    paintPart(state, [](QPainter& painter, const orvane::CanvasView& canvas, const orvane::ChordResult* chord) {
-        canvas.staff(painter, QRectF(120, 98, 268, 166), chord);
-    });
+    paintPart(
+        state, [](QPainter& painter, const orvane::CanvasView& canvas, const orvane::ChordResult* chord) {
+            canvas.staff(painter, QRectF(120, 98, 268, 166), chord);
+        });
 }
 
 void BM_PaintPiano(benchmark::State& state)
 {
-    paintPart(state, [](QPainter& painter, const orvane::CanvasView& canvas, const orvane::ChordResult* chord) {
-        canvas.piano(painter, QRectF(0, 344, 920, 92), chord);
-    });
+    paintPart(
+        state, [](QPainter& painter, const orvane::CanvasView& canvas, const orvane::ChordResult* chord) {
+            canvas.piano(painter, QRectF(0, 344, 920, 92), chord);
+        });
 }
 
 void BM_PaintInformationLines(benchmark::State& state)
 {
-    paintPart(state, [](QPainter& painter, const orvane::CanvasView& canvas, const orvane::ChordResult* chord) {
-        canvas.noteStrip(painter, QRectF(92, 52, 294, 30), chord);
-        canvas.intervalLine(painter, QRectF(466, 132, 398, 28), chord);
-        canvas.alternateLine(painter, QRectF(466, 184, 398, 46), chord);
-    });
+    paintPart(
+        state, [](QPainter& painter, const orvane::CanvasView& canvas, const orvane::ChordResult* chord) {
+            canvas.noteStrip(painter, QRectF(92, 52, 294, 30), chord);
+            canvas.intervalLine(painter, QRectF(466, 132, 398, 28), chord);
+            canvas.alternateLine(painter, QRectF(466, 184, 398, 46), chord);
+        });
 }
 
 BENCHMARK(BM_PaintStaff)->Unit(benchmark::kMillisecond);

@@ -330,8 +330,10 @@ void CanvasView::intervalLine(QPainter& painter, const QRectF& rect, const Chord
     for (const std::string& item : intervalLineItems(chord, notes)) {
         const QStringList parts = qs(item).split(QLatin1Char(' '));
         // Only the role word is translated; the interval label stays as it is.
+        // A no-break space keeps "b9 tone" together when the line wraps, so
+        // a wrapped line starts with a whole item.
         if (parts.size() == 2)
-            items << parts[0] + QLatin1Char(' ') + translate(parts[1].toStdString());
+            items << parts[0] + QChar(QChar::Nbsp) + translate(parts[1].toStdString());
         else
             items << qs(item);
     }

@@ -1,7 +1,9 @@
 // Latency from an event's arrival on the receive thread to changeHandler on
 // the main thread, under a steady flood of 10,000 events per second. Prints
-// the median, the 99th percentile and the maximum, and the deepest the
-// hand-off queue got, so that a backlog that grows without bound shows.
+// the median, the 99th percentile and the maximum, and the largest backlog of
+// hand-offs not yet run, so that a queue that grows without bound shows.
+// Built twice: with the drainable queue of the terminal tool, and with
+// ORVANE_FLOOD_QT over the Qt event loop as the application posts.
 //
 //   bench_midi_flood [events-per-second] [seconds]
 // Exit status 1 when the 99th percentile is above 0.5 ms.
@@ -9,6 +11,11 @@
 #include "midi/main_queue.h"
 #include "midi/memory_midi_platform.h"
 #include "midi/midi_manager.h"
+
+#ifdef ORVANE_FLOOD_QT
+#include <QCoreApplication>
+#include <QMetaObject>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -21,8 +28,50 @@
 using namespace orvane;
 using Clock = std::chrono::steady_clock;
 
+namespace {
+
+#ifdef ORVANE_FLOOD_QT
+// The application's way: a queued call on the main thread's event loop.
+class FloodQueue final : public MainQueue {
+public:
+    void post(std::function<void()> work) override
+    {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
+    }
+    void run() { QCoreApplication::exec(); }
+    void finish()
+    {
+        post([] { QCoreApplication::quit(); });
+    }
+    static constexpr const char* name = "Qt event loop";
+};
+#else
+class FloodQueue final : public MainQueue {
+public:
+    void post(std::function<void()> work) override { _queue.post(std::move(work)); }
+    void run()
+    {
+        while (_queue.waitAndDrain()) { }
+    }
+    void finish()
+    {
+        _queue.post([this] { _queue.stop(); });
+    }
+    static constexpr const char* name = "drainable queue";
+
+private:
+    DrainableMainQueue _queue;
+};
+#endif
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+#ifdef ORVANE_FLOOD_QT
+    int qtArgc = 1;
+    QCoreApplication application(qtArgc, argv);
+#endif
     const double rate = argc > 1 ? std::atof(argv[1]) : 10000.0;
     const double seconds = argc > 2 ? std::atof(argv[2]) : 3.0;
     const auto count = static_cast<std::size_t>(rate * seconds);
@@ -32,11 +81,10 @@ int main(int argc, char** argv)
     }
 
     MemoryMIDIPlatform platform;
-    DrainableMainQueue queue;
+    FloodQueue queue;
     MemoryIntegerSettings settings;
     platform.addSource("Flood");
     MIDIManager manager(platform, queue, settings);
-    queue.drain();
 
     // Arrival times, written by the receive thread before each hand-off and
     // read by the main thread after it; every event calls the handler once, in
@@ -44,11 +92,17 @@ int main(int argc, char** argv)
     std::vector<Clock::time_point> arrivals(count);
     std::vector<double> latencies;
     latencies.reserve(count);
-    std::size_t handled = 0;
+    std::atomic<std::size_t> posted = 0;
+    std::atomic<std::size_t> handled = 0;
+    std::size_t largestBacklog = 0;
     manager.setChangeHandler([&] {
+        const std::size_t index = handled.load();
+        if (index >= count)
+            return; // the start's own connectIndex
         latencies.push_back(
-            std::chrono::duration<double, std::micro>(Clock::now() - arrivals[handled]).count());
-        ++handled;
+            std::chrono::duration<double, std::micro>(Clock::now() - arrivals[index]).count());
+        largestBacklog = std::max(largestBacklog, posted.load() - index);
+        handled = index + 1;
     });
 
     std::vector<UMPEventList> lists(count);
@@ -59,7 +113,6 @@ int main(int argc, char** argv)
         MIDIEventListAdd(lists[i], UMPEventList::unlimited, 0, std::span(&word, 1));
     }
 
-    std::atomic<std::size_t> deepest = 0;
     double elapsed = 0;
     std::thread receiver([&] {
         const auto period = std::chrono::duration<double>(1.0 / rate);
@@ -71,12 +124,12 @@ int main(int argc, char** argv)
             std::this_thread::sleep_until(due);
             arrivals[i] = Clock::now();
             manager.enqueueEvents(lists[i], 1);
-            deepest = std::max(deepest.load(), queue.pending());
+            ++posted;
         }
         elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-        queue.post([&] { queue.stop(); });
+        queue.finish();
     });
-    while (queue.waitAndDrain()) { }
+    queue.run();
     receiver.join();
 
     std::sort(latencies.begin(), latencies.end());
@@ -85,11 +138,10 @@ int main(int argc, char** argv)
             latencies.size() - 1, static_cast<std::size_t>(fraction * latencies.size()))];
     };
     const double p99 = at(0.99);
-    std::printf("events %zu at %.0f/s (%.0f/s achieved): arrival to changeHandler median %.1f us, p99 %.1f "
-                "us, max %.1f us; "
-                "deepest hand-off queue %zu\n",
-        latencies.size(), rate, static_cast<double>(count) / elapsed, at(0.5), p99, latencies.back(),
-        deepest.load());
+    std::printf("%s, %zu events at %.0f/s (%.0f/s achieved): arrival to changeHandler median %.1f us, "
+                "p99 %.1f us, max %.1f us; largest backlog %zu hand-offs\n",
+        FloodQueue::name, latencies.size(), rate, static_cast<double>(count) / elapsed, at(0.5), p99,
+        latencies.back(), largestBacklog);
     const bool ok = latencies.size() == count && p99 < 500.0;
     std::printf("goal p99 < 500 us: %s\n", ok ? "met" : "MISSED");
     return ok ? 0 : 1;

@@ -374,7 +374,7 @@ void AlsaMIDIPlatform::receiveLoop()
                 break;
             if (result == -ENOSPC) {
                 // The kernel dropped events while the buffer was full; note
-                // offs may be among them, so tell the manager to look again.
+                // offs may be among them. Say so; reading goes on.
                 fail(result, "events were lost");
                 std::lock_guard lock(_callbackMutex);
                 if (_notify)
@@ -383,6 +383,8 @@ void AlsaMIDIPlatform::receiveLoop()
             }
             if (result < 0) {
                 fail(result, "cannot read a sequencer event");
+                // Do not spin on an error that stays.
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 break;
             }
             if (event != nullptr)

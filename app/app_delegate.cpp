@@ -342,9 +342,25 @@ void AppDelegate::applicationDidFinishLaunching()
     _window->raise();
     _window->activateWindow();
     _canvas->widget()->setFocus(Qt::OtherFocusReason);
+    watchScreenChanges();
 
     // 24. The silent update check.
     QTimer::singleShot(_environment.silentCheckDelayMs, this, [this] { performSilentUpdateCheck(); });
+}
+
+void AppDelegate::watchScreenChanges()
+{
+    // The native window can be replaced when the interface changes, so
+    // connect again each time; a strip moved to another screen refits.
+    if (QWindow* handle = _window ? _window->windowHandle() : nullptr) {
+        connect(handle, &QWindow::screenChanged, this, &AppDelegate::windowDidChangeScreen, Qt::UniqueConnection);
+    }
+}
+
+void AppDelegate::windowDidChangeScreen()
+{
+    if (_stripMode)
+        fitStripToCurrentScreen();
 }
 
 void AppDelegate::buildMainMenu()

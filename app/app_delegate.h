@@ -169,6 +169,8 @@ private:
     [[nodiscard]] std::optional<QRect> availableScreenArea() const;
     void place(QWidget* widget, double x, double y, double width, double height) const;
     void applyPinnedFlags();
+    void watchScreenChanges();
+    void windowDidChangeScreen();
     void setToolbarIcon(QToolButton* button, const QIcon& icon, const QString& fallbackTitle);
 
     AppEnvironment _environment;

@@ -57,6 +57,7 @@ void AppDelegate::setStripMode(bool strip)
         _window->show();
     }
     applyPinnedFlags();
+    watchScreenChanges();
     updateWindowButtonChrome();
     layoutMainInterface();
     restoreInputFocus();

@@ -293,6 +293,17 @@ TEST(AppDelegate, CtrlKTogglesThePanelAndHidingReleasesEverything)
     EXPECT_FALSE(app.keyboardButton()->isChecked());
     EXPECT_EQ(app.keyboardButton()->toolTip(), QStringLiteral("Show Virtual Keyboard (Ctrl+K)"));
 
+    // Reopened, the panel follows the main window when it moves.
+    app.toggleScreenKeyboard();
+    processEvents();
+    const QPoint panelAt = app.typingPanel()->pos();
+    const QPoint windowAt = app.window()->pos();
+    app.window()->move(windowAt + QPoint(40, 25));
+    processEvents();
+    ASSERT_NE(app.window()->pos(), windowAt);
+    EXPECT_EQ(app.typingPanel()->pos(), panelAt + (app.window()->pos() - windowAt));
+    app.toggleScreenKeyboard();
+
     // Reopened, the same view keeps its octave; the close button releases too.
     app.toggleScreenKeyboard();
     EXPECT_EQ(app.typingView(), view);

@@ -200,6 +200,11 @@ int RunRenderMode(int argc, char** argv)
     int status = 0;
     if (!request->pngPath.empty()) {
         QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull()) {
+            fail("cannot make a picture of " + std::to_string(width) + "x" + std::to_string(height)
+                + " pixels");
+            return 1;
+        }
         image.fill(Qt::transparent);
         {
             QPainter painter(&image);

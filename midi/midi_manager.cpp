@@ -131,16 +131,17 @@ void MIDIManager::connectIndex(int index)
     else
         _selectedEndpoint = 0;
 
-    std::set<MIDIObjectRef> wanted;
+    // In list order, so that identifiers are handed out in the order of the menu.
+    std::vector<MIDIObjectRef> wanted;
     for (const MIDIDevice& device : _devices) {
         if (device.endpoint == _destination && _destination != 0)
             continue;
         if (_selectedEndpoint == 0 || device.endpoint == _selectedEndpoint)
-            wanted.insert(device.endpoint);
+            wanted.push_back(device.endpoint);
     }
 
     for (auto connected = _sourceConnections.begin(); connected != _sourceConnections.end();) {
-        if (wanted.contains(connected->first)) {
+        if (std::find(wanted.begin(), wanted.end(), connected->first) != wanted.end()) {
             ++connected;
             continue;
         }

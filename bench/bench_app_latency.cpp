@@ -231,15 +231,17 @@ int main(int argc, char** argv)
     std::atomic<bool> senderDone = false;
     std::thread flood([&] {
         const auto start = Clock::now();
-        int note = 0;
+        // Alternating note on and off, each off releasing the note started
+        // four events earlier: a dense passage with about four notes sounding.
+        long event = 0;
+        const auto pitch = [](long k) { return 36 + int((k * 7) % 48); };
         for (int batch = 0; batch < batchesTotal; ++batch) {
             std::this_thread::sleep_until(start + std::chrono::microseconds(1000LL * batch));
             std::vector<std::uint32_t> words;
-            for (int k = 0; k < perBatch; ++k) {
-                const int pitch = 36 + (note * 7) % 48;
-                words.push_back(noteMessage(note % 2 == 0, pitch, 80));
-                note += (note % 2 == 0) ? 1 : 0;
-                note += (k % 2);
+            for (int k = 0; k < perBatch; ++k, ++event) {
+                const long step = event / 2;
+                words.push_back(event % 2 == 0 ? noteMessage(true, pitch(step), 80)
+                                               : noteMessage(false, pitch(step - 3), 0));
             }
             sentAt[std::size_t(batch)] = Clock::now();
             service->sendToDestination(words);
@@ -250,10 +252,12 @@ int main(int argc, char** argv)
     spinUntil([&] { return senderDone && accountedCount >= sentCount; }, floodSeconds * 1000 + 10000);
     flood.join();
     const Percentiles flooded = percentiles(floodLatencies);
+    const Percentiles floodPaint = percentiles(std::vector<double>(clock.paintMs.end() - std::ptrdiff_t(clock.paints - paintsBefore), clock.paintMs.end()));
     const std::uint64_t floodPaints = clock.paints - paintsBefore;
     std::printf("flood %d events/s for %.0f s     median %.3f ms, p99 %.3f ms, max %.3f ms (%zu batches, %llu paints)\n",
                 perBatch * 1000, floodSeconds, flooded.median, flooded.p99, flooded.max, floodLatencies.size(),
                 static_cast<unsigned long long>(floodPaints));
+    std::printf("  of which the paint itself    median %.3f ms, p99 %.3f ms\n", floodPaint.median, floodPaint.p99);
     manager.clear();
     spinUntil([] { return false; }, 300);
     const long endKb = residentKilobytes();

@@ -169,6 +169,15 @@ protected:
     {
         return waitFor([&] { return manager->activeNotes() == notes; });
     }
+    // Waits until everything sent so far from a connected port has been
+    // applied: a marker note on channel 16 arrives after it, in order.
+    void sync(Player& player, int port)
+    {
+        player.noteOn(port, 15, 127);
+        ASSERT_TRUE(waitFor([&] { return manager->activeNotes().contains(127); }));
+        player.noteOff(port, 15, 127);
+        ASSERT_TRUE(waitFor([&] { return !manager->activeNotes().contains(127); }));
+    }
     // Lets everything in flight arrive, for checks that something did not happen.
     void settle()
     {
@@ -251,7 +260,7 @@ TEST_F(SequencerTest, NotesAndPedalPerChannelAndPerSource)
     keys.noteOff(right, 0, 60);
     keys.noteOn(left, 2, 67);
     keys.noteOff(left, 2, 67);
-    settle();
+    sync(keys, left);
     EXPECT_EQ(manager->activeNotes(), (std::set<int> { 64 }));
     keys.noteOn(left, 1, 66, 0); // a note on with velocity 0 for a note not held
     keys.pedal(left, 1, false);
@@ -405,7 +414,10 @@ TEST_F(SequencerTest, RawBytesOnAVirtualMIDIDeviceArriveDecoded)
     EXPECT_TRUE(waitForNotes({ 60, 64, 67 }));
     write_({ 0xB1, 64, 127, 0x91, 64, 0 });
     write_({ 0x81, 60, 0 });
-    settle();
+    write_({ 0x9F, 127, 1 }); // a marker that arrives after the rest
+    ASSERT_TRUE(waitFor([&] { return manager->activeNotes().contains(127); }));
+    write_({ 0x8F, 127, 0 });
+    ASSERT_TRUE(waitFor([&] { return !manager->activeNotes().contains(127); }));
     EXPECT_EQ(manager->activeNotes(), (std::set<int> { 60, 64, 67 }));
     EXPECT_TRUE(manager->sustain());
     write_({ 0xFF });

@@ -11,6 +11,7 @@
 #include <QPalette>
 #include <QStyleFactory>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -51,6 +52,15 @@ int main(int argc, char** argv)
 #else
         return 1;
 #endif
+    }
+
+    // Qt aborts when it finds no display; say plainly what is missing.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        std::fputs("orvane: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                   "Run \"orvane --self-test\" for the checks that need no display.\n",
+                   stderr);
+        return 1;
     }
 
     QApplication application(argc, argv);

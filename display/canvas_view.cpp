@@ -12,9 +12,7 @@
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPainterPath>
 
-#include <algorithm>
 #include <vector>
 
 namespace orvane {

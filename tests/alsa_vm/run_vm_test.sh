@@ -113,7 +113,7 @@ chmod +x "$root/init"
 say "booting $(basename "$kernel")"
 log=$work/console.log
 status=0
-timeout "$vm_timeout" qemu-system-x86_64 -machine q35 -accel tcg,thread=multi -cpu max -smp 2 -m 512 \
+timeout "$vm_timeout" qemu-system-x86_64 -machine q35 -accel tcg,thread=multi -cpu max -smp 2 -m ${ORVANE_VM_MEMORY:-512} \
   -nographic -no-reboot -monitor none -serial stdio -display none \
   -kernel "$kernel" -initrd "$work/initrd.cpio" \
   -append "console=ttyS0 quiet loglevel=3 panic=-1 rdinit=/init" < /dev/null > "$log" 2>&1 || status=$?

@@ -1,6 +1,7 @@
 // Window modes, pinning and module resizing of the controller.
 
 #include "app/app_delegate.h"
+#include "app/frame_coordinates.h"
 #include "app/header_layout.h"
 #include "app/resize_handle_view.h"
 #include "app/toolbar_icons.h"
@@ -52,8 +53,15 @@ void AppDelegate::setStripMode(bool strip)
         _window->setMinimumSize(0, 0);
         _window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         _rootView->setMinimumSize(920, 520);
-        _window->setGeometry(_standardFrame.isEmpty() ? QRect(0, 0, 920, 520 + _window->menuBar()->sizeHint().height())
-                                                      : _standardFrame);
+        if (_standardFrame.isEmpty()) {
+            // No saved frame: the standard size at the screen's bottom-left corner.
+            const int height = 520 + _window->menuBar()->sizeHint().height();
+            const auto area = availableScreenArea();
+            const TopLeftFrame frame = toTopLeft({0, 0, 920, double(height)}, area ? area->bottom() + 1 : height);
+            _window->setGeometry(QRectF(frame.x, frame.y, frame.width, frame.height).toRect());
+        } else {
+            _window->setGeometry(_standardFrame);
+        }
         _window->show();
     }
     applyPinnedFlags();

@@ -2,6 +2,7 @@
 
 #include "app/header_layout.h"
 #include "app/resize_handle_view.h"
+#include "app/toolbar_icons.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -562,6 +563,26 @@ TEST(AppDelegateUpdates, KnownUpdateOpensOnlyAnAllowedDownloadPage)
     app.showAvailableUpdate(update("9.9.9", false, "", "https://downloads.example.net/orvane.deb"));
     EXPECT_EQ(harness.dialogs().opened.size(), opened);
     EXPECT_EQ(harness.dialogs().shown.back().text, QStringLiteral("Couldn't open the download page."));
+}
+
+TEST(TranslationIcon, IsBrighterWhileChineseIsShown)
+{
+    testing::application();
+    const auto brightest = [](bool chinese) {
+        const QImage image = translationIconPicture(chinese, 2);
+        EXPECT_EQ(image.size(), QSize(36, 36));
+        int level = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.alpha() == 255)
+                    level = std::max(level, pixel.red());
+            }
+        }
+        return level;
+    };
+    EXPECT_NEAR(brightest(true), 235, 3);   // white 0.92
+    EXPECT_NEAR(brightest(false), 179, 3);  // white 0.7
 }
 
 TEST(AppDelegate, ShutdownRunsOnceInOrder)

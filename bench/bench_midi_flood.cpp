@@ -72,8 +72,15 @@ int main(int argc, char** argv)
     int qtArgc = 1;
     QCoreApplication application(qtArgc, argv);
 #endif
-    const double rate = argc > 1 ? std::atof(argv[1]) : 10000.0;
-    const double seconds = argc > 2 ? std::atof(argv[2]) : 3.0;
+    // Options meant for Google Benchmark (scripts/run-benchmarks passes some
+    // to every benchmark) are not ours and are skipped.
+    std::vector<const char*> numbers;
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] != '-')
+            numbers.push_back(argv[i]);
+    }
+    const double rate = numbers.size() > 0 ? std::atof(numbers[0]) : 10000.0;
+    const double seconds = numbers.size() > 1 ? std::atof(numbers[1]) : 3.0;
     const auto count = static_cast<std::size_t>(rate * seconds);
     if (count == 0 || rate <= 0) {
         std::fputs("usage: bench_midi_flood [events-per-second] [seconds]\n", stderr);

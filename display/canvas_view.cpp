@@ -115,10 +115,14 @@ void CanvasView::drawRect(QPainter& painter, double width, double height) const
 
         const double x = 466;
         const double right = width - 466 - 56;
-        text(painter, qs(displaySymbolForChord(chord, currentKeyName())), QRectF(x, 34, right, 58),
-            InterfaceFont(34), colors::ink());
-        text(painter, translate(chord->name) + QStringLiteral("  ") + translate(chord->inversion),
-            QRectF(x, 96, right, 22), InterfaceFont(15), colors::secondaryText());
+        const QString symbol = qs(displaySymbolForChord(chord, currentKeyName()));
+        const QRectF symbolRect(x, 34, right, 58);
+        text(painter, symbol, symbolRect, fittedFont(painter, symbol, symbolRect, InterfaceFont(34), 20),
+            colors::ink());
+        const QString name = translate(chord->name) + QStringLiteral("  ") + translate(chord->inversion);
+        const QRectF nameRect(x, 96, right, 22);
+        text(painter, name, nameRect, fittedFont(painter, name, nameRect, InterfaceFont(15), 11),
+            colors::secondaryText());
         intervalLine(painter, QRectF(x, 132, right, 28), chord);
         alternateLine(painter, QRectF(x, 184, right, 46), chord);
     }
@@ -168,9 +172,12 @@ void CanvasView::drawStripWithChord(
     const double measured = textWidth(painter, symbol, InterfaceFont(layout.sizes.symbolFontSize));
     const StripSymbolBox box = stripSymbolBoxFor(layout, measured);
     const StripChordColumns columns = stripChordColumnsFor(layout, box.width, height);
-    text(painter, symbol, qrect(columns.symbol), InterfaceFont(box.fontSize), light, TextAlign::Center);
-    text(painter, nameLine, qrect(columns.nameLine), InterfaceFont(layout.sizes.nameFontSize), muted,
+    text(painter, symbol, qrect(columns.symbol),
+        fittedFont(painter, symbol, qrect(columns.symbol), InterfaceFont(box.fontSize), 12.5), light,
         TextAlign::Center);
+    text(painter, nameLine, qrect(columns.nameLine),
+        fittedFont(painter, nameLine, qrect(columns.nameLine), InterfaceFont(layout.sizes.nameFontSize), 6),
+        muted, TextAlign::Center);
 
     panel(painter, qrect(columns.staffPanel), layout.staffPanelRadius, colors::grey(0.985),
         QColor::fromRgbF(1, 1, 1, 0.12f));
@@ -336,7 +343,9 @@ void CanvasView::intervalLine(QPainter& painter, const QRectF& rect, const Chord
             items << qs(item);
     }
     const InfoLineMetrics& m = infoLineMetrics(compactText() ? LineSize::Compact : LineSize::Normal);
-    text(painter, items.join(qs(intervalItemSeparator)), rect, InterfaceFont(m.intervalFontSize),
+    const QString line = items.join(qs(intervalItemSeparator));
+    text(painter, line, rect,
+        fittedFont(painter, line, rect, InterfaceFont(m.intervalFontSize), 0.7 * m.intervalFontSize),
         QColor::fromRgbF(0.42f, 0.41f, 0.38f, 1.0f));
 }
 
@@ -349,8 +358,10 @@ void CanvasView::alternateLine(QPainter& painter, const QRectF& rect, const Chor
     for (const std::string& name : alternates)
         names << qs(name);
     const InfoLineMetrics& m = infoLineMetrics(compactText() ? LineSize::Compact : LineSize::Normal);
-    text(painter, translate("Alternate") + QStringLiteral(": ") + names.join(qs(alternateSeparator)), rect,
-        InterfaceFont(m.alternateFontSize), colors::grey(0.48));
+    const QString line = translate("Alternate") + QStringLiteral(": ") + names.join(qs(alternateSeparator));
+    text(painter, line, rect,
+        fittedFont(painter, line, rect, InterfaceFont(m.alternateFontSize), 0.7 * m.alternateFontSize),
+        colors::grey(0.48));
 }
 
 } // namespace orvane

@@ -16,6 +16,7 @@
 #include <QSvgRenderer>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <vector>
 
 namespace orvane {
@@ -142,36 +143,51 @@ QFont InterfaceFontBold(double size)
     return font;
 }
 
+namespace {
+
+    // Lays string out in lines of the given width; returns the height all
+    // its lines need.
+    double layOut(QTextLayout& layout, double width, TextAlign align, std::vector<QTextLine>* lines)
+    {
+        Qt::Alignment alignment = Qt::AlignLeft;
+        if (align == TextAlign::Center)
+            alignment = Qt::AlignHCenter;
+        else if (align == TextAlign::Right)
+            alignment = Qt::AlignRight;
+        QTextOption option(alignment);
+        // Words wrap; a single word wider than the box breaks where it must.
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        double y = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+            if (lines)
+                lines->push_back(line);
+        }
+        layout.endLayout();
+        return y;
+    }
+
+} // namespace
+
 void text(QPainter& painter, const QString& string, const QRectF& rect, const QFont& font,
     const QColor& color, TextAlign align)
 {
     if (string.isEmpty() || rect.width() <= 0)
         return;
-    Qt::Alignment alignment = Qt::AlignLeft;
-    if (align == TextAlign::Center)
-        alignment = Qt::AlignHCenter;
-    else if (align == TextAlign::Right)
-        alignment = Qt::AlignRight;
-    QTextOption option(alignment);
-    // Words wrap; a single word wider than the box breaks where it must.
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-
     QTextLayout layout(string, fontForDevice(painter, font), painter.device());
-    layout.setTextOption(option);
-    layout.beginLayout();
+    std::vector<QTextLine> lines;
+    layOut(layout, rect.width(), align, &lines);
     // Lines that would not fit in the box whole are left out rather than
     // cut through; the first line is always drawn.
-    std::vector<QTextLine> lines;
-    double y = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(rect.width());
-        if (!lines.empty() && y + line.height() > rect.height() + 0.5)
-            break;
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-        lines.push_back(line);
-    }
-    layout.endLayout();
+    std::size_t shown = 0;
+    while (shown < lines.size()
+        && (shown == 0 || lines[shown].y() + lines[shown].height() <= rect.height() + 0.5))
+        ++shown;
+    lines.resize(shown);
 
     // An SVG keeps the text as outlines, so the picture looks the same
     // wherever it is opened, whatever fonts that machine has.
@@ -192,6 +208,22 @@ void text(QPainter& painter, const QString& string, const QRectF& rect, const QF
     painter.setPen(color);
     for (const QTextLine& line : lines)
         line.draw(&painter, rect.topLeft());
+}
+
+QFont fittedFont(
+    QPainter& painter, const QString& string, const QRectF& rect, const QFont& font, double minimumSize)
+{
+    if (string.isEmpty() || rect.width() <= 0)
+        return font;
+    const double minimumPoints = minimumSize * 72.0 / kReferenceDpi;
+    QFont fitted = font;
+    for (;;) {
+        QTextLayout layout(string, fontForDevice(painter, fitted), painter.device());
+        if (layOut(layout, rect.width(), TextAlign::Left, nullptr) <= rect.height() + 0.5
+            || fitted.pointSizeF() <= minimumPoints)
+            return fitted;
+        fitted.setPointSizeF(std::max(fitted.pointSizeF() * 0.95, minimumPoints));
+    }
 }
 
 double textWidth(QPainter& painter, const QString& string, const QFont& font)

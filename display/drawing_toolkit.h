@@ -62,6 +62,13 @@ enum class TextAlign { Left, Center, Right };
 void text(QPainter& painter, const QString& string, const QRectF& rect, const QFont& font,
     const QColor& color, TextAlign align = TextAlign::Left);
 
+// font itself when the whole of string fits in rect as text() wraps it, else
+// the same font made smaller, down to minimumSize, until it does. Texts sized
+// for the narrow interface face can run longer in a wider fallback face; a
+// smaller size keeps their ends in view.
+[[nodiscard]] QFont fittedFont(
+    QPainter& painter, const QString& string, const QRectF& rect, const QFont& font, double minimumSize);
+
 // The one-line width of string in font on painter's device.
 [[nodiscard]] double textWidth(QPainter& painter, const QString& string, const QFont& font);
 

@@ -117,6 +117,25 @@ namespace {
         EXPECT_EQ(testing::darkPixels(tall, 131, 0, 69, 100, 250), 0);
     }
 
+    TEST_F(Toolkit, FittedFontShrinksOnlyWhatDoesNotFit)
+    {
+        QImage scratch(10, 10, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&scratch);
+        const QFont base = InterfaceFont(34);
+        const QString symbol = QStringLiteral("Cdim(add9,b9,add11,3)");
+        const double wide = textWidth(painter, symbol, base) + 4;
+        EXPECT_EQ(fittedFont(painter, symbol, QRectF(0, 0, wide, 58), base, 20), base);
+
+        const QRectF narrow(0, 0, wide * 0.8, 58);
+        const QFont smaller = fittedFont(painter, symbol, narrow, base, 20);
+        EXPECT_LT(smaller.pointSizeF(), base.pointSizeF());
+        EXPECT_LE(textWidth(painter, symbol, smaller), narrow.width());
+
+        // Never below the floor, even when the text still does not fit.
+        const QFont floor = fittedFont(painter, symbol, QRectF(0, 0, 40, 58), base, 20);
+        EXPECT_DOUBLE_EQ(floor.pointSizeF(), InterfaceFont(20).pointSizeF());
+    }
+
     void writeSvg(const QString& path)
     {
         QFile file(path);

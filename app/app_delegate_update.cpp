@@ -12,6 +12,21 @@
 
 namespace orvane {
 
+namespace {
+
+// The dialog's title line bold above its text, with room to read both.
+void styleDialog(QMessageBox& box)
+{
+    box.setWindowTitle(QStringLiteral("Orvane"));
+    box.setTextFormat(Qt::PlainText);
+    box.setStyleSheet(QStringLiteral(
+        "QLabel#qt_msgbox_label { font-weight: 600; min-width: 280px; }"
+        "QLabel#qt_msgbox_informativelabel { color: rgb(205, 205, 205); min-width: 280px; }"
+        "QPushButton { min-width: 84px; padding: 4px 12px; }"));
+}
+
+}  // namespace
+
 void AppDelegate::applyUpdateButtonChrome()
 {
     if (_checkingForUpdate || !_updateButton)
@@ -104,7 +119,7 @@ void AppDelegate::checkForUpdates()
                 self->showAvailableUpdate(*info);
             } else {
                 QMessageBox box(self->_window);
-                box.setWindowTitle(QStringLiteral("Orvane"));
+                styleDialog(box);
                 box.setIcon(QMessageBox::Information);
                 box.setText(zhOr(language, "It's up to date", "已是最新版本"));
                 const QString version = self->_updateManager ? QString::fromStdString(self->_updateManager->currentVersion()) : QString();
@@ -123,7 +138,7 @@ void AppDelegate::checkForUpdates()
 void AppDelegate::showAvailableUpdate(const OVUpdateInfo& info)
 {
     QMessageBox box(_window);
-    box.setWindowTitle(QStringLiteral("Orvane"));
+    styleDialog(box);
     box.setIcon(QMessageBox::Information);
     box.setText(zhOr(_language, "Orvane %1 Is Available", "Orvane %1 可用").arg(QString::fromStdString(info.latestVersion)));
     const QString notes = info.releaseNotes.empty() ? zhOr(_language, "No release notes were provided.", "本次更新暂无说明。")
@@ -155,7 +170,7 @@ void AppDelegate::showAvailableUpdate(const OVUpdateInfo& info)
 void AppDelegate::showUpdateError(const QString& message)
 {
     QMessageBox box(_window);
-    box.setWindowTitle(QStringLiteral("Orvane"));
+    styleDialog(box);
     box.setIcon(QMessageBox::Warning);
     box.setText(zhOr(_language, "Update check failed", "检查更新失败"));
     box.setInformativeText(message.isEmpty() ? zhOr(_language, "Try again later.", "请稍后重试。") : message);

@@ -617,3 +617,27 @@ TEST_F(SequencerTest, ListenShowsAClientThatQuitsMidChordAsOneChange)
     EXPECT_EQ(listen.lines.size(), 4u) << testing::PrintToString(listen.lines);
     EXPECT_EQ(listen.interrupt(), 0);
 }
+
+TEST_F(SequencerTest, AClientNumberTakenOverAtOnceIsANewSource)
+{
+    startManager();
+    auto first = std::make_unique<Player>("First Band");
+    const int firstClient = first->client();
+    const int one = first->addSource("One");
+    ASSERT_TRUE(waitFor([&] { return first->subscriberCount(one) == 1; }));
+    first->noteOn(one, 0, 60);
+    ASSERT_TRUE(waitForNotes({ 60 }));
+
+    // The sequencer hands the freed client and port numbers to the next
+    // client at once; its port must not pass for the old one.
+    first.reset();
+    Player second("Second Band");
+    ASSERT_EQ(second.client(), firstClient);
+    const int two = second.addSource("Two");
+    ASSERT_EQ(two, one);
+    ASSERT_TRUE(waitFor([&] { return second.subscriberCount(two) == 1; })) << testing::PrintToString(names());
+    EXPECT_TRUE(waitForNotes({}));
+    EXPECT_LT(indexOf("One"), 0);
+    second.noteOn(two, 0, 64);
+    EXPECT_TRUE(waitForNotes({ 64 }));
+}

@@ -287,6 +287,7 @@ void AppDelegate::applicationDidFinishLaunching()
             self->toggleScreenKeyboard();
     });
     _canvas->widget()->setObjectName(QStringLiteral("canvas"));
+    _canvas->widget()->installEventFilter(this);
     _canvas->setLanguage(_language);
     _canvas->widget()->lower();
 
@@ -346,6 +347,40 @@ void AppDelegate::applicationDidFinishLaunching()
 
     // 24. The silent update check.
     QTimer::singleShot(_environment.silentCheckDelayMs, this, [this] { performSilentUpdateCheck(); });
+}
+
+bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    // The strip has no title bar: it moves by dragging its background, and
+    // the canvas is all background there.
+    if (!_stripMode || !_canvas || watched != _canvas->widget() || !_window)
+        return QObject::eventFilter(watched, event);
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (mouse->button() != Qt::LeftButton)
+            break;
+        // The window manager moves it where it can; otherwise follow the
+        // pointer ourselves.
+        if (!_window->windowHandle() || !_window->windowHandle()->startSystemMove())
+            _stripDragOffset = mouse->globalPosition().toPoint() - _window->pos();
+        return true;
+    case QEvent::MouseMove:
+        if (_stripDragOffset && (mouse->buttons() & Qt::LeftButton)) {
+            _window->move(mouse->globalPosition().toPoint() - *_stripDragOffset);
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (_stripDragOffset) {
+            _stripDragOffset.reset();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void AppDelegate::watchScreenChanges()

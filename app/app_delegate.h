@@ -162,6 +162,9 @@ public:
     // window's screen, for tests of wide screens (top-left coordinates).
     void setScreenAreaOverride(std::optional<QRect> area) { _screenAreaOverride = area; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildMainMenu();
     void createTypingPanel();
@@ -218,6 +221,7 @@ private:
     QAction* _quitAction = nullptr;
     QPoint _panelOffsetFromWindow;
     std::optional<QRect> _screenAreaOverride;
+    std::optional<QPoint> _stripDragOffset;  // pointer to window origin while the strip is dragged
     bool _launched = false;
 };
 

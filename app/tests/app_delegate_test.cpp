@@ -390,6 +390,17 @@ TEST(AppDelegate, StripModeRestoresTheExactStandardFrame)
     app.setStripMode(true);  // the same value changes nothing
     EXPECT_EQ(app.window()->geometry(), QRect(0, 800, 1440, 100));
 
+    // Without a title bar the strip moves by its background.
+    QWidget* canvas = app.canvasWidget();
+    const QPoint stripAt = app.window()->pos();
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(700, 50));
+    QMouseEvent drag(QEvent::MouseMove, QPointF(700, 20), canvas->mapToGlobal(QPointF(700, 20)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &drag);
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(700, 20));
+    EXPECT_EQ(app.window()->pos(), stripAt + QPoint(0, -30));
+    app.fitStripToCurrentScreen();
+
     app.setStripMode(false);
     processEvents();
     EXPECT_EQ(app.window()->geometry(), before);

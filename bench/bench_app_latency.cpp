@@ -217,7 +217,11 @@ int main(int argc, char** argv)
 
     orvane::MIDIManager& manager = static_cast<orvane::ManagerMidiControl*>(app.midi())->manager();
     const std::function<void()> redraw = manager.changeHandler();
+    std::vector<double> handOffLatencies;  // send to the main thread applying it
+    handOffLatencies.reserve(std::size_t(batchesTotal));
     manager.setChangeHandler([&] {
+        if (appliedCount < sentCount.load())
+            handOffLatencies.push_back(millisecondsSince(sentAt[std::size_t(appliedCount)]));
         ++appliedCount;
         redraw();
     });
@@ -257,6 +261,8 @@ int main(int argc, char** argv)
     std::printf("flood %d events/s for %.0f s     median %.3f ms, p99 %.3f ms, max %.3f ms (%zu batches, %llu paints)\n",
                 perBatch * 1000, floodSeconds, flooded.median, flooded.p99, flooded.max, floodLatencies.size(),
                 static_cast<unsigned long long>(floodPaints));
+    const Percentiles handOff = percentiles(handOffLatencies);
+    std::printf("  of which the hand-off        median %.3f ms, p99 %.3f ms\n", handOff.median, handOff.p99);
     std::printf("  of which the paint itself    median %.3f ms, p99 %.3f ms\n", floodPaint.median, floodPaint.p99);
     manager.clear();
     spinUntil([] { return false; }, 300);

@@ -191,27 +191,27 @@ void AppDelegate::applicationDidFinishLaunching()
         return;
     _launched = true;
 
-    // 1. Update client; module widths.
+    // Update client; module widths.
     if (_environment.makeUpdateClient)
         _updateManager = _environment.makeUpdateClient();
     _leftModuleWidth = 360;
     _rightModuleWidth = 760;
 
-    // 2. Language: only a stored "zh" gives Chinese.
+    // Language: only a stored "zh" gives Chinese.
     _language = _settings->string(kLanguageKey) == QStringLiteral("zh") ? QStringLiteral("zh") : QStringLiteral("en");
 
-    // 4. The MIDI manager; creating it connects every input.
+    // The MIDI manager; creating it connects every input.
     if (_environment.makeMidi)
         _midi = _environment.makeMidi(*_settings);
 
-    // 5. The main window; the menu bar sits above the 920 × 520 content.
+    // The main window; the menu bar sits above the 920 × 520 content.
     _window = new MainWindow;
     _window->setWindowTitle(QStringLiteral("Orvane"));
     _window->setAttribute(Qt::WA_DeleteOnClose, false);
     _standardWindowFlags = _window->windowFlags();
     buildMainMenu();
 
-    // 6. Root view.
+    // Root view.
     auto* root = new RootView;
     root->setMinimumSize(920, 520);
     root->setStyleSheet(QString::fromLatin1(kHeaderStyle));
@@ -219,7 +219,7 @@ void AppDelegate::applicationDidFinishLaunching()
     _window->setCentralWidget(root);
     _window->resize(920, 520 + _window->menuBar()->sizeHint().height());
 
-    // 7. Logo, also the window icon.
+    // Logo, also the window icon.
     QPixmap logo(QStringLiteral(":/orvane/orvane_logo_v1.png"));
     if (!logo.isNull()) {
         QGuiApplication::setWindowIcon(QIcon(logo));
@@ -230,7 +230,7 @@ void AppDelegate::applicationDidFinishLaunching()
         _logoView->setProperty("logoPixmap", logo);
     }
 
-    // 8–10. Labels.
+    // Labels.
     _brandLabel = new QLabel(QStringLiteral("Orvane"), root);
     _brandLabel->setFont(appInterfaceFontBold(28));
     _brandLabel->setStyleSheet(QStringLiteral("color: white;"));
@@ -244,7 +244,7 @@ void AppDelegate::applicationDidFinishLaunching()
     _versionLabel->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 46);"));
     _versionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    // 11–16. Header controls.
+    // Header controls.
     const auto makeButton = [&](const QString& title, const char* name, bool toggle) {
         auto* button = new QToolButton(root);
         button->setObjectName(QLatin1String(name));
@@ -280,7 +280,7 @@ void AppDelegate::applicationDidFinishLaunching()
     _pinButton = makeButton(QStringLiteral("Pin"), "pinButton", true);
     connect(_pinButton, &QToolButton::clicked, this, &AppDelegate::togglePinned);
 
-    // 17. Canvas, below every header control.
+    // Canvas, below every header control.
     QPointer<AppDelegate> self(this);
     _canvas = makeCanvas(_midi.get(), root, [self] {
         if (self)
@@ -291,7 +291,7 @@ void AppDelegate::applicationDidFinishLaunching()
     _canvas->setLanguage(_language);
     _canvas->widget()->lower();
 
-    // 18. Drag handles of the strip modules.
+    // Drag handles of the strip modules.
     _leftResizeHandle = new ResizeHandleView(root);
     _rightResizeHandle = new ResizeHandleView(root);
     _leftResizeHandle->hide();
@@ -305,10 +305,10 @@ void AppDelegate::applicationDidFinishLaunching()
             self->resizeRightModuleBy(delta, began);
     });
 
-    // 19. The key always starts at Auto.
+    // The key always starts at Auto.
     resetKeySelection();
 
-    // 21. MIDI callbacks, holding the controller weakly.
+    // MIDI callbacks, holding the controller weakly.
     if (_midi) {
         _midi->setChangeHandler([self] {
             if (self)
@@ -328,13 +328,13 @@ void AppDelegate::applicationDidFinishLaunching()
             _typingPanel->move(_window->pos() + _panelOffsetFromWindow);
     });
 
-    // 22.
+    // Texts in the stored language, then the layout and a first redraw.
     applyLanguage();
     updateWindowButtonChrome();
     layoutMainInterface();
     updateUI();
 
-    // 23. Show centred, with the canvas focused so Ctrl+K works at once.
+    // Show centred, with the canvas focused so Ctrl+K works at once.
     if (const auto area = availableScreenArea()) {
         const QSize size = _window->frameGeometry().size();
         _window->move(area->center() - QPoint(size.width() / 2, size.height() / 2));
@@ -345,7 +345,7 @@ void AppDelegate::applicationDidFinishLaunching()
     _canvas->widget()->setFocus(Qt::OtherFocusReason);
     watchScreenChanges();
 
-    // 24. The silent update check.
+    // The silent update check.
     QTimer::singleShot(_environment.silentCheckDelayMs, this, [this] { performSilentUpdateCheck(); });
 }
 

@@ -24,6 +24,10 @@ void AppDelegate::setStripMode(bool strip)
 {
     if (strip == _stripMode || !_window)
         return;
+    // Changing the window's flags gives it a new native window, and the
+    // keyboard panel above it loses its place; it is shown again after.
+    const bool panelShown = _typingPanel && _typingPanel->isVisible();
+    const QPoint panelAt = panelShown ? _typingPanel->pos() : QPoint();
 
     if (strip) {
         _standardFrame = _window->geometry();
@@ -63,6 +67,13 @@ void AppDelegate::setStripMode(bool strip)
             _window->setGeometry(_standardFrame);
         }
         _window->show();
+    }
+    if (panelShown) {
+        _typingPanel->hide();
+        _typingPanel->move(panelAt);
+        _typingPanel->show();
+        _typingPanel->raise();
+        _panelOffsetFromWindow = _typingPanel->pos() - _window->pos();
     }
     applyPinnedFlags();
     watchScreenChanges();

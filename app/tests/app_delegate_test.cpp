@@ -409,6 +409,24 @@ TEST(AppDelegate, StripModeRestoresTheExactStandardFrame)
     EXPECT_EQ(app.rootView()->height(), 600 - app.window()->menuBar()->height());
 }
 
+TEST(AppDelegate, OpenPanelStaysOpenAcrossInterfaces)
+{
+    AppHarness harness;
+    harness.launch();
+    AppDelegate& app = harness.app();
+    app.setScreenAreaOverride(QRect(0, 0, 1440, 900));
+    app.toggleScreenKeyboard();
+    processEvents();
+    for (const bool strip : {true, false}) {
+        SCOPED_TRACE(strip);
+        app.setStripMode(strip);
+        processEvents();
+        EXPECT_TRUE(app.typingPanel()->isVisible());
+        EXPECT_TRUE(app.keyboardButton()->isChecked());
+        EXPECT_TRUE(app.typingView()->hasFocus());
+    }
+}
+
 TEST(AppDelegate, WideStripModulesResizeFromTheirHandles)
 {
     AppHarness harness;

@@ -216,18 +216,20 @@ namespace {
                 const int rankB = extensionRank(b);
                 return rankA != rankB ? rankA < rankB : a < b;
             });
-        std::string joined;
+        // "m(maj7)" takes its extensions inside the parentheses: m(maj7,11).
+        const bool inside = !suffix.empty() && suffix.back() == ')' && suffix.find('(') != std::string::npos;
+        if (inside) {
+            suffix.pop_back();
+        }
+        suffix.reserve(suffix.size() + 4 * count + 2);
+        suffix += inside ? ',' : '(';
         for (std::size_t i = 0; i < count; ++i) {
             if (i > 0) {
-                joined += ',';
+                suffix += ',';
             }
-            joined += names[i];
+            suffix += names[i];
         }
-        if (!suffix.empty() && suffix.back() == ')' && suffix.find('(') != std::string::npos) {
-            suffix.insert(suffix.size() - 1, "," + joined);
-        } else {
-            suffix += '(' + joined + ')';
-        }
+        suffix += ')';
         return suffix;
     }
 

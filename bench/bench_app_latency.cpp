@@ -3,7 +3,7 @@
 // destination's receive callback, called on a thread of its own as the
 // sequencer's would be) to the canvas's paint finishing.
 //
-//   bench_app_latency [--chords N] [--flood-seconds S] [--flood-rate EVENTS_PER_SECOND]
+//   bench_app_latency [--chords N] [--flood-seconds S] [--flood-rate EVENTS_PER_SECOND] [--strip]
 //
 // Reports startup to the first painted frame, resident memory after start,
 // the median and 99th percentile for single chords, and the same under a
@@ -132,6 +132,11 @@ int main(int argc, char** argv)
     int chords = 500;
     double floodSeconds = 10;
     int floodRate = 5000;
+    bool strip = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--strip") == 0)
+            strip = true;
+    }
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--chords") == 0)
             chords = std::atoi(argv[++i]);
@@ -168,10 +173,13 @@ int main(int argc, char** argv)
         return 1;
     }
     const double startupMs = millisecondsSince(processStart, clock.lastPaintEnd);
+    if (strip)
+        app.setStripMode(true);
     spinUntil([] { return false; }, 300);  // let the start settle
     const long startKb = residentKilobytes();
 
-    std::printf("platform                       %s\n", qPrintable(QGuiApplication::platformName()));
+    std::printf("platform                       %s, %s interface\n", qPrintable(QGuiApplication::platformName()),
+                strip ? "strip" : "standard");
     std::printf("startup to first paint         %.1f ms\n", startupMs);
     std::printf("resident memory after start    %.1f MiB\n", double(startKb) / 1024.0);
 

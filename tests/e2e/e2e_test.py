@@ -59,7 +59,13 @@ def main():
         if strip_width != SCREEN[0]:
             fail("strip is %d wide on a %d-wide screen" % (strip_width, SCREEN[0]))
         time.sleep(0.5)
-        x.screenshot("strip")
+        strip_shot = x.screenshot("strip")
+        # The open panel is still shown above the strip.
+        if "IsViewable" not in x.run("xwininfo", "-id", panel):
+            fail("the keyboard panel disappeared with the interface change")
+        px, py, pw, ph = x.geometry(panel)
+        if strip_shot.count((255, 255, 255), (px, py, px + pw, py + ph), tolerance=4) < 2000:
+            fail("the keyboard panel is not drawn over the strip")
 
         # The language button is the first control of the left module.
         w = strip_width

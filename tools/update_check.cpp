@@ -8,6 +8,7 @@
 // status 1. --current checks as if the running version were VERSION. A bad
 // command line prints a usage line on standard error and exits with 2.
 
+#include "tools/chord_json.h"
 #include "update/update_manager.h"
 
 #include <QCoreApplication>
@@ -21,45 +22,11 @@ namespace {
 
 using namespace orvane;
 
-// JSON string literal of UTF-8 text; control characters are escaped.
 std::string quoted(std::string_view text)
 {
-    std::string out = "\"";
-    for (char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char escape[8];
-                std::snprintf(
-                    escape, sizeof escape, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
-                out += escape;
-            } else {
-                out += c;
-            }
-        }
-    }
-    return out + "\"";
+    std::string out;
+    AppendJsonString(out, text);
+    return out;
 }
 
 std::string recordJSON(const OVUpdateInfo& info)

@@ -10,6 +10,22 @@
 
 namespace orvane::testing {
 
+namespace {
+
+// The offscreen platform says, for every window, that it cannot raise it
+// or pass on size hints; nothing a test looks at depends on either.
+QtMessageHandler previousHandler = nullptr;
+
+void quietOffscreenNotices(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+}  // namespace
+
 QApplication& application()
 {
     static int argc = 1;
@@ -17,6 +33,7 @@ QApplication& application()
     static char* argv[] = {name, nullptr};
     static QApplication* instance = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        previousHandler = qInstallMessageHandler(quietOffscreenNotices);
         auto* created = new QApplication(argc, argv);
         prepareInterfaceResources();
         return created;

@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 30
 JOBS         ?= $(shell nproc)
 CMAKE_FLAGS  ?=
 
-.PHONY: all deps configure build run test unit sanitize fuzz bench clean
+.PHONY: all deps configure build run test unit sanitize fuzz bench format format-check clean
 
 all: build
 
@@ -23,9 +23,15 @@ build: configure
 run: build
 	$(BUILD)/bin/orvane
 
-# Every test: unit and integration tests, the pure layers again under
-# ASan/UBSan without Qt, then each fuzzer for FUZZ_SECONDS.
-test: unit sanitize fuzz
+# Every test: formatting, unit and integration tests, the pure layers again
+# under ASan/UBSan without Qt, then each fuzzer for FUZZ_SECONDS.
+test: format-check unit sanitize fuzz
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+format-check: deps
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 unit: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWARNINGS_AS_ERRORS=ON $(CMAKE_FLAGS)

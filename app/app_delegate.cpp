@@ -36,67 +36,69 @@ namespace orvane {
 
 namespace {
 
-const QColor kStandardBackground = QColor::fromRgbF(0.105f, 0.105f, 0.105f, 1);
-const QColor kStripBackground = QColor::fromRgbF(0.055f, 0.065f, 0.085f, 1);
+    const QColor kStandardBackground = QColor::fromRgbF(0.105f, 0.105f, 0.105f, 1);
+    const QColor kStripBackground = QColor::fromRgbF(0.055f, 0.065f, 0.085f, 1);
 
-// The content view of the main window: the header band's background, and
-// in the strip interface the handle by which the borderless window moves.
-class RootView : public QWidget {
-public:
-    using QWidget::QWidget;
-    QColor background = kStandardBackground;
-    bool movableByBackground = false;
+    // The content view of the main window: the header band's background, and
+    // in the strip interface the handle by which the borderless window moves.
+    class RootView : public QWidget {
+    public:
+        using QWidget::QWidget;
+        QColor background = kStandardBackground;
+        bool movableByBackground = false;
 
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), background);
-    }
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        if (movableByBackground && event->button() == Qt::LeftButton && window()->windowHandle()) {
-            window()->windowHandle()->startSystemMove();
-            event->accept();
-            return;
+    protected:
+        void paintEvent(QPaintEvent*) override
+        {
+            QPainter painter(this);
+            painter.fillRect(rect(), background);
         }
-        QWidget::mousePressEvent(event);
-    }
-};
+        void mousePressEvent(QMouseEvent* event) override
+        {
+            if (movableByBackground && event->button() == Qt::LeftButton && window()->windowHandle()) {
+                window()->windowHandle()->startSystemMove();
+                event->accept();
+                return;
+            }
+            QWidget::mousePressEvent(event);
+        }
+    };
 
-// The keyboard panel: a tool window above the main window. Closing it only
-// hides it, so the typing view and its octave survive.
-class TypingPanel : public QWidget {
-public:
-    TypingPanel(QWidget* parent, std::function<void()> closed)
-        : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
-          _closed(std::move(closed))
+    // The keyboard panel: a tool window above the main window. Closing it only
+    // hides it, so the typing view and its octave survive.
+    class TypingPanel : public QWidget {
+    public:
+        TypingPanel(QWidget* parent, std::function<void()> closed)
+            : QWidget(
+                parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+            , _closed(std::move(closed))
+        {
+        }
+
+    protected:
+        void closeEvent(QCloseEvent* event) override
+        {
+            QWidget::closeEvent(event);
+            // Hidden before the controller looks at it.
+            hide();
+            if (_closed)
+                _closed();
+        }
+
+    private:
+        std::function<void()> _closed;
+    };
+
+    QString keyTitle(const QString& language, const MenuKey& key)
     {
+        QString tonic = QString::fromStdString(key.tonic);
+        tonic.replace(QLatin1Char('#'), QStringLiteral("♯"));
+        tonic.replace(QLatin1Char('b'), QStringLiteral("♭"));
+        return QStringLiteral("%1 %2").arg(
+            tonic, appTr(language, key.minor ? QStringLiteral("minor") : QStringLiteral("major")));
     }
 
-protected:
-    void closeEvent(QCloseEvent* event) override
-    {
-        QWidget::closeEvent(event);
-        // Hidden before the controller looks at it.
-        hide();
-        if (_closed)
-            _closed();
-    }
-
-private:
-    std::function<void()> _closed;
-};
-
-QString keyTitle(const QString& language, const MenuKey& key)
-{
-    QString tonic = QString::fromStdString(key.tonic);
-    tonic.replace(QLatin1Char('#'), QStringLiteral("♯"));
-    tonic.replace(QLatin1Char('b'), QStringLiteral("♭"));
-    return QStringLiteral("%1 %2").arg(tonic, appTr(language, key.minor ? QStringLiteral("minor") : QStringLiteral("major")));
-}
-
-const char* const kHeaderStyle = R"(
+    const char* const kHeaderStyle = R"(
 QToolButton {
     color: rgb(225, 225, 225);
     background: rgb(44, 44, 46);
@@ -129,7 +131,7 @@ QComboBox QAbstractItemView {
 QToolTip { color: rgb(235, 235, 235); background: rgb(40, 40, 42); border: 1px solid rgb(80, 80, 84); }
 )";
 
-}  // namespace
+} // namespace
 
 QAbstractButton* DialogRunner::run(QMessageBox& box)
 {
@@ -137,10 +139,7 @@ QAbstractButton* DialogRunner::run(QMessageBox& box)
     return box.clickedButton();
 }
 
-bool DialogRunner::openURL(const QUrl& url)
-{
-    return QDesktopServices::openUrl(url);
-}
+bool DialogRunner::openURL(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
@@ -175,15 +174,9 @@ AppDelegate::~AppDelegate()
     delete _window;
 }
 
-QString AppDelegate::tr(const QString& text) const
-{
-    return appTr(_language, text);
-}
+QString AppDelegate::tr(const QString& text) const { return appTr(_language, text); }
 
-QMenuBar* AppDelegate::menuBar() const
-{
-    return _window ? _window->menuBar() : nullptr;
-}
+QMenuBar* AppDelegate::menuBar() const { return _window ? _window->menuBar() : nullptr; }
 
 void AppDelegate::applicationDidFinishLaunching()
 {
@@ -198,7 +191,8 @@ void AppDelegate::applicationDidFinishLaunching()
     _rightModuleWidth = 760;
 
     // Language: only a stored "zh" gives Chinese.
-    _language = _settings->string(kLanguageKey) == QStringLiteral("zh") ? QStringLiteral("zh") : QStringLiteral("en");
+    _language = _settings->string(kLanguageKey) == QStringLiteral("zh") ? QStringLiteral("zh")
+                                                                        : QStringLiteral("en");
 
     // The MIDI manager; creating it connects every input.
     if (_environment.makeMidi)
@@ -238,8 +232,10 @@ void AppDelegate::applicationDidFinishLaunching()
     _creditLabel->setFont(appInterfaceFont(11));
     _creditLabel->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 87);"));
     _creditLabel->adjustSize();
-    const QString version = _updateManager ? QString::fromStdString(_updateManager->currentVersion()) : QStringLiteral("0.0.0");
-    _versionLabel = new QLabel(QStringLiteral("V%1").arg(version.isEmpty() ? QStringLiteral("0.0.0") : version), root);
+    const QString version
+        = _updateManager ? QString::fromStdString(_updateManager->currentVersion()) : QStringLiteral("0.0.0");
+    _versionLabel
+        = new QLabel(QStringLiteral("V%1").arg(version.isEmpty() ? QStringLiteral("0.0.0") : version), root);
     _versionLabel->setFont(appInterfaceFont(9));
     _versionLabel->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 46);"));
     _versionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -259,7 +255,10 @@ void AppDelegate::applicationDidFinishLaunching()
     _languageButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
     connect(_languageButton, &QToolButton::clicked, this, &AppDelegate::toggleLanguage);
     _updateButton = makeButton(QString(), "updateButton", false);
-    setToolbarIcon(_updateButton, ToolbarSymbolImage(QStringLiteral("arrow.triangle.2.circlepath"), QStringLiteral("Check for Updates")), QString());
+    setToolbarIcon(_updateButton,
+        ToolbarSymbolImage(
+            QStringLiteral("arrow.triangle.2.circlepath"), QStringLiteral("Check for Updates")),
+        QString());
     connect(_updateButton, &QToolButton::clicked, this, &AppDelegate::checkForUpdates);
     _keyboardButton = makeButton(QStringLiteral("Ctrl+K"), "keyboardButton", true);
     _keyboardButton->setFont(appInterfaceFontBold(12));
@@ -388,7 +387,8 @@ void AppDelegate::watchScreenChanges()
     // The native window can be replaced when the interface changes, so
     // connect again each time; a strip moved to another screen refits.
     if (QWindow* handle = _window ? _window->windowHandle() : nullptr) {
-        connect(handle, &QWindow::screenChanged, this, &AppDelegate::windowDidChangeScreen, Qt::UniqueConnection);
+        connect(
+            handle, &QWindow::screenChanged, this, &AppDelegate::windowDidChangeScreen, Qt::UniqueConnection);
     }
 }
 
@@ -402,7 +402,8 @@ void AppDelegate::buildMainMenu()
 {
     // Titles come out in English here; applyLanguage retitles them.
     QMenu* menu = _window->menuBar()->addMenu(QStringLiteral("Orvane"));
-    _toggleKeyboardAction = menu->addAction(appTr(QStringLiteral("en"), QStringLiteral("Toggle Screen Keyboard")));
+    _toggleKeyboardAction
+        = menu->addAction(appTr(QStringLiteral("en"), QStringLiteral("Toggle Screen Keyboard")));
     _toggleKeyboardAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
     connect(_toggleKeyboardAction, &QAction::triggered, this, [this] { toggleScreenKeyboard(); });
     _clearAction = menu->addAction(appTr(QStringLiteral("en"), QStringLiteral("Clear MIDI Notes")));
@@ -415,7 +416,7 @@ void AppDelegate::buildMainMenu()
     connect(_quitAction, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     // The shortcuts work in every window of the application, and keep
     // working while the strip hides the menu bar.
-    for (QAction* action : {_toggleKeyboardAction, _clearAction, _quitAction}) {
+    for (QAction* action : { _toggleKeyboardAction, _clearAction, _quitAction }) {
         action->setShortcutContext(Qt::ApplicationShortcut);
         _window->addAction(action);
     }
@@ -460,7 +461,7 @@ void AppDelegate::place(QWidget* widget, double x, double y, double width, doubl
 {
     if (!widget || !_rootView)
         return;
-    const TopLeftFrame frame = toTopLeft({x, y, width, height}, _rootView->height());
+    const TopLeftFrame frame = toTopLeft({ x, y, width, height }, _rootView->height());
     widget->setGeometry(QRectF(frame.x, frame.y, frame.width, frame.height).toRect());
 }
 
@@ -488,7 +489,8 @@ void AppDelegate::layoutMainInterface()
         _leftResizeHandle->hide();
         _rightResizeHandle->hide();
         const QFont brandFont = appInterfaceFontBold(28);
-        const double brandWidth = std::ceil(QFontMetricsF(brandFont).horizontalAdvance(QStringLiteral("Orvane")));
+        const double brandWidth
+            = std::ceil(QFontMetricsF(brandFont).horizontalAdvance(QStringLiteral("Orvane")));
         const StandardLayout layout = standardLayout(width, height, brandWidth);
         if (_logoView) {
             _logoView->show();
@@ -503,10 +505,13 @@ void AppDelegate::layoutMainInterface()
         _versionLabel->show();
         place(_versionLabel, layout.version.x, layout.version.y, layout.version.width, layout.version.height);
         const std::pair<HeaderControl, QWidget*> controls[] = {
-            {HeaderControl::Update, _updateButton}, {HeaderControl::Language, _languageButton},
-            {HeaderControl::Pin, _pinButton}, {HeaderControl::Layout, _layoutButton},
-            {HeaderControl::Keyboard, _keyboardButton}, {HeaderControl::KeyMenu, _keyPopup},
-            {HeaderControl::InputMenu, _popup},
+            { HeaderControl::Update, _updateButton },
+            { HeaderControl::Language, _languageButton },
+            { HeaderControl::Pin, _pinButton },
+            { HeaderControl::Layout, _layoutButton },
+            { HeaderControl::Keyboard, _keyboardButton },
+            { HeaderControl::KeyMenu, _keyPopup },
+            { HeaderControl::InputMenu, _popup },
         };
         for (const auto& [which, widget] : controls) {
             const BottomLeftFrame& frame = layout.control(which);
@@ -575,15 +580,16 @@ void AppDelegate::rebuildMenu()
     const QSignalBlocker blocker(_popup);
     _popup->clear();
     _popup->addItem(tr(QStringLiteral("All Devices")));
-    const std::vector<InputDevice> devices = _midi ? _midi->devices() : std::vector<InputDevice>{};
+    const std::vector<InputDevice> devices = _midi ? _midi->devices() : std::vector<InputDevice> {};
     // One item per device, duplicates included, so positions match indices.
     for (const InputDevice& device : devices)
         _popup->addItem(QString::fromStdString(device.name));
     _popup->setEnabled(!devices.empty());
     const int selected = _midi ? _midi->selectedIndex() : -1;
     _popup->setCurrentIndex(std::clamp(selected + 1, 0, _popup->count() - 1));
-    _popup->setToolTip(_midi && _midi->hasDAWInput() ? tr(QStringLiteral("Send MIDI from your DAW to Orvane MIDI In."))
-                                                     : tr(QStringLiteral("Orvane MIDI In could not start. Try reopening the app.")));
+    _popup->setToolTip(_midi && _midi->hasDAWInput()
+            ? tr(QStringLiteral("Send MIDI from your DAW to Orvane MIDI In."))
+            : tr(QStringLiteral("Orvane MIDI In could not start. Try reopening the app.")));
 }
 
 void AppDelegate::deviceChanged(int menuIndex)
@@ -613,7 +619,8 @@ void AppDelegate::rebuildKeyMenu()
             selected = _keyPopup->count() - 1;
     }
     _keyPopup->setCurrentIndex(selected);
-    _keyPopup->setToolTip(tr(QStringLiteral("Choose a major or minor key. Auto spells the current notes without a key signature.")));
+    _keyPopup->setToolTip(tr(QStringLiteral(
+        "Choose a major or minor key. Auto spells the current notes without a key signature.")));
 }
 
 void AppDelegate::keyChanged(int menuIndex)
@@ -621,8 +628,9 @@ void AppDelegate::keyChanged(int menuIndex)
     if (!_canvas || !_keyPopup)
         return;
     const QVariant name = _keyPopup->itemData(menuIndex);
-    _canvas->setKeyName(name.isValid() && !name.toString().isEmpty() ? std::optional(name.toString().toStdString())
-                                                                     : std::nullopt);
+    _canvas->setKeyName(name.isValid() && !name.toString().isEmpty()
+            ? std::optional(name.toString().toStdString())
+            : std::nullopt);
     _canvas->widget()->update();
     restoreInputFocus();
 }
@@ -669,14 +677,17 @@ void AppDelegate::createTypingPanel()
     layout->setContentsMargins(0, 0, 0, 0);
     _typingView = new TypingView(panel);
     _typingView->setObjectName(QStringLiteral("typingView"));
-    _typingView->setFontProvider([](double size, bool bold) { return bold ? appInterfaceFontBold(size) : appInterfaceFont(size); });
+    _typingView->setFontProvider(
+        [](double size, bool bold) { return bold ? appInterfaceFontBold(size) : appInterfaceFont(size); });
     _typingView->setTranslator([](const QString& language, const QString& text) {
-        return QString::fromStdString(translate(typingTranslations(), language.toStdString(), text.toStdString()));
+        return QString::fromStdString(
+            translate(typingTranslations(), language.toStdString(), text.toStdString()));
     });
     _typingView->setMidi(_midi.get(), _midi.get());
     _typingView->setLanguage(_language);
     layout->addWidget(_typingView);
-    connect(_typingView, &TypingView::toggleScreenKeyboardRequested, this, [this] { toggleScreenKeyboard(); });
+    connect(
+        _typingView, &TypingView::toggleScreenKeyboardRequested, this, [this] { toggleScreenKeyboard(); });
     _typingPanel = panel;
 }
 
@@ -700,16 +711,18 @@ void AppDelegate::toggleScreenKeyboard()
 
     // Centred over the main window, its top edge 246 points above the
     // main window's bottom edge (screen coordinates from the bottom left).
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->virtualGeometry() : QRect();
+    const QRect screen
+        = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->virtualGeometry() : QRect();
     BottomLeftFrame main;
     if (_window) {
         const QRect frame = _window->frameGeometry();
-        main = toBottomLeft({double(frame.x()), double(frame.y()), double(frame.width()), double(frame.height())},
-                            screen.height());
+        main = toBottomLeft(
+            { double(frame.x()), double(frame.y()), double(frame.width()), double(frame.height()) },
+            screen.height());
     }
-    const double panelTop = main.y + 246;  // bottom-left space
+    const double panelTop = main.y + 246; // bottom-left space
     const double left = main.x + main.width * 0.5 - 304;
-    const TopLeftFrame placed = toTopLeft({left, panelTop, 0, 0}, screen.height());
+    const TopLeftFrame placed = toTopLeft({ left, panelTop, 0, 0 }, screen.height());
     _typingPanel->move(int(std::lround(placed.x)), int(std::lround(placed.y)));
     _typingPanel->show();
     _typingPanel->raise();
@@ -751,9 +764,12 @@ void AppDelegate::updateKeyboardButtonChrome()
         return;
     const bool shown = _typingPanel && _typingPanel->isVisible();
     _keyboardButton->setChecked(shown);
-    const QString tip = QStringLiteral("%1 (Ctrl+K)").arg(tr(shown ? QStringLiteral("Hide Virtual Keyboard") : QStringLiteral("Show Virtual Keyboard")));
+    const QString tip = QStringLiteral("%1 (Ctrl+K)")
+                            .arg(tr(shown ? QStringLiteral("Hide Virtual Keyboard")
+                                          : QStringLiteral("Show Virtual Keyboard")));
     _keyboardButton->setToolTip(tip);
-    setToolbarIcon(_keyboardButton, ToolbarSymbolImage(QStringLiteral("pianokeys"), tip), QStringLiteral("Ctrl+K"));
+    setToolbarIcon(
+        _keyboardButton, ToolbarSymbolImage(QStringLiteral("pianokeys"), tip), QStringLiteral("Ctrl+K"));
 }
 
 // Language.
@@ -774,7 +790,8 @@ void AppDelegate::applyLanguage()
         _languageButton->setIcon(TranslationIconImage(chinese));
         _languageButton->setIconSize(QSize(18, 18));
         _languageButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        _languageButton->setToolTip(tr(chinese ? QStringLiteral("Switch to English") : QStringLiteral("Switch to Chinese")));
+        _languageButton->setToolTip(
+            tr(chinese ? QStringLiteral("Switch to English") : QStringLiteral("Switch to Chinese")));
     }
     applyUpdateButtonChrome();
     if (_canvas)
@@ -808,4 +825,4 @@ void AppDelegate::updateMainMenuLanguage()
     }
 }
 
-}  // namespace orvane
+} // namespace orvane

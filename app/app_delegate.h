@@ -29,7 +29,6 @@ namespace orvane {
 
 class ResizeHandleView;
 
-
 // How modal dialogs run and how the download page opens; tests answer
 // dialogs without a person and record what would have opened.
 class DialogRunner {
@@ -46,8 +45,8 @@ public:
 struct AppEnvironment {
     std::function<std::unique_ptr<UpdateClient>()> makeUpdateClient;
     std::function<std::unique_ptr<MidiControl>(AppSettings&)> makeMidi;
-    std::unique_ptr<AppSettings> settings;            // the user's settings when absent
-    std::unique_ptr<DialogRunner> dialogs;            // real modal dialogs when absent
+    std::unique_ptr<AppSettings> settings; // the user's settings when absent
+    std::unique_ptr<DialogRunner> dialogs; // real modal dialogs when absent
     int silentCheckDelayMs = 2500;
 };
 
@@ -221,8 +220,8 @@ private:
     QAction* _quitAction = nullptr;
     QPoint _panelOffsetFromWindow;
     std::optional<QRect> _screenAreaOverride;
-    std::optional<QPoint> _stripDragOffset;  // pointer to window origin while the strip is dragged
+    std::optional<QPoint> _stripDragOffset; // pointer to window origin while the strip is dragged
     bool _launched = false;
 };
 
-}  // namespace orvane
+} // namespace orvane

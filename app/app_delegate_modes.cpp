@@ -15,10 +15,7 @@
 
 namespace orvane {
 
-void AppDelegate::toggleInterfaceMode()
-{
-    setStripMode(!_stripMode);
-}
+void AppDelegate::toggleInterfaceMode() { setStripMode(!_stripMode); }
 
 void AppDelegate::setStripMode(bool strip)
 {
@@ -61,7 +58,8 @@ void AppDelegate::setStripMode(bool strip)
             // No saved frame: the standard size at the screen's bottom-left corner.
             const int height = 520 + _window->menuBar()->sizeHint().height();
             const auto area = availableScreenArea();
-            const TopLeftFrame frame = toTopLeft({0, 0, 920, double(height)}, area ? area->bottom() + 1 : height);
+            const TopLeftFrame frame
+                = toTopLeft({ 0, 0, 920, double(height) }, area ? area->bottom() + 1 : height);
             _window->setGeometry(QRectF(frame.x, frame.y, frame.width, frame.height).toRect());
         } else {
             _window->setGeometry(_standardFrame);
@@ -119,18 +117,25 @@ void AppDelegate::updateWindowButtonChrome()
     if (!_layoutButton || !_pinButton)
         return;
     _layoutButton->setChecked(_stripMode);
-    const QString layoutTip = tr(_stripMode ? QStringLiteral("Switch to Standard Interface") : QStringLiteral("Switch to Strip Interface"));
+    const QString layoutTip = tr(_stripMode ? QStringLiteral("Switch to Standard Interface")
+                                            : QStringLiteral("Switch to Strip Interface"));
     _layoutButton->setToolTip(layoutTip);
     setToolbarIcon(_layoutButton,
-                   ToolbarSymbolImage(_stripMode ? QStringLiteral("rectangle.expand.vertical") : QStringLiteral("rectangle.compress.vertical"), layoutTip),
-                   QStringLiteral("Strip"));
+        ToolbarSymbolImage(_stripMode ? QStringLiteral("rectangle.expand.vertical")
+                                      : QStringLiteral("rectangle.compress.vertical"),
+            layoutTip),
+        QStringLiteral("Strip"));
     _pinButton->setChecked(_pinned);
-    const QString pinTip = tr(_pinned ? QStringLiteral("Stop Keeping Window on Top") : QStringLiteral("Keep Window on Top"));
+    const QString pinTip
+        = tr(_pinned ? QStringLiteral("Stop Keeping Window on Top") : QStringLiteral("Keep Window on Top"));
     _pinButton->setToolTip(pinTip);
-    setToolbarIcon(_pinButton, ToolbarSymbolImage(_pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"), pinTip),
-                   QStringLiteral("Pin"));
+    setToolbarIcon(_pinButton,
+        ToolbarSymbolImage(_pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"), pinTip),
+        QStringLiteral("Pin"));
     _pinButton->setProperty("symbol", _pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"));
-    _layoutButton->setProperty("symbol", _stripMode ? QStringLiteral("rectangle.expand.vertical") : QStringLiteral("rectangle.compress.vertical"));
+    _layoutButton->setProperty("symbol",
+        _stripMode ? QStringLiteral("rectangle.expand.vertical")
+                   : QStringLiteral("rectangle.compress.vertical"));
 }
 
 void AppDelegate::resizeLeftModuleBy(double delta, bool began)
@@ -155,4 +160,4 @@ void AppDelegate::resizeRightModuleBy(double delta, bool began)
     layoutMainInterface();
 }
 
-}  // namespace orvane
+} // namespace orvane

@@ -14,18 +14,18 @@ namespace orvane {
 
 namespace {
 
-// The dialog's title line bold above its text, with room to read both.
-void styleDialog(QMessageBox& box)
-{
-    box.setWindowTitle(QStringLiteral("Orvane"));
-    box.setTextFormat(Qt::PlainText);
-    box.setStyleSheet(QStringLiteral(
-        "QLabel#qt_msgbox_label { font-weight: 600; min-width: 280px; }"
-        "QLabel#qt_msgbox_informativelabel { color: rgb(205, 205, 205); min-width: 280px; }"
-        "QPushButton { min-width: 84px; padding: 4px 12px; }"));
-}
+    // The dialog's title line bold above its text, with room to read both.
+    void styleDialog(QMessageBox& box)
+    {
+        box.setWindowTitle(QStringLiteral("Orvane"));
+        box.setTextFormat(Qt::PlainText);
+        box.setStyleSheet(QStringLiteral(
+            "QLabel#qt_msgbox_label { font-weight: 600; min-width: 280px; }"
+            "QLabel#qt_msgbox_informativelabel { color: rgb(205, 205, 205); min-width: 280px; }"
+            "QPushButton { min-width: 84px; padding: 4px 12px; }"));
+    }
 
-}  // namespace
+} // namespace
 
 void AppDelegate::applyUpdateButtonChrome()
 {
@@ -34,16 +34,17 @@ void AppDelegate::applyUpdateButtonChrome()
     QString version;
     if (_updateAvailable) {
         version = _pendingUpdate && !_pendingUpdate->latestVersion.empty()
-                      ? QString::fromStdString(_pendingUpdate->latestVersion)
-                      : _lastSeenUpdateVersion.value_or(QString());
+            ? QString::fromStdString(_pendingUpdate->latestVersion)
+            : _lastSeenUpdateVersion.value_or(QString());
     }
     const bool tinted = _updateAvailable && !version.isEmpty();
     _updateTinted = tinted;
-    const QIcon icon = ToolbarSymbolImage(QStringLiteral("arrow.triangle.2.circlepath"), QStringLiteral("Check for Updates"),
-                                          tinted ? updateAvailableColor() : toolbarSymbolColor());
+    const QIcon icon = ToolbarSymbolImage(QStringLiteral("arrow.triangle.2.circlepath"),
+        QStringLiteral("Check for Updates"), tinted ? updateAvailableColor() : toolbarSymbolColor());
     setToolbarIcon(_updateButton, icon, QString());
-    _updateButton->setToolTip(tinted ? QStringLiteral("%1 — %2").arg(tr(QStringLiteral("New version available")), version)
-                                     : tr(QStringLiteral("Check for Updates")));
+    _updateButton->setToolTip(tinted
+            ? QStringLiteral("%1 — %2").arg(tr(QStringLiteral("New version available")), version)
+            : tr(QStringLiteral("Check for Updates")));
 }
 
 void AppDelegate::setUpdateChecking(bool checking)
@@ -59,7 +60,8 @@ void AppDelegate::setUpdateChecking(bool checking)
     const QString tip = tr(QStringLiteral("Checking for Updates"));
     _updateButton->setToolTip(tip);
     _updateTinted = false;
-    setToolbarIcon(_updateButton, ToolbarSymbolImage(QStringLiteral("clock.arrow.circlepath"), tip), QString());
+    setToolbarIcon(
+        _updateButton, ToolbarSymbolImage(QStringLiteral("clock.arrow.circlepath"), tip), QString());
 }
 
 void AppDelegate::applyUpdateResult(const OVUpdateInfo& info)
@@ -80,16 +82,17 @@ void AppDelegate::performSilentUpdateCheck()
     const std::optional<QString> stored = _settings->string(kLastSeenVersionKey);
     _lastSeenUpdateVersion = stored && !stored->isEmpty() ? stored : std::nullopt;
     QPointer<AppDelegate> self(this);
-    _updateManager->checkWithCompletion([self](std::optional<OVUpdateInfo> info, std::optional<UpdateError> error) {
-        // A silent check never reports a failure.
-        if (!self || !info || error)
-            return;
-        const bool isNew = !self->_lastSeenUpdateVersion
-                           || QString::fromStdString(info->latestVersion) != *self->_lastSeenUpdateVersion;
-        self->applyUpdateResult(*info);
-        if (info->updateAvailable && info->forceUpdate && isNew)
-            self->showAvailableUpdate(*info);
-    });
+    _updateManager->checkWithCompletion(
+        [self](std::optional<OVUpdateInfo> info, std::optional<UpdateError> error) {
+            // A silent check never reports a failure.
+            if (!self || !info || error)
+                return;
+            const bool isNew = !self->_lastSeenUpdateVersion
+                || QString::fromStdString(info->latestVersion) != *self->_lastSeenUpdateVersion;
+            self->applyUpdateResult(*info);
+            if (info->updateAvailable && info->forceUpdate && isNew)
+                self->showAvailableUpdate(*info);
+        });
 }
 
 void AppDelegate::checkForUpdates()
@@ -108,31 +111,34 @@ void AppDelegate::checkForUpdates()
     }
     setUpdateChecking(true);
     QPointer<AppDelegate> self(this);
-    _updateManager->checkWithCompletion([self](std::optional<OVUpdateInfo> info, std::optional<UpdateError> error) {
-        if (!self)
-            return;
-        self->setUpdateChecking(false);
-        const QString& language = self->_language;
-        if (info && !error) {
-            self->applyUpdateResult(*info);
-            if (info->updateAvailable) {
-                self->showAvailableUpdate(*info);
+    _updateManager->checkWithCompletion(
+        [self](std::optional<OVUpdateInfo> info, std::optional<UpdateError> error) {
+            if (!self)
+                return;
+            self->setUpdateChecking(false);
+            const QString& language = self->_language;
+            if (info && !error) {
+                self->applyUpdateResult(*info);
+                if (info->updateAvailable) {
+                    self->showAvailableUpdate(*info);
+                } else {
+                    QMessageBox box(self->_window);
+                    styleDialog(box);
+                    box.setIcon(QMessageBox::Information);
+                    box.setText(zhOr(language, "It's up to date", "已是最新版本"));
+                    const QString version = self->_updateManager
+                        ? QString::fromStdString(self->_updateManager->currentVersion())
+                        : QString();
+                    box.setInformativeText(QStringLiteral("Orvane %1").arg(version));
+                    box.addButton(zhOr(language, "OK", "好"), QMessageBox::AcceptRole);
+                    self->_dialogs->run(box);
+                }
             } else {
-                QMessageBox box(self->_window);
-                styleDialog(box);
-                box.setIcon(QMessageBox::Information);
-                box.setText(zhOr(language, "It's up to date", "已是最新版本"));
-                const QString version = self->_updateManager ? QString::fromStdString(self->_updateManager->currentVersion()) : QString();
-                box.setInformativeText(QStringLiteral("Orvane %1").arg(version));
-                box.addButton(zhOr(language, "OK", "好"), QMessageBox::AcceptRole);
-                self->_dialogs->run(box);
+                // Whatever went wrong, the person is told only to try later.
+                self->showUpdateError(zhOr(language, "Try again later.", "请稍后重试。"));
             }
-        } else {
-            // Whatever went wrong, the person is told only to try later.
-            self->showUpdateError(zhOr(language, "Try again later.", "请稍后重试。"));
-        }
-        self->restoreInputFocus();
-    });
+            self->restoreInputFocus();
+        });
 }
 
 void AppDelegate::showAvailableUpdate(const OVUpdateInfo& info)
@@ -140,12 +146,17 @@ void AppDelegate::showAvailableUpdate(const OVUpdateInfo& info)
     QMessageBox box(_window);
     styleDialog(box);
     box.setIcon(QMessageBox::Information);
-    box.setText(zhOr(_language, "Orvane %1 Is Available", "Orvane %1 可用").arg(QString::fromStdString(info.latestVersion)));
-    const QString notes = info.releaseNotes.empty() ? zhOr(_language, "No release notes were provided.", "本次更新暂无说明。")
-                                                    : QString::fromStdString(info.releaseNotes);
-    box.setInformativeText(info.forceUpdate ? QStringLiteral("%1\n\n%2").arg(zhOr(_language, "This update is required.", "此版本为必须更新版本。"), notes)
-                                            : notes);
-    QPushButton* updateNow = box.addButton(zhOr(_language, "Update Now", "立即更新"), QMessageBox::AcceptRole);
+    box.setText(zhOr(_language, "Orvane %1 Is Available", "Orvane %1 可用")
+                    .arg(QString::fromStdString(info.latestVersion)));
+    const QString notes = info.releaseNotes.empty()
+        ? zhOr(_language, "No release notes were provided.", "本次更新暂无说明。")
+        : QString::fromStdString(info.releaseNotes);
+    box.setInformativeText(info.forceUpdate
+            ? QStringLiteral("%1\n\n%2")
+                  .arg(zhOr(_language, "This update is required.", "此版本为必须更新版本。"), notes)
+            : notes);
+    QPushButton* updateNow
+        = box.addButton(zhOr(_language, "Update Now", "立即更新"), QMessageBox::AcceptRole);
     box.setDefaultButton(updateNow);
     if (!info.forceUpdate) {
         QPushButton* later = box.addButton(zhOr(_language, "Later", "稍后更新"), QMessageBox::RejectRole);
@@ -155,15 +166,17 @@ void AppDelegate::showAvailableUpdate(const OVUpdateInfo& info)
         // counts as the only button.
         box.setEscapeButton(updateNow);
     }
-    box.setProperty("buttonOrder", info.forceUpdate ? QStringList{updateNow->text()}
-                                                    : QStringList{updateNow->text(), zhOr(_language, "Later", "稍后更新")});
+    box.setProperty("buttonOrder",
+        info.forceUpdate ? QStringList { updateNow->text() }
+                         : QStringList { updateNow->text(), zhOr(_language, "Later", "稍后更新") });
     QAbstractButton* chosen = _dialogs->run(box);
     const bool update = chosen == updateNow || (info.forceUpdate && chosen == nullptr);
     if (!update)
         return;
     // The link is opened only when it points where downloads may come from.
     const QUrl url(QString::fromStdString(info.downloadURL), QUrl::StrictMode);
-    if (!url.isValid() || !OVIsAllowedDownloadURL(std::string_view(info.downloadURL)) || !_dialogs->openURL(url))
+    if (!url.isValid() || !OVIsAllowedDownloadURL(std::string_view(info.downloadURL))
+        || !_dialogs->openURL(url))
         showUpdateError(zhOr(_language, "Couldn't open the download page.", "无法打开下载页。"));
 }
 
@@ -178,4 +191,4 @@ void AppDelegate::showUpdateError(const QString& message)
     _dialogs->run(box);
 }
 
-}  // namespace orvane
+} // namespace orvane

@@ -34,4 +34,4 @@ public:
     virtual void setDevicesChangedHandler(std::function<void()> handler) = 0;
 };
 
-}  // namespace orvane
+} // namespace orvane

@@ -5,8 +5,8 @@
 namespace orvane {
 
 AppSettings::AppSettings()
-    : _settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Orvane"),
-                                            QStringLiteral("Orvane")))
+    : _settings(std::make_unique<QSettings>(
+        QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Orvane"), QStringLiteral("Orvane")))
 {
 }
 
@@ -53,9 +53,6 @@ void AppSettings::remove(const char* key)
     }
 }
 
-void AppSettings::sync()
-{
-    _settings->sync();
-}
+void AppSettings::sync() { _settings->sync(); }
 
-}  // namespace orvane
+} // namespace orvane

@@ -35,4 +35,4 @@ private:
     std::unique_ptr<QSettings> _settings;
 };
 
-}  // namespace orvane
+} // namespace orvane

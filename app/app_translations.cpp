@@ -6,7 +6,8 @@ namespace orvane {
 
 QString appTr(const QString& language, const QString& text)
 {
-    return QString::fromStdString(translate(controllerTranslations(), language.toStdString(), text.toStdString()));
+    return QString::fromStdString(
+        translate(controllerTranslations(), language.toStdString(), text.toStdString()));
 }
 
-}  // namespace orvane
+} // namespace orvane

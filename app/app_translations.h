@@ -14,4 +14,4 @@ namespace orvane {
     return language == QLatin1String("zh") ? QString::fromUtf8(chinese) : QString::fromUtf8(english);
 }
 
-}  // namespace orvane
+} // namespace orvane

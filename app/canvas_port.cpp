@@ -6,34 +6,42 @@ namespace orvane {
 
 namespace {
 
-class CanvasViewPort final : public CanvasPort {
-public:
-    explicit CanvasViewPort(CanvasView* canvas) : _canvas(canvas) {}
-    QWidget* widget() const override { return _canvas; }
-    std::optional<std::string> keyName() const override
-    {
-        if (_canvas->keyName().empty())
-            return std::nullopt;
-        return _canvas->keyName();
-    }
-    void setKeyName(std::optional<std::string> name) override { _canvas->setKeyName(name.value_or(std::string())); }
-    void setLanguage(const QString& language) override { _canvas->setLanguage(language.toStdString()); }
-    void setStripMode(bool strip) override { _canvas->setStripMode(strip); }
-    void setStripGeometry(double keyboardX, double keyboardScale, double contentScale, double rightWidth) override
-    {
-        _canvas->setStripKeyboardX(keyboardX);
-        _canvas->setStripKeyboardScale(keyboardScale);
-        _canvas->setStripContentScale(contentScale);
-        _canvas->setStripRightWidth(rightWidth);
-    }
+    class CanvasViewPort final : public CanvasPort {
+    public:
+        explicit CanvasViewPort(CanvasView* canvas)
+            : _canvas(canvas)
+        {
+        }
+        QWidget* widget() const override { return _canvas; }
+        std::optional<std::string> keyName() const override
+        {
+            if (_canvas->keyName().empty())
+                return std::nullopt;
+            return _canvas->keyName();
+        }
+        void setKeyName(std::optional<std::string> name) override
+        {
+            _canvas->setKeyName(name.value_or(std::string()));
+        }
+        void setLanguage(const QString& language) override { _canvas->setLanguage(language.toStdString()); }
+        void setStripMode(bool strip) override { _canvas->setStripMode(strip); }
+        void setStripGeometry(
+            double keyboardX, double keyboardScale, double contentScale, double rightWidth) override
+        {
+            _canvas->setStripKeyboardX(keyboardX);
+            _canvas->setStripKeyboardScale(keyboardScale);
+            _canvas->setStripContentScale(contentScale);
+            _canvas->setStripRightWidth(rightWidth);
+        }
 
-private:
-    CanvasView* _canvas;
-};
+    private:
+        CanvasView* _canvas;
+    };
 
-}  // namespace
+} // namespace
 
-std::unique_ptr<CanvasPort> makeCanvas(const NoteSource* notes, QWidget* parent, std::function<void()> toggleRequested)
+std::unique_ptr<CanvasPort> makeCanvas(
+    const NoteSource* notes, QWidget* parent, std::function<void()> toggleRequested)
 {
     auto* canvas = new CanvasView(parent);
     canvas->setMidi(notes);
@@ -42,4 +50,4 @@ std::unique_ptr<CanvasPort> makeCanvas(const NoteSource* notes, QWidget* parent,
     return std::make_unique<CanvasViewPort>(canvas);
 }
 
-}  // namespace orvane
+} // namespace orvane

@@ -22,13 +22,14 @@ public:
     virtual void setKeyName(std::optional<std::string> name) = 0;
     virtual void setLanguage(const QString& language) = 0;
     virtual void setStripMode(bool strip) = 0;
-    virtual void setStripGeometry(double keyboardX, double keyboardScale, double contentScale,
-                                  double rightWidth) = 0;
+    virtual void setStripGeometry(
+        double keyboardX, double keyboardScale, double contentScale, double rightWidth)
+        = 0;
 };
 
 // The canvas of the main window reading its notes from the source; Ctrl+K
 // pressed on it calls toggleRequested.
-[[nodiscard]] std::unique_ptr<CanvasPort> makeCanvas(const NoteSource* notes, QWidget* parent,
-                                                     std::function<void()> toggleRequested);
+[[nodiscard]] std::unique_ptr<CanvasPort> makeCanvas(
+    const NoteSource* notes, QWidget* parent, std::function<void()> toggleRequested);
 
-}  // namespace orvane
+} // namespace orvane

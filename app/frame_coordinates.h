@@ -28,12 +28,12 @@ struct TopLeftFrame {
 // The one conversion between the two: top = container height − y − height.
 [[nodiscard]] constexpr TopLeftFrame toTopLeft(const BottomLeftFrame& frame, double containerHeight)
 {
-    return {frame.x, containerHeight - frame.y - frame.height, frame.width, frame.height};
+    return { frame.x, containerHeight - frame.y - frame.height, frame.width, frame.height };
 }
 
 [[nodiscard]] constexpr BottomLeftFrame toBottomLeft(const TopLeftFrame& frame, double containerHeight)
 {
-    return {frame.x, containerHeight - frame.y - frame.height, frame.width, frame.height};
+    return { frame.x, containerHeight - frame.y - frame.height, frame.width, frame.height };
 }
 
-}  // namespace orvane
+} // namespace orvane

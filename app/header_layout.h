@@ -18,9 +18,14 @@ enum class HeaderControl {
     InputMenu,
 };
 
-inline constexpr std::array<HeaderControl, 7> kHeaderControlsFromRight{
-    HeaderControl::Update, HeaderControl::Language, HeaderControl::Pin, HeaderControl::Layout,
-    HeaderControl::Keyboard, HeaderControl::KeyMenu, HeaderControl::InputMenu,
+inline constexpr std::array<HeaderControl, 7> kHeaderControlsFromRight {
+    HeaderControl::Update,
+    HeaderControl::Language,
+    HeaderControl::Pin,
+    HeaderControl::Layout,
+    HeaderControl::Keyboard,
+    HeaderControl::KeyMenu,
+    HeaderControl::InputMenu,
 };
 
 inline constexpr double kHeaderHeight = 82;
@@ -28,9 +33,9 @@ inline constexpr double kHeaderHeight = 82;
 struct StandardLayout {
     BottomLeftFrame logo;
     BottomLeftFrame brand;
-    BottomLeftFrame credit;  // before it is sized to fit its text
+    BottomLeftFrame credit; // before it is sized to fit its text
     BottomLeftFrame version;
-    std::array<BottomLeftFrame, 7> controls;  // indexed like kHeaderControlsFromRight
+    std::array<BottomLeftFrame, 7> controls; // indexed like kHeaderControlsFromRight
     BottomLeftFrame canvas;
 
     [[nodiscard]] const BottomLeftFrame& control(HeaderControl which) const
@@ -63,4 +68,4 @@ struct StripLeftModuleLayout {
 // display/strip_geometry.h), whose scale and vertical offset they share.
 [[nodiscard]] StripLeftModuleLayout stripLeftModuleLayout(const StripModules& modules);
 
-}  // namespace orvane
+} // namespace orvane

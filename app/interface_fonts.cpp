@@ -4,14 +4,8 @@
 
 namespace orvane {
 
-QFont appInterfaceFont(double size)
-{
-    return InterfaceFont(size);
-}
+QFont appInterfaceFont(double size) { return InterfaceFont(size); }
 
-QFont appInterfaceFontBold(double size)
-{
-    return InterfaceFontBold(size);
-}
+QFont appInterfaceFontBold(double size) { return InterfaceFontBold(size); }
 
-}  // namespace orvane
+} // namespace orvane

@@ -10,4 +10,4 @@ namespace orvane {
 [[nodiscard]] QFont appInterfaceFont(double size);
 [[nodiscard]] QFont appInterfaceFontBold(double size);
 
-}  // namespace orvane
+} // namespace orvane

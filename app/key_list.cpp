@@ -9,10 +9,10 @@ const std::vector<MenuKey>& menuKeys()
     static const std::vector<MenuKey> keys = [] {
         std::vector<MenuKey> list;
         for (const OVKey& key : OVKey::allKeys())
-            list.push_back({key.name(), key.tonic(), key.minor()});
+            list.push_back({ key.name(), key.tonic(), key.minor() });
         return list;
     }();
     return keys;
 }
 
-}  // namespace orvane
+} // namespace orvane

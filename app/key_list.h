@@ -15,4 +15,4 @@ struct MenuKey {
 
 [[nodiscard]] const std::vector<MenuKey>& menuKeys();
 
-}  // namespace orvane
+} // namespace orvane

@@ -40,7 +40,7 @@ void applyDarkAppearance(QApplication& application)
     application.setPalette(palette);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -59,7 +59,7 @@ int main(int argc, char** argv)
         && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         std::fputs("orvane: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
                    "Run \"orvane --self-test\" for the checks that need no display.\n",
-                   stderr);
+            stderr);
         return 1;
     }
 
@@ -73,7 +73,7 @@ int main(int argc, char** argv)
 
     orvane::AppDelegate delegate(orvane::systemEnvironment());
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,
-                     [&delegate] { delegate.applicationWillTerminate(); });
+        [&delegate] { delegate.applicationWillTerminate(); });
     delegate.applicationDidFinishLaunching();
     application.exec();
     return 0;

@@ -26,22 +26,20 @@ void SettingsIntegerStore::setInteger(std::string_view key, int64_t value)
 }
 
 ManagerMidiControl::ManagerMidiControl(std::unique_ptr<MIDIPlatform> platform, AppSettings& settings)
-    : _platform(std::move(platform)), _settings(settings),
-      _manager(std::make_unique<MIDIManager>(*_platform, _mainQueue, _settings))
+    : _platform(std::move(platform))
+    , _settings(settings)
+    , _manager(std::make_unique<MIDIManager>(*_platform, _mainQueue, _settings))
 {
 }
 
-ManagerMidiControl::~ManagerMidiControl()
-{
-    _manager.reset();
-}
+ManagerMidiControl::~ManagerMidiControl() { _manager.reset(); }
 
 std::vector<InputDevice> ManagerMidiControl::devices() const
 {
     std::vector<InputDevice> list;
     for (const MIDIDevice& device : _manager->devices())
-        list.push_back({device.endpoint, device.name});
+        list.push_back({ device.endpoint, device.name });
     return list;
 }
 
-}  // namespace orvane
+} // namespace orvane

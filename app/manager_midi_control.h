@@ -21,7 +21,10 @@ public:
 // The destination's unique ID kept in the user's settings file.
 class SettingsIntegerStore final : public IntegerSettings {
 public:
-    explicit SettingsIntegerStore(AppSettings& settings) : _settings(settings) {}
+    explicit SettingsIntegerStore(AppSettings& settings)
+        : _settings(settings)
+    {
+    }
     [[nodiscard]] std::optional<int64_t> integerForKey(std::string_view key) const override;
     void setInteger(std::string_view key, int64_t value) override;
 
@@ -45,7 +48,10 @@ public:
     void connectIndex(int index) override { _manager->connectIndex(index); }
     void clear() override { _manager->clear(); }
     void shutdown() override { _manager->shutdown(); }
-    void setChangeHandler(std::function<void()> handler) override { _manager->setChangeHandler(std::move(handler)); }
+    void setChangeHandler(std::function<void()> handler) override
+    {
+        _manager->setChangeHandler(std::move(handler));
+    }
     void setDevicesChangedHandler(std::function<void()> handler) override
     {
         _manager->setDevicesChangedHandler(std::move(handler));
@@ -63,4 +69,4 @@ private:
     std::unique_ptr<MIDIManager> _manager;
 };
 
-}  // namespace orvane
+} // namespace orvane

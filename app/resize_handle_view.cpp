@@ -37,4 +37,4 @@ void ResizeHandleView::paintEvent(QPaintEvent*)
     painter.fillRect(QRectF(std::floor(width() * 0.5), 0, 1, height()), QColor::fromRgbF(1, 1, 1, 0.2f));
 }
 
-}  // namespace orvane
+} // namespace orvane

@@ -26,4 +26,4 @@ private:
     DragHandler _dragHandler;
 };
 
-}  // namespace orvane
+} // namespace orvane

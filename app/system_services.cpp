@@ -10,10 +10,7 @@
 #endif
 
 // Resources compiled into a static library are registered by hand.
-static void initialiseAppResources()
-{
-    Q_INIT_RESOURCE(orvane);
-}
+static void initialiseAppResources() { Q_INIT_RESOURCE(orvane); }
 
 namespace orvane {
 
@@ -37,4 +34,4 @@ void prepareInterfaceResources()
     ensureGlyphFonts();
 }
 
-}  // namespace orvane
+} // namespace orvane

@@ -11,4 +11,4 @@ namespace orvane {
 // Registers the bundled interface and music fonts; once, before any window.
 void prepareInterfaceResources();
 
-}  // namespace orvane
+} // namespace orvane

@@ -10,19 +10,13 @@
 
 namespace orvane {
 
-QColor toolbarSymbolColor()
-{
-    return QColor::fromRgbF(0.88f, 0.88f, 0.88f, 1);
-}
+QColor toolbarSymbolColor() { return QColor::fromRgbF(0.88f, 0.88f, 0.88f, 1); }
 
-QColor updateAvailableColor()
-{
-    return QColor(255, 149, 0);
-}
+QColor updateAvailableColor() { return QColor(255, 149, 0); }
 
 QIcon ToolbarSymbolImage(const QString& symbol, const QString& description, const QColor& color)
 {
-    Q_UNUSED(description);  // the button's tool tip carries the description
+    Q_UNUSED(description); // the button's tool tip carries the description
     QFile file(QStringLiteral(":/orvane/icons/%1.svg").arg(symbol));
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -32,8 +26,8 @@ QIcon ToolbarSymbolImage(const QString& symbol, const QString& description, cons
     if (!renderer.isValid())
         return {};
     QIcon icon;
-    constexpr int side = 18;  // a 15-point symbol in its 18-point box
-    for (const qreal ratio : {1.0, 2.0}) {
+    constexpr int side = 18; // a 15-point symbol in its 18-point box
+    for (const qreal ratio : { 1.0, 2.0 }) {
         QPixmap pixmap(QSize(side, side) * ratio);
         pixmap.fill(Qt::transparent);
         {
@@ -80,9 +74,9 @@ QImage translationIconPicture(bool chineseShown, qreal devicePixelRatio)
 QIcon TranslationIconImage(bool chineseShown)
 {
     QIcon icon;
-    for (const qreal ratio : {1.0, 2.0})
+    for (const qreal ratio : { 1.0, 2.0 })
         icon.addPixmap(QPixmap::fromImage(translationIconPicture(chineseShown, ratio)));
     return icon;
 }
 
-}  // namespace orvane
+} // namespace orvane

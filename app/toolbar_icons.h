@@ -13,12 +13,12 @@ namespace orvane {
 // A toolbar symbol of our own (resources/icons/<symbol>.svg) drawn in the
 // colour at 15 points, sharp at device pixel ratios 1 and 2; a null icon
 // when there is no such symbol.
-[[nodiscard]] QIcon ToolbarSymbolImage(const QString& symbol, const QString& description,
-                                       const QColor& color = toolbarSymbolColor());
+[[nodiscard]] QIcon ToolbarSymbolImage(
+    const QString& symbol, const QString& description, const QColor& color = toolbarSymbolColor());
 
 // The 18 × 18 language icon: "文" with a small "A" at its upper right,
 // brighter (0.92) while the interface is Chinese than in English (0.7).
 [[nodiscard]] QIcon TranslationIconImage(bool chineseShown);
 [[nodiscard]] QImage translationIconPicture(bool chineseShown, qreal devicePixelRatio);
 
-}  // namespace orvane
+} // namespace orvane

@@ -6,8 +6,8 @@
 #ifdef ORVANE_HAVE_XCB
 #include <xcb/xcb.h>
 
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #endif
 
 namespace orvane {
@@ -15,40 +15,41 @@ namespace orvane {
 #ifdef ORVANE_HAVE_XCB
 namespace {
 
-xcb_atom_t atom(xcb_connection_t* connection, const char* name)
-{
-    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    if (!reply)
-        return XCB_ATOM_NONE;
-    const xcb_atom_t value = reply->atom;
-    std::free(reply);
-    return value;
-}
+    xcb_atom_t atom(xcb_connection_t* connection, const char* name)
+    {
+        const xcb_intern_atom_cookie_t cookie
+            = xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name);
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+        if (!reply)
+            return XCB_ATOM_NONE;
+        const xcb_atom_t value = reply->atom;
+        std::free(reply);
+        return value;
+    }
 
-// A request to the window manager about one of our windows, sent to the
-// root window as the hints ask.
-void sendToWindowManager(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t type,
-                         std::uint32_t first, std::uint32_t second)
-{
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    if (!screen)
-        return;
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = type;
-    event.data.data32[0] = first;
-    event.data.data32[1] = second;
-    event.data.data32[2] = 0;
-    event.data.data32[3] = 1;  // from a normal application
-    xcb_send_event(connection, 0, screen->root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&event));
-}
+    // A request to the window manager about one of our windows, sent to the
+    // root window as the hints ask.
+    void sendToWindowManager(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t type,
+        std::uint32_t first, std::uint32_t second)
+    {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        if (!screen)
+            return;
+        xcb_client_message_event_t event {};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = type;
+        event.data.data32[0] = first;
+        event.data.data32[1] = second;
+        event.data.data32[2] = 0;
+        event.data.data32[3] = 1; // from a normal application
+        xcb_send_event(connection, 0, screen->root,
+            XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+            reinterpret_cast<const char*>(&event));
+    }
 
-}  // namespace
+} // namespace
 #endif
 
 void setShownOnAllDesktops(QWindow* window, bool allDesktops)
@@ -65,7 +66,7 @@ void setShownOnAllDesktops(QWindow* window, bool allDesktops)
     const xcb_atom_t sticky = atom(connection, "_NET_WM_STATE_STICKY");
     const xcb_atom_t desktop = atom(connection, "_NET_WM_DESKTOP");
     if (state != XCB_ATOM_NONE && sticky != XCB_ATOM_NONE)
-        sendToWindowManager(connection, id, state, allDesktops ? 1 : 0, sticky);  // add : remove
+        sendToWindowManager(connection, id, state, allDesktops ? 1 : 0, sticky); // add : remove
     // All desktops is desktop 0xFFFFFFFF; otherwise the one now shown.
     if (desktop != XCB_ATOM_NONE) {
         std::uint32_t target = 0xFFFFFFFFu;
@@ -74,7 +75,8 @@ void setShownOnAllDesktops(QWindow* window, bool allDesktops)
             const xcb_atom_t current = atom(connection, "_NET_CURRENT_DESKTOP");
             const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
             if (current != XCB_ATOM_NONE && screen) {
-                const auto cookie = xcb_get_property(connection, 0, screen->root, current, XCB_ATOM_CARDINAL, 0, 1);
+                const auto cookie
+                    = xcb_get_property(connection, 0, screen->root, current, XCB_ATOM_CARDINAL, 0, 1);
                 if (xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr)) {
                     if (xcb_get_property_value_length(reply) >= 4)
                         std::memcpy(&target, xcb_get_property_value(reply), 4);
@@ -91,4 +93,4 @@ void setShownOnAllDesktops(QWindow* window, bool allDesktops)
 #endif
 }
 
-}  // namespace orvane
+} // namespace orvane

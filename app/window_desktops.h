@@ -10,4 +10,4 @@ namespace orvane {
 // window above others is the window flag's job.
 void setShownOnAllDesktops(QWindow* window, bool allDesktops);
 
-}  // namespace orvane
+} // namespace orvane

@@ -63,7 +63,7 @@ public:
     std::atomic<std::uint64_t> paints = 0;
     Clock::time_point lastPaintEnd;
     std::function<void(Clock::time_point)> onPainted;
-    std::vector<double> paintMs;  // how long each paint itself took
+    std::vector<double> paintMs; // how long each paint itself took
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -88,7 +88,7 @@ private:
 
 class SilentUpdateClient final : public orvane::UpdateClient {
 public:
-    void checkWithCompletion(orvane::UpdateCompletion) override {}
+    void checkWithCompletion(orvane::UpdateCompletion) override { }
     std::string currentVersion() const override { return "1.0.0"; }
 };
 
@@ -103,14 +103,17 @@ Percentiles percentiles(std::vector<double> values)
     if (values.empty())
         return {};
     std::sort(values.begin(), values.end());
-    const auto at = [&](double q) { return values[std::min(values.size() - 1, std::size_t(q * double(values.size() - 1) + 0.5))]; };
-    return {at(0.5), at(0.99), values.back()};
+    const auto at = [&](double q) {
+        return values[std::min(values.size() - 1, std::size_t(q * double(values.size() - 1) + 0.5))];
+    };
+    return { at(0.5), at(0.99), values.back() };
 }
 
 std::uint32_t noteMessage(bool on, int note, int velocity)
 {
     // A MIDI 1.0 channel voice message in a 32-bit UMP word, group 0, channel 0.
-    return 0x20000000u | (std::uint32_t(on ? 0x90 : 0x80) << 16) | (std::uint32_t(note) << 8) | std::uint32_t(velocity);
+    return 0x20000000u | (std::uint32_t(on ? 0x90 : 0x80) << 16) | (std::uint32_t(note) << 8)
+        | std::uint32_t(velocity);
 }
 
 // Runs the event loop until the predicate holds or the time is up.
@@ -125,7 +128,7 @@ bool spinUntil(const std::function<bool()>& done, double timeoutMs)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -160,7 +163,8 @@ int main(int argc, char** argv)
         service = platform.get();
         return std::make_unique<orvane::ManagerMidiControl>(std::move(platform), settings);
     };
-    environment.settings = std::make_unique<orvane::AppSettings>(folder.filePath(QStringLiteral("Orvane.ini")));
+    environment.settings
+        = std::make_unique<orvane::AppSettings>(folder.filePath(QStringLiteral("Orvane.ini")));
     environment.silentCheckDelayMs = 24 * 60 * 60 * 1000;
 
     orvane::AppDelegate app(std::move(environment));
@@ -175,26 +179,27 @@ int main(int argc, char** argv)
     const double startupMs = millisecondsSince(processStart, clock.lastPaintEnd);
     if (strip)
         app.setStripMode(true);
-    spinUntil([] { return false; }, 300);  // let the start settle
+    spinUntil([] { return false; }, 300); // let the start settle
     const long startKb = residentKilobytes();
 
-    std::printf("platform                       %s, %s interface\n", qPrintable(QGuiApplication::platformName()),
-                strip ? "strip" : "standard");
+    std::printf("platform                       %s, %s interface\n",
+        qPrintable(QGuiApplication::platformName()), strip ? "strip" : "standard");
     std::printf("startup to first paint         %.1f ms\n", startupMs);
     std::printf("resident memory after start    %.1f MiB\n", double(startKb) / 1024.0);
 
     // Single chords: a triad in, one paint out; then released.
     std::vector<double> chordLatencies;
-    const int triads[][3] = {{60, 64, 67}, {57, 60, 64}, {62, 65, 69}, {55, 59, 62}, {53, 57, 60}};
+    const int triads[][3]
+        = { { 60, 64, 67 }, { 57, 60, 64 }, { 62, 65, 69 }, { 55, 59, 62 }, { 53, 57, 60 } };
     for (int i = 0; i < chords; ++i) {
         const int* triad = triads[i % 5];
-        for (const bool on : {true, false}) {
+        for (const bool on : { true, false }) {
             const std::uint64_t before = clock.paints;
             Clock::time_point sent;
             std::thread sender([&] {
                 sent = Clock::now();
-                service->sendToDestination({noteMessage(on, triad[0], 90), noteMessage(on, triad[1], 90),
-                                            noteMessage(on, triad[2], 90)});
+                service->sendToDestination({ noteMessage(on, triad[0], 90), noteMessage(on, triad[1], 90),
+                    noteMessage(on, triad[2], 90) });
             });
             sender.join();
             if (!spinUntil([&] { return clock.paints > before; }, 2000)) {
@@ -207,9 +212,10 @@ int main(int argc, char** argv)
     }
     const Percentiles single = percentiles(chordLatencies);
     std::printf("single chord, event to paint   median %.3f ms, p99 %.3f ms, max %.3f ms (%d chords)\n",
-                single.median, single.p99, single.max, chords);
+        single.median, single.p99, single.max, chords);
     const Percentiles paintOnly = percentiles(clock.paintMs);
-    std::printf("  of which the paint itself    median %.3f ms, p99 %.3f ms\n", paintOnly.median, paintOnly.p99);
+    std::printf(
+        "  of which the paint itself    median %.3f ms, p99 %.3f ms\n", paintOnly.median, paintOnly.p99);
 
     // The flood: a sender thread plays note on and off at floodRate events
     // per second in 1 ms batches. Every batch's latency ends at the first
@@ -225,7 +231,7 @@ int main(int argc, char** argv)
 
     orvane::MIDIManager& manager = static_cast<orvane::ManagerMidiControl*>(app.midi())->manager();
     const std::function<void()> redraw = manager.changeHandler();
-    std::vector<double> handOffLatencies;  // send to the main thread applying it
+    std::vector<double> handOffLatencies; // send to the main thread applying it
     handOffLatencies.reserve(std::size_t(batchesTotal));
     manager.setChangeHandler([&] {
         if (appliedCount < sentCount.load())
@@ -264,19 +270,22 @@ int main(int argc, char** argv)
     spinUntil([&] { return senderDone && accountedCount >= sentCount; }, floodSeconds * 1000 + 10000);
     flood.join();
     const Percentiles flooded = percentiles(floodLatencies);
-    const Percentiles floodPaint = percentiles(std::vector<double>(clock.paintMs.end() - std::ptrdiff_t(clock.paints - paintsBefore), clock.paintMs.end()));
+    const Percentiles floodPaint = percentiles(std::vector<double>(
+        clock.paintMs.end() - std::ptrdiff_t(clock.paints - paintsBefore), clock.paintMs.end()));
     const std::uint64_t floodPaints = clock.paints - paintsBefore;
-    std::printf("flood %d events/s for %.0f s     median %.3f ms, p99 %.3f ms, max %.3f ms (%zu batches, %llu paints)\n",
-                perBatch * 1000, floodSeconds, flooded.median, flooded.p99, flooded.max, floodLatencies.size(),
-                static_cast<unsigned long long>(floodPaints));
+    std::printf("flood %d events/s for %.0f s     median %.3f ms, p99 %.3f ms, max %.3f ms (%zu batches, "
+                "%llu paints)\n",
+        perBatch * 1000, floodSeconds, flooded.median, flooded.p99, flooded.max, floodLatencies.size(),
+        static_cast<unsigned long long>(floodPaints));
     const Percentiles handOff = percentiles(handOffLatencies);
     std::printf("  of which the hand-off        median %.3f ms, p99 %.3f ms\n", handOff.median, handOff.p99);
-    std::printf("  of which the paint itself    median %.3f ms, p99 %.3f ms\n", floodPaint.median, floodPaint.p99);
+    std::printf(
+        "  of which the paint itself    median %.3f ms, p99 %.3f ms\n", floodPaint.median, floodPaint.p99);
     manager.clear();
     spinUntil([] { return false; }, 300);
     const long endKb = residentKilobytes();
     std::printf("resident memory after flood    %.1f MiB (%+.1f MiB)\n", double(endKb) / 1024.0,
-                double(endKb - startKb) / 1024.0);
+        double(endKb - startKb) / 1024.0);
     const bool goal = single.p99 < 4.0 && flooded.p99 < 4.0;
     std::printf("goal p99 < 4 ms                %s\n", goal ? "met" : "missed");
     app.applicationWillTerminate();

@@ -12,10 +12,10 @@ namespace orvane {
 // plays the same note under every keyboard layout.
 using KeyCode = std::uint16_t;
 
-inline constexpr KeyCode kKeyCodeTab = 48;  // sustain pedal
-inline constexpr KeyCode kKeyCodeZ = 6;     // octave down
-inline constexpr KeyCode kKeyCodeX = 7;     // octave up
-inline constexpr KeyCode kKeyCodeK = 40;    // with Ctrl: toggle the keyboard panel
+inline constexpr KeyCode kKeyCodeTab = 48; // sustain pedal
+inline constexpr KeyCode kKeyCodeZ = 6; // octave down
+inline constexpr KeyCode kKeyCodeX = 7; // octave up
+inline constexpr KeyCode kKeyCodeK = 40; // with Ctrl: toggle the keyboard panel
 
 inline constexpr std::int64_t kKeyboardBaseStart = 60;
 inline constexpr std::int64_t kKeyboardBaseLowest = 24;
@@ -52,9 +52,9 @@ public:
 
 // What the view should do after a key event.
 enum class KeyOutcome {
-    None,            // nothing changed; no redraw
-    Redraw,          // the panel's picture changed (base, pedal or held keys)
-    ToggleKeyboard,  // Ctrl+K: the panel should be shown or hidden
+    None, // nothing changed; no redraw
+    Redraw, // the panel's picture changed (base, pedal or held keys)
+    ToggleKeyboard, // Ctrl+K: the panel should be shown or hidden
 };
 
 enum class Modifier : bool { None = false, Command = true };
@@ -91,4 +91,4 @@ private:
     std::int64_t _keyboardBase = kKeyboardBaseStart;
 };
 
-}  // namespace orvane
+} // namespace orvane

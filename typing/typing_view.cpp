@@ -11,54 +11,70 @@ namespace orvane {
 
 namespace {
 
-// The home row from the left, with the label each key shows.
-constexpr std::array<std::pair<char, const char*>, 11> kWhiteKeys{{
-    {'a', "A"}, {'s', "S"}, {'d', "D"}, {'f', "F"}, {'g', "G"}, {'h', "H"},
-    {'j', "J"}, {'k', "K"}, {'l', "L"}, {';', ";"}, {'\'', "'"},
-}};
+    // The home row from the left, with the label each key shows.
+    constexpr std::array<std::pair<char, const char*>, 11> kWhiteKeys { {
+        { 'a', "A" },
+        { 's', "S" },
+        { 'd', "D" },
+        { 'f', "F" },
+        { 'g', "G" },
+        { 'h', "H" },
+        { 'j', "J" },
+        { 'k', "K" },
+        { 'l', "L" },
+        { ';', ";" },
+        { '\'', "'" },
+    } };
 
-// The upper row from the left.
-constexpr std::array<std::pair<char, const char*>, 7> kBlackKeys{{
-    {'w', "W"}, {'e', "E"}, {'t', "T"}, {'y', "Y"}, {'u', "U"}, {'o', "O"}, {'p', "P"},
-}};
+    // The upper row from the left.
+    constexpr std::array<std::pair<char, const char*>, 7> kBlackKeys { {
+        { 'w', "W" },
+        { 'e', "E" },
+        { 't', "T" },
+        { 'y', "Y" },
+        { 'u', "U" },
+        { 'o', "O" },
+        { 'p', "P" },
+    } };
 
-constexpr double kKeyPitch = 38;
-constexpr double kKeyboardLeft = 146;
+    constexpr double kKeyPitch = 38;
+    constexpr double kKeyboardLeft = 146;
 
-QColor grey(double level, double alpha = 1)
-{
-    return QColor::fromRgbF(float(level), float(level), float(level), float(alpha));
-}
+    QColor grey(double level, double alpha = 1)
+    {
+        return QColor::fromRgbF(float(level), float(level), float(level), float(alpha));
+    }
 
-const QColor kAccent = QColor::fromRgbF(0.86f, 0.24f, 0.17f, 1);
-const QColor kPedalGreen = QColor::fromRgbF(0.02f, 0.58f, 0.18f, 1);
-const QColor kOctaveAmber = QColor::fromRgbF(0.78f, 0.56f, 0.02f, 1);
+    const QColor kAccent = QColor::fromRgbF(0.86f, 0.24f, 0.17f, 1);
+    const QColor kPedalGreen = QColor::fromRgbF(0.02f, 0.58f, 0.18f, 1);
+    const QColor kOctaveAmber = QColor::fromRgbF(0.78f, 0.56f, 0.02f, 1);
 
-void box(QPainter& painter, const QRectF& rect, const QColor& color, double radius)
-{
-    QPainterPath path;
-    path.addRoundedRect(rect, radius, radius);
-    painter.fillPath(path, color);
-}
+    void box(QPainter& painter, const QRectF& rect, const QColor& color, double radius)
+    {
+        QPainterPath path;
+        path.addRoundedRect(rect, radius, radius);
+        painter.fillPath(path, color);
+    }
 
-void text(QPainter& painter, const QString& string, const QRectF& rect, const QFont& font, const QColor& color,
-          Qt::Alignment align)
-{
-    painter.setFont(font);
-    painter.setPen(color);
-    painter.drawText(rect, int(align | Qt::AlignTop | Qt::TextWordWrap), string);
-}
+    void text(QPainter& painter, const QString& string, const QRectF& rect, const QFont& font,
+        const QColor& color, Qt::Alignment align)
+    {
+        painter.setFont(font);
+        painter.setPen(color);
+        painter.drawText(rect, int(align | Qt::AlignTop | Qt::TextWordWrap), string);
+    }
 
-// Note name with octave, middle C (60) written C3.
-QString noteName(std::int64_t note)
-{
-    static const char* const names[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-    const std::int64_t pitchClass = ((note % 12) + 12) % 12;
-    const std::int64_t octave = (note - pitchClass) / 12 - 2;
-    return QString::fromLatin1(names[pitchClass]) + QString::number(octave);
-}
+    // Note name with octave, middle C (60) written C3.
+    QString noteName(std::int64_t note)
+    {
+        static const char* const names[]
+            = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+        const std::int64_t pitchClass = ((note % 12) + 12) % 12;
+        const std::int64_t octave = (note - pitchClass) / 12 - 2;
+        return QString::fromLatin1(names[pitchClass]) + QString::number(octave);
+    }
 
-}  // namespace
+} // namespace
 
 TypingView::TypingView(QWidget* parent)
     : QWidget(parent)
@@ -118,15 +134,12 @@ QFont TypingView::interfaceFontBold(double size) const
     return font;
 }
 
-void TypingView::releaseComputerKeys()
-{
-    _keys.releaseComputerKeys();
-}
+void TypingView::releaseComputerKeys() { _keys.releaseComputerKeys(); }
 
 void TypingView::handleKeyDown(KeyCode code, bool command, bool autoRepeat)
 {
-    const KeyOutcome outcome = _keys.keyDown(code, command ? Modifier::Command : Modifier::None,
-                                             autoRepeat ? Repeat::AutoRepeat : Repeat::First);
+    const KeyOutcome outcome = _keys.keyDown(
+        code, command ? Modifier::Command : Modifier::None, autoRepeat ? Repeat::AutoRepeat : Repeat::First);
     if (outcome == KeyOutcome::ToggleKeyboard)
         emit toggleScreenKeyboardRequested(this);
     else if (outcome == KeyOutcome::Redraw)
@@ -217,10 +230,7 @@ bool TypingView::event(QEvent* event)
     return QWidget::event(event);
 }
 
-bool TypingView::focusNextPrevChild(bool)
-{
-    return false;
-}
+bool TypingView::focusNextPrevChild(bool) { return false; }
 
 void TypingView::paintEvent(QPaintEvent*)
 {
@@ -230,7 +240,7 @@ void TypingView::paintEvent(QPaintEvent*)
     const double width = this->width();
     const double height = this->height();
 
-    const std::set<int> notes = _state ? _state->activeNotes() : std::set<int>{};
+    const std::set<int> notes = _state ? _state->activeNotes() : std::set<int> {};
     const bool sustain = _state && _state->sustain();
     const std::int64_t base = _keys.keyboardBase();
 
@@ -239,43 +249,42 @@ void TypingView::paintEvent(QPaintEvent*)
 
     // Controls.
     text(painter, tr(QStringLiteral("INPUT")), QRectF(24, 28, 100, 14), interfaceFontBold(9), grey(0.6),
-         Qt::AlignLeft);
+        Qt::AlignLeft);
     QColor pedal = kPedalGreen;
     if (!sustain)
         pedal.setAlphaF(0.88f);
     box(painter, QRectF(24, 48, 100, 34), pedal, 7);
     text(painter, tr(QStringLiteral("sustain  tab")), QRectF(24, 57, 100, 16), interfaceFont(11), Qt::black,
-         Qt::AlignHCenter);
+        Qt::AlignHCenter);
     text(painter, QStringLiteral("%1 %2").arg(tr(QStringLiteral("Octave")), noteName(base)),
-         QRectF(24, 97, 100, 14), interfaceFontBold(10), grey(0.78), Qt::AlignHCenter);
+        QRectF(24, 97, 100, 14), interfaceFontBold(10), grey(0.78), Qt::AlignHCenter);
     box(painter, QRectF(24, 116, 46, 28), kOctaveAmber, 7);
     text(painter, QStringLiteral("Z  \u2212"), QRectF(24, 124, 46, 14), interfaceFontBold(11), Qt::black,
-         Qt::AlignHCenter);
+        Qt::AlignHCenter);
     box(painter, QRectF(78, 116, 46, 28), kOctaveAmber, 7);
     text(painter, QStringLiteral("+  X"), QRectF(78, 124, 46, 14), interfaceFontBold(11), Qt::black,
-         Qt::AlignHCenter);
+        Qt::AlignHCenter);
 
     // The typing keyboard.
     text(painter, tr(QStringLiteral("HOME ROW PLAYS NOTES")), QRectF(146, 28, 220, 14), interfaceFontBold(9),
-         grey(0.6), Qt::AlignLeft);
+        grey(0.6), Qt::AlignLeft);
     const auto& characters = virtualKeyMap();
-    const auto sounding = [&](char character) {
-        return notes.contains(int(base) + characters.at(character));
-    };
+    const auto sounding
+        = [&](char character) { return notes.contains(int(base) + characters.at(character)); };
     for (std::size_t i = 0; i < kWhiteKeys.size(); ++i) {
         const auto& [character, label] = kWhiteKeys[i];
         const double x = kKeyboardLeft + kKeyPitch * double(i);
         box(painter, QRectF(x, 48, 35, 102), sounding(character) ? kAccent : QColor(Qt::white), 6);
         text(painter, QString::fromLatin1(label), QRectF(x + 6, 126, 26, 16), interfaceFont(13), Qt::black,
-             Qt::AlignLeft);
+            Qt::AlignLeft);
     }
     for (const auto& [character, label] : kBlackKeys) {
         const int offset = characters.at(character);
         const double x = (whiteKeyIndexBeforeBlackOffset(offset) + 0.7) * kKeyPitch + kKeyboardLeft;
         box(painter, QRectF(x, 48, 35, 52), sounding(character) ? kAccent : QColor(Qt::black), 6);
         text(painter, QString::fromLatin1(label), QRectF(x, 80, 35, 16), interfaceFontBold(13), Qt::white,
-             Qt::AlignHCenter);
+            Qt::AlignHCenter);
     }
 }
 
-}  // namespace orvane
+} // namespace orvane

@@ -32,7 +32,10 @@ public:
     // until a translator is set.
     using Translator = std::function<QString(const QString& language, const QString& text)>;
     void setTranslator(Translator translator);
-    [[nodiscard]] QString tr(const QString& text) const { return _translator ? _translator(_language, text) : text; }
+    [[nodiscard]] QString tr(const QString& text) const
+    {
+        return _translator ? _translator(_language, text) : text;
+    }
 
     [[nodiscard]] std::int64_t keyboardBase() const { return _keys.keyboardBase(); }
     void setKeyboardBase(std::int64_t base);
@@ -73,4 +76,4 @@ private:
     FontProvider _fonts;
 };
 
-}  // namespace orvane
+} // namespace orvane

@@ -20,626 +20,642 @@
 namespace orvane {
 namespace {
 
-using testing::AppHarness;
-using testing::processEvents;
+    using testing::AppHarness;
+    using testing::processEvents;
 
-// Bottom-left frames of a control inside the root view, as the layout
-// gives them.
-BottomLeftFrame frameOf(const AppDelegate& app, const QWidget* widget)
-{
-    const QRect g = widget->geometry();
-    return toBottomLeft({double(g.x()), double(g.y()), double(g.width()), double(g.height())}, app.rootView()->height());
-}
-
-QStringList itemTexts(const QComboBox* box)
-{
-    QStringList texts;
-    for (int i = 0; i < box->count(); ++i) {
-        const bool separator = box->itemData(i, Qt::AccessibleDescriptionRole).toString() == QLatin1String("separator");
-        texts << (separator ? QStringLiteral("---") : box->itemText(i));
+    // Bottom-left frames of a control inside the root view, as the layout
+    // gives them.
+    BottomLeftFrame frameOf(const AppDelegate& app, const QWidget* widget)
+    {
+        const QRect g = widget->geometry();
+        return toBottomLeft({ double(g.x()), double(g.y()), double(g.width()), double(g.height()) },
+            app.rootView()->height());
     }
-    return texts;
-}
 
-// A key event as the X11 platform delivers it: the evdev code + 8 as the
-// native scan code.
-void sendKey(QWidget* target, QEvent::Type type, quint32 scanCode, Qt::Key key,
-             Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool autoRepeat = false)
-{
-    QKeyEvent event(type, key, modifiers, scanCode, 0, 0, QString(), autoRepeat);
-    QApplication::sendEvent(target, &event);
-}
-
-constexpr quint32 kScanA = 38, kScanW = 25, kScanD = 40, kScanG = 42, kScanTab = 23, kScanZ = 52, kScanX = 53,
-                   kScanK = 45, kScanApostrophe = 48;
-
-TEST(HeaderLayout, ControlRowIsChainedFromTheRightEdge)
-{
-    for (const double width : {920.0, 1400.0}) {
-        SCOPED_TRACE(width);
-        const StandardLayout layout = standardLayout(width, 520, 100);
-        const std::pair<HeaderControl, BottomLeftFrame> rows[] = {
-            {HeaderControl::Update, {width - 30, 468, 22, 22}},
-            {HeaderControl::Language, {width - 70, 468, 28, 22}},
-            {HeaderControl::Pin, {width - 114, 467, 32, 24}},
-            {HeaderControl::Layout, {width - 158, 467, 32, 24}},
-            {HeaderControl::Keyboard, {width - 212, 467, 42, 24}},
-            {HeaderControl::KeyMenu, {width - 328, 467, 104, 24}},
-            {HeaderControl::InputMenu, {width - 550, 467, 210, 24}},
-        };
-        for (const auto& [control, frame] : rows)
-            EXPECT_EQ(layout.control(control), frame) << int(control);
-        EXPECT_EQ(layout.canvas, (BottomLeftFrame{0, 0, width, 438}));
-        EXPECT_EQ(layout.version.x + layout.version.width, layout.brand.x + layout.brand.width);
+    QStringList itemTexts(const QComboBox* box)
+    {
+        QStringList texts;
+        for (int i = 0; i < box->count(); ++i) {
+            const bool separator
+                = box->itemData(i, Qt::AccessibleDescriptionRole).toString() == QLatin1String("separator");
+            texts << (separator ? QStringLiteral("---") : box->itemText(i));
+        }
+        return texts;
     }
-    EXPECT_EQ(standardLayout(920, 50, 100).canvas.height, 0);
-    EXPECT_EQ(toTopLeft({10, 20, 30, 40}, 100), (TopLeftFrame{10, 40, 30, 40}));
-}
 
-TEST(AppDelegate, StartsCentredWithTheHeaderPlacedFromTheRight)
-{
-    AppHarness harness;
-    harness.launch();
-    AppDelegate& app = harness.app();
-    ASSERT_TRUE(app.window()->isVisible());
-    EXPECT_EQ(app.rootView()->size(), QSize(920, 520));
-    EXPECT_EQ(frameOf(app, app.inputMenu()), (BottomLeftFrame{370, 467, 210, 24}));
-    EXPECT_EQ(frameOf(app, app.updateButton()), (BottomLeftFrame{890, 468, 22, 22}));
-    EXPECT_EQ(frameOf(app, app.canvasWidget()), (BottomLeftFrame{0, 0, 920, 438}));
-    EXPECT_EQ(frameOf(app, app.logoView()), (BottomLeftFrame{34, 453, 52, 52}));
-    EXPECT_EQ(app.brandLabel()->x(), 106);
-    EXPECT_EQ(app.versionLabel()->text(), QStringLiteral("V1.0.0"));
-    EXPECT_TRUE(app.canvasWidget()->hasFocus());
+    // A key event as the X11 platform delivers it: the evdev code + 8 as the
+    // native scan code.
+    void sendKey(QWidget* target, QEvent::Type type, quint32 scanCode, Qt::Key key,
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool autoRepeat = false)
+    {
+        QKeyEvent event(type, key, modifiers, scanCode, 0, 0, QString(), autoRepeat);
+        QApplication::sendEvent(target, &event);
+    }
 
-    // Wider: the row follows the right edge, the labels stay, the band is 82.
-    app.window()->resize(1300, app.window()->height() + 100);
-    processEvents();
-    EXPECT_EQ(frameOf(app, app.inputMenu()).x, app.rootView()->width() - 550);
-    EXPECT_EQ(app.brandLabel()->x(), 106);
-    EXPECT_EQ(app.canvasWidget()->height(), app.rootView()->height() - 82);
-    // Never smaller than 920 × 520.
-    app.window()->resize(400, 300);
-    processEvents();
-    EXPECT_GE(app.rootView()->width(), 920);
-    EXPECT_GE(app.rootView()->height(), 520);
-}
+    constexpr quint32 kScanA = 38, kScanW = 25, kScanD = 40, kScanG = 42, kScanTab = 23, kScanZ = 52,
+                      kScanX = 53, kScanK = 45, kScanApostrophe = 48;
 
-TEST(AppDelegate, LanguageComesFromTheSettingsFile)
-{
-    struct Row {
-        const char* contents;
-        const char* language;
-        const char* autoTitle;
-    };
-    const Row rows[] = {
-        {nullptr, "en", "Key: Auto"},
-        {"[General]\nOrvaneLanguage=zh\n", "zh", "调性: 自动"},
-        {"[General]\nOrvaneLanguage=fr\n", "en", "Key: Auto"},
-        {"\x01\x02garbage=[[[\n\xff\xfe", "en", "Key: Auto"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.contents ? row.contents : "(no file)");
+    TEST(HeaderLayout, ControlRowIsChainedFromTheRightEdge)
+    {
+        for (const double width : { 920.0, 1400.0 }) {
+            SCOPED_TRACE(width);
+            const StandardLayout layout = standardLayout(width, 520, 100);
+            const std::pair<HeaderControl, BottomLeftFrame> rows[] = {
+                { HeaderControl::Update, { width - 30, 468, 22, 22 } },
+                { HeaderControl::Language, { width - 70, 468, 28, 22 } },
+                { HeaderControl::Pin, { width - 114, 467, 32, 24 } },
+                { HeaderControl::Layout, { width - 158, 467, 32, 24 } },
+                { HeaderControl::Keyboard, { width - 212, 467, 42, 24 } },
+                { HeaderControl::KeyMenu, { width - 328, 467, 104, 24 } },
+                { HeaderControl::InputMenu, { width - 550, 467, 210, 24 } },
+            };
+            for (const auto& [control, frame] : rows)
+                EXPECT_EQ(layout.control(control), frame) << int(control);
+            EXPECT_EQ(layout.canvas, (BottomLeftFrame { 0, 0, width, 438 }));
+            EXPECT_EQ(layout.version.x + layout.version.width, layout.brand.x + layout.brand.width);
+        }
+        EXPECT_EQ(standardLayout(920, 50, 100).canvas.height, 0);
+        EXPECT_EQ(toTopLeft({ 10, 20, 30, 40 }, 100), (TopLeftFrame { 10, 40, 30, 40 }));
+    }
+
+    TEST(AppDelegate, StartsCentredWithTheHeaderPlacedFromTheRight)
+    {
         AppHarness harness;
-        if (row.contents)
-            harness.writeSettings(row.contents);
         harness.launch();
-        EXPECT_EQ(harness.app().language(), QLatin1String(row.language));
-        EXPECT_EQ(harness.app().keyMenu()->itemText(0), QString::fromUtf8(row.autoTitle));
-        // The next switch is stored whatever the file held before.
-        harness.app().toggleLanguage();
-        const QString expected = QLatin1String(row.language) == QLatin1String("zh") ? QStringLiteral("en") : QStringLiteral("zh");
-        EXPECT_EQ(QSettings(harness.settingsPath(), QSettings::IniFormat).value(QStringLiteral("OrvaneLanguage")).toString(),
-                  expected);
-    }
-}
+        AppDelegate& app = harness.app();
+        ASSERT_TRUE(app.window()->isVisible());
+        EXPECT_EQ(app.rootView()->size(), QSize(920, 520));
+        EXPECT_EQ(frameOf(app, app.inputMenu()), (BottomLeftFrame { 370, 467, 210, 24 }));
+        EXPECT_EQ(frameOf(app, app.updateButton()), (BottomLeftFrame { 890, 468, 22, 22 }));
+        EXPECT_EQ(frameOf(app, app.canvasWidget()), (BottomLeftFrame { 0, 0, 920, 438 }));
+        EXPECT_EQ(frameOf(app, app.logoView()), (BottomLeftFrame { 34, 453, 52, 52 }));
+        EXPECT_EQ(app.brandLabel()->x(), 106);
+        EXPECT_EQ(app.versionLabel()->text(), QStringLiteral("V1.0.0"));
+        EXPECT_TRUE(app.canvasWidget()->hasFocus());
 
-TEST(AppDelegate, LanguageSwitchPersistsAndRetitlesEverything)
-{
-    AppHarness harness;
-    harness.writeSettings("[General]\nOrvaneLanguage=fr\nOrvaneKeyName=Eb\n");
-    harness.launch();
-    AppDelegate& app = harness.app();
-    // A stored key never survives a launch.
-    EXPECT_EQ(app.canvas()->keyName(), std::nullopt);
-    EXPECT_FALSE(QSettings(harness.settingsPath(), QSettings::IniFormat).contains(QStringLiteral("OrvaneKeyName")));
-
-    const int eFlatMajor = app.keyMenu()->findData(QStringLiteral("Eb"));
-    ASSERT_GT(eFlatMajor, 0);
-    app.keyMenu()->setCurrentIndex(eFlatMajor);
-    app.keyChanged(eFlatMajor);
-    EXPECT_EQ(app.canvas()->keyName(), std::optional<std::string>("Eb"));
-
-    const auto texts = [&] {
-        return QStringList{app.keyMenu()->currentText(), app.languageButton()->toolTip(), app.pinButton()->toolTip(),
-                           app.layoutButton()->toolTip(), app.keyboardButton()->toolTip(), app.updateButton()->toolTip(),
-                           app.inputMenu()->itemText(0), app.toggleKeyboardAction()->text(), app.clearAction()->text(),
-                           app.quitAction()->text()};
-    };
-    const QStringList english = texts();
-    EXPECT_EQ(english, (QStringList{QStringLiteral("E♭ major"), "Switch to Chinese", "Keep Window on Top",
-                                    "Switch to Strip Interface", "Show Virtual Keyboard (Ctrl+K)", "Check for Updates",
-                                    "All Devices", "Toggle Screen Keyboard", "Clear MIDI Notes", "Quit Orvane"}));
-
-    app.toggleLanguage();
-    EXPECT_EQ(QSettings(harness.settingsPath(), QSettings::IniFormat).value(QStringLiteral("OrvaneLanguage")).toString(),
-              QStringLiteral("zh"));
-    EXPECT_EQ(texts(), (QStringList{QStringLiteral("E♭ 大调"), "切换为英文", "窗口置顶", "切换到横条界面",
-                                    "显示虚拟键盘 (Ctrl+K)", "检查更新", "全部设备", "切换虚拟键盘",
-                                    "清除 MIDI 音符", "退出 Orvane"}));
-    EXPECT_EQ(app.canvas()->keyName(), std::optional<std::string>("Eb"));
-
-    app.toggleLanguage();
-    EXPECT_EQ(texts(), english);
-}
-
-TEST(AppDelegate, MainMenuHoldsItsThreeCommands)
-{
-    AppHarness harness;
-    harness.launch();
-    AppDelegate& app = harness.app();
-    const QList<QAction*> top = app.menuBar()->actions();
-    ASSERT_EQ(top.size(), 1);
-    EXPECT_EQ(top[0]->text(), QStringLiteral("Orvane"));
-    const QList<QAction*> items = top[0]->menu()->actions();
-    ASSERT_EQ(items.size(), 4);
-    EXPECT_EQ(items[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+K")));
-    EXPECT_EQ(items[1]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+K")));
-    EXPECT_TRUE(items[2]->isSeparator());
-    EXPECT_EQ(items[3]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
-
-    // Ctrl+Shift+K clears, distinct from Ctrl+K.
-    harness.manager().noteOn(60);
-    items[1]->trigger();
-    EXPECT_TRUE(harness.manager().activeNotes().empty());
-    EXPECT_FALSE(app.typingPanel());
-}
-
-TEST(AppDelegate, KeyMenuListsThirtyKeysInTwoGroups)
-{
-    AppHarness harness;
-    harness.launch();
-    const QStringList items = itemTexts(harness.app().keyMenu());
-    ASSERT_EQ(items.size(), 33);
-    EXPECT_EQ(items[0], QStringLiteral("Key: Auto"));
-    EXPECT_EQ(items[1], QStringLiteral("---"));
-    EXPECT_EQ(items[2], QStringLiteral("C♯ major"));
-    EXPECT_EQ(items[11], QStringLiteral("B♭ major"));
-    EXPECT_EQ(items[16], QStringLiteral("C♭ major"));
-    EXPECT_EQ(items[17], QStringLiteral("---"));
-    EXPECT_EQ(items[18], QStringLiteral("A♯ minor"));
-    EXPECT_EQ(items[32], QStringLiteral("A♭ minor"));
-    EXPECT_EQ(harness.app().keyMenu()->currentIndex(), 0);
-
-    // "Key: Auto" after a key clears it.
-    AppDelegate& app = harness.app();
-    app.keyChanged(5);
-    EXPECT_TRUE(app.canvas()->keyName().has_value());
-    app.keyChanged(0);
-    EXPECT_EQ(app.canvas()->keyName(), std::nullopt);
-}
-
-TEST(AppDelegate, InputMenuFollowsTheManagerDevices)
-{
-    AppHarness harness;
-    MIDIObjectRef second = 0;
-    harness.launch([&](MemoryMIDIPlatform& service) {
-        service.addSource(std::string("Keys"));
-        second = service.addSource(std::string("Keys"));
-    });
-    AppDelegate& app = harness.app();
-    const QStringList items = itemTexts(app.inputMenu());
-    // Both same-named sources appear, each at its device index + 1.
-    ASSERT_EQ(items.size(), int(harness.manager().devices().size()) + 1);
-    EXPECT_EQ(items[0], QStringLiteral("All Devices"));
-    EXPECT_EQ(items.count(QStringLiteral("Keys")), 2);
-    EXPECT_TRUE(app.inputMenu()->isEnabled());
-    EXPECT_EQ(app.inputMenu()->toolTip(), QStringLiteral("Send MIDI from your DAW to Orvane MIDI In."));
-
-    const int secondKeys = items.lastIndexOf(QStringLiteral("Keys"));
-    app.deviceChanged(secondKeys);
-    EXPECT_EQ(harness.manager().selectedIndex(), secondKeys - 1);
-    EXPECT_EQ(harness.manager().devices()[std::size_t(secondKeys - 1)].endpoint, second);
-
-    // The selected device goes away: the rebuilt menu shows All Devices.
-    harness.platform().removeSource(second);
-    processEvents();
-    EXPECT_EQ(app.inputMenu()->currentIndex(), 0);
-    EXPECT_EQ(itemTexts(app.inputMenu()).count(QStringLiteral("Keys")), 1);
-}
-
-TEST(AppDelegate, InputMenuSaysSoWhenMIDICannotStart)
-{
-    AppHarness harness;
-    harness.launch([](MemoryMIDIPlatform& service) { service.failClientCreate = true; });
-    AppDelegate& app = harness.app();
-    EXPECT_EQ(itemTexts(app.inputMenu()), QStringList{QStringLiteral("All Devices")});
-    EXPECT_FALSE(app.inputMenu()->isEnabled());
-    EXPECT_EQ(app.inputMenu()->toolTip(), QStringLiteral("Orvane MIDI In could not start. Try reopening the app."));
-    EXPECT_TRUE(app.window()->isVisible());
-}
-
-TEST(AppDelegate, CtrlKTogglesThePanelAndHidingReleasesEverything)
-{
-    AppHarness harness;
-    harness.launch();
-    AppDelegate& app = harness.app();
-    // Immediately after launch the canvas takes Ctrl+K.
-    QTest::keyClick(app.canvasWidget(), Qt::Key_K, Qt::ControlModifier);
-    processEvents();
-    ASSERT_TRUE(app.typingPanel());
-    ASSERT_TRUE(app.typingPanel()->isVisible());
-    EXPECT_TRUE(app.typingView()->hasFocus());
-    EXPECT_TRUE(app.keyboardButton()->isChecked());
-    EXPECT_EQ(app.keyboardButton()->toolTip(), QStringLiteral("Hide Virtual Keyboard (Ctrl+K)"));
-    EXPECT_EQ(app.typingPanel()->windowTitle(), QStringLiteral("Virtual Keyboard - Orvane"));
-    EXPECT_EQ(app.typingView()->size(), QSize(608, 198));
-    // Centred over the main window.
-    const QRect main = app.window()->frameGeometry();
-    EXPECT_EQ(app.typingPanel()->frameGeometry().x(), main.x() + main.width() / 2 - 304);
-    EXPECT_EQ(app.typingPanel()->frameGeometry().y(), main.y() + main.height() - 246);
-
-    TypingView* view = app.typingView();
-    sendKey(view, QEvent::KeyPress, kScanTab, Qt::Key_Tab);
-    sendKey(view, QEvent::KeyPress, kScanA, Qt::Key_A);
-    sendKey(view, QEvent::KeyPress, kScanW, Qt::Key_W);
-    EXPECT_EQ(harness.manager().activeNotes(), (std::set<int>{60, 61}));
-    EXPECT_TRUE(harness.manager().sustain());
-
-    // Ctrl+K inside the panel hides it; nothing typed stays down.
-    QTest::keyClick(view, Qt::Key_K, Qt::ControlModifier);
-    processEvents();
-    EXPECT_FALSE(app.typingPanel()->isVisible());
-    EXPECT_TRUE(harness.manager().activeNotes().empty());
-    EXPECT_FALSE(harness.manager().sustain());
-    EXPECT_FALSE(app.keyboardButton()->isChecked());
-    EXPECT_EQ(app.keyboardButton()->toolTip(), QStringLiteral("Show Virtual Keyboard (Ctrl+K)"));
-
-    // Reopened, the panel follows the main window when it moves.
-    app.toggleScreenKeyboard();
-    processEvents();
-    const QPoint panelAt = app.typingPanel()->pos();
-    const QPoint windowAt = app.window()->pos();
-    app.window()->move(windowAt + QPoint(40, 25));
-    processEvents();
-    ASSERT_NE(app.window()->pos(), windowAt);
-    EXPECT_EQ(app.typingPanel()->pos(), panelAt + (app.window()->pos() - windowAt));
-    app.toggleScreenKeyboard();
-
-    // Reopened, the same view keeps its octave; the close button releases too.
-    app.toggleScreenKeyboard();
-    EXPECT_EQ(app.typingView(), view);
-    sendKey(view, QEvent::KeyPress, kScanD, Qt::Key_D);
-    app.typingPanel()->close();
-    processEvents();
-    EXPECT_TRUE(harness.manager().activeNotes().empty());
-    EXPECT_FALSE(app.keyboardButton()->isChecked());
-}
-
-TEST(AppDelegate, TypedKeysPlayByPositionWhateverTheLayout)
-{
-    AppHarness harness;
-    harness.launch();
-    AppDelegate& app = harness.app();
-    app.toggleScreenKeyboard();
-    processEvents();
-    TypingView* view = app.typingView();
-    MIDIManager& manager = harness.manager();
-
-    // The Qt key is what a French layout reports; the position decides.
-    sendKey(view, QEvent::KeyPress, kScanA, Qt::Key_Q);
-    sendKey(view, QEvent::KeyPress, kScanApostrophe, Qt::Key_Ugrave);
-    EXPECT_EQ(manager.activeNotes(), (std::set<int>{60, 77}));
-    // Auto-repeat neither retriggers nor releases.
-    sendKey(view, QEvent::KeyRelease, kScanA, Qt::Key_Q, Qt::NoModifier, true);
-    sendKey(view, QEvent::KeyPress, kScanA, Qt::Key_Q, Qt::NoModifier, true);
-    EXPECT_EQ(manager.activeNotes(), (std::set<int>{60, 77}));
-    // An octave change while A is down: A still stops its own note.
-    sendKey(view, QEvent::KeyPress, kScanX, Qt::Key_X);
-    sendKey(view, QEvent::KeyRelease, kScanA, Qt::Key_Q);
-    sendKey(view, QEvent::KeyRelease, kScanApostrophe, Qt::Key_Ugrave);
-    EXPECT_TRUE(manager.activeNotes().empty());
-    sendKey(view, QEvent::KeyPress, kScanA, Qt::Key_A);
-    EXPECT_EQ(manager.activeNotes(), (std::set<int>{72}));
-    sendKey(view, QEvent::KeyRelease, kScanA, Qt::Key_A);
-    // Tab is the pedal and never moves the focus.
-    sendKey(view, QEvent::KeyPress, kScanTab, Qt::Key_Tab);
-    sendKey(view, QEvent::KeyPress, kScanG, Qt::Key_G);
-    sendKey(view, QEvent::KeyRelease, kScanG, Qt::Key_G);
-    EXPECT_EQ(manager.activeNotes(), (std::set<int>{79}));
-    EXPECT_TRUE(view->hasFocus());
-    sendKey(view, QEvent::KeyRelease, kScanTab, Qt::Key_Tab);
-    EXPECT_TRUE(manager.activeNotes().empty());
-    // Z twice from 72, then K alone plays base + 12.
-    sendKey(view, QEvent::KeyPress, kScanZ, Qt::Key_Z);
-    sendKey(view, QEvent::KeyPress, kScanZ, Qt::Key_Z);
-    EXPECT_EQ(view->keyboardBase(), 48);
-    sendKey(view, QEvent::KeyPress, kScanK, Qt::Key_K);
-    EXPECT_EQ(manager.activeNotes(), (std::set<int>{60}));
-    // Letters in the main window play nothing.
-    app.toggleScreenKeyboard();
-    manager.clear();
-    QTest::keyClick(app.canvasWidget(), Qt::Key_A);
-    EXPECT_TRUE(manager.activeNotes().empty());
-}
-
-TEST(AppDelegate, StripModeRestoresTheExactStandardFrame)
-{
-    AppHarness harness;
-    harness.launch();
-    AppDelegate& app = harness.app();
-    app.setScreenAreaOverride(QRect(0, 0, 1440, 900));
-    app.window()->setGeometry(QRect(123, 77, 1000, 600));
-    processEvents();
-    const QRect before = app.window()->geometry();
-
-    app.setStripMode(true);
-    processEvents();
-    EXPECT_TRUE(app.stripMode());
-    EXPECT_EQ(app.window()->geometry(), QRect(0, 800, 1440, 100));
-    EXPECT_FALSE(app.window()->menuBar()->isVisible());
-    EXPECT_FALSE(app.updateButton()->isVisible());
-    EXPECT_FALSE(app.leftResizeHandle()->isVisible());
-    EXPECT_TRUE(app.layoutButton()->isChecked());
-    EXPECT_EQ(app.layoutButton()->toolTip(), QStringLiteral("Switch to Standard Interface"));
-    // Left module of a 1440 strip: scale 1, menus at x 144.
-    EXPECT_EQ(frameOf(app, app.inputMenu()), (BottomLeftFrame{144, 61, 146, 26}));
-    EXPECT_EQ(frameOf(app, app.pinButton()), (BottomLeftFrame{109, 17, 28, 26}));
-    // Shortcuts still work with the menu bar hidden.
-    EXPECT_TRUE(app.window()->actions().contains(app.toggleKeyboardAction()));
-
-    app.setStripMode(true);  // the same value changes nothing
-    EXPECT_EQ(app.window()->geometry(), QRect(0, 800, 1440, 100));
-
-    // Without a title bar the strip moves by its background.
-    QWidget* canvas = app.canvasWidget();
-    const QPoint stripAt = app.window()->pos();
-    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(700, 50));
-    QMouseEvent drag(QEvent::MouseMove, QPointF(700, 20), canvas->mapToGlobal(QPointF(700, 20)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(canvas, &drag);
-    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(700, 20));
-    EXPECT_EQ(app.window()->pos(), stripAt + QPoint(0, -30));
-    app.fitStripToCurrentScreen();
-
-    app.setStripMode(false);
-    processEvents();
-    EXPECT_EQ(app.window()->geometry(), before);
-    EXPECT_TRUE(app.window()->menuBar()->isVisible());
-    EXPECT_TRUE(app.updateButton()->isVisible());
-    EXPECT_EQ(app.rootView()->height(), 600 - app.window()->menuBar()->height());
-}
-
-TEST(AppDelegate, OpenPanelStaysOpenAcrossInterfaces)
-{
-    AppHarness harness;
-    harness.launch();
-    AppDelegate& app = harness.app();
-    app.setScreenAreaOverride(QRect(0, 0, 1440, 900));
-    app.toggleScreenKeyboard();
-    processEvents();
-    for (const bool strip : {true, false}) {
-        SCOPED_TRACE(strip);
-        app.setStripMode(strip);
+        // Wider: the row follows the right edge, the labels stay, the band is 82.
+        app.window()->resize(1300, app.window()->height() + 100);
         processEvents();
-        EXPECT_TRUE(app.typingPanel()->isVisible());
-        EXPECT_TRUE(app.keyboardButton()->isChecked());
-        EXPECT_TRUE(app.typingView()->hasFocus());
+        EXPECT_EQ(frameOf(app, app.inputMenu()).x, app.rootView()->width() - 550);
+        EXPECT_EQ(app.brandLabel()->x(), 106);
+        EXPECT_EQ(app.canvasWidget()->height(), app.rootView()->height() - 82);
+        // Never smaller than 920 × 520.
+        app.window()->resize(400, 300);
+        processEvents();
+        EXPECT_GE(app.rootView()->width(), 920);
+        EXPECT_GE(app.rootView()->height(), 520);
     }
-}
 
-TEST(AppDelegate, WideStripModulesResizeFromTheirHandles)
-{
-    AppHarness harness;
-    harness.launch();
-    AppDelegate& app = harness.app();
-    app.setScreenAreaOverride(QRect(0, 0, 2560, 1440));
-    app.setStripMode(true);
-    processEvents();
-    ASSERT_EQ(app.rootView()->width(), 2560);
-    ResizeHandleView* left = app.leftResizeHandle();
-    ASSERT_TRUE(left->isVisible());
-    EXPECT_EQ(left->geometry(), QRect(440, 0, 10, 100));
-    EXPECT_EQ(app.rightResizeHandle()->geometry(), QRect(1755 + 760 - 5, 0, 10, 100));
-
-    const auto drag = [&](QWidget* handle, std::initializer_list<int> moves) {
-        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, QPoint(5, 50));
-        const QPoint start = handle->mapTo(app.window(), QPoint(5, 50));
-        for (int dx : moves) {
-            QMouseEvent move(QEvent::MouseMove, handle->mapFrom(app.window(), start + QPoint(dx, 0)),
-                             handle->mapToGlobal(handle->mapFrom(app.window(), start + QPoint(dx, 0))), Qt::NoButton,
-                             Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(handle, &move);
+    TEST(AppDelegate, LanguageComesFromTheSettingsFile)
+    {
+        struct Row {
+            const char* contents;
+            const char* language;
+            const char* autoTitle;
+        };
+        const Row rows[] = {
+            { nullptr, "en", "Key: Auto" },
+            { "[General]\nOrvaneLanguage=zh\n", "zh", "调性: 自动" },
+            { "[General]\nOrvaneLanguage=fr\n", "en", "Key: Auto" },
+            { "\x01\x02garbage=[[[\n\xff\xfe", "en", "Key: Auto" },
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.contents ? row.contents : "(no file)");
+            AppHarness harness;
+            if (row.contents)
+                harness.writeSettings(row.contents);
+            harness.launch();
+            EXPECT_EQ(harness.app().language(), QLatin1String(row.language));
+            EXPECT_EQ(harness.app().keyMenu()->itemText(0), QString::fromUtf8(row.autoTitle));
+            // The next switch is stored whatever the file held before.
+            harness.app().toggleLanguage();
+            const QString expected = QLatin1String(row.language) == QLatin1String("zh")
+                ? QStringLiteral("en")
+                : QStringLiteral("zh");
+            EXPECT_EQ(QSettings(harness.settingsPath(), QSettings::IniFormat)
+                          .value(QStringLiteral("OrvaneLanguage"))
+                          .toString(),
+                expected);
         }
-    };
-    drag(left, {-100});
-    EXPECT_EQ(app.leftModuleWidth(), 460);
-    // Measured from the mouse-down point: out and back gives the start width.
-    drag(left, {-50, 0});
-    EXPECT_EQ(app.leftModuleWidth(), 460);
-    drag(left, {-1000});
-    EXPECT_EQ(app.leftModuleWidth(), 805);
-    drag(left, {5000});
-    EXPECT_EQ(app.leftModuleWidth(), 360);
-    drag(app.rightResizeHandle(), {40});
-    EXPECT_EQ(app.rightModuleWidth(), 800);
-    drag(app.rightResizeHandle(), {400});
-    EXPECT_EQ(app.rightModuleWidth(), 805);  // no room beyond 2560 − 950 − 805
+    }
 
-    // Outside the strip the drags do nothing.
-    app.setStripMode(false);
-    app.resizeLeftModuleBy(-200, true);
-    EXPECT_EQ(app.leftModuleWidth(), 360);
-}
+    TEST(AppDelegate, LanguageSwitchPersistsAndRetitlesEverything)
+    {
+        AppHarness harness;
+        harness.writeSettings("[General]\nOrvaneLanguage=fr\nOrvaneKeyName=Eb\n");
+        harness.launch();
+        AppDelegate& app = harness.app();
+        // A stored key never survives a launch.
+        EXPECT_EQ(app.canvas()->keyName(), std::nullopt);
+        EXPECT_FALSE(QSettings(harness.settingsPath(), QSettings::IniFormat)
+                         .contains(QStringLiteral("OrvaneKeyName")));
 
-TEST(AppDelegate, PinningSurvivesSwitchingInterfaces)
-{
-    AppHarness harness;
-    harness.launch();
-    AppDelegate& app = harness.app();
-    app.togglePinned();
-    EXPECT_TRUE(app.window()->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
-    app.setStripMode(true);
-    app.setStripMode(false);
-    processEvents();
-    EXPECT_TRUE(app.window()->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_TRUE(app.pinButton()->isChecked());
-    EXPECT_EQ(app.pinButton()->property("symbol").toString(), QStringLiteral("pin.fill"));
-    app.toggleLanguage();
-    EXPECT_EQ(app.pinButton()->toolTip(), QStringLiteral("取消窗口置顶"));
-    app.togglePinned();
-    EXPECT_FALSE(app.window()->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_EQ(app.pinButton()->property("symbol").toString(), QStringLiteral("pin"));
-}
+        const int eFlatMajor = app.keyMenu()->findData(QStringLiteral("Eb"));
+        ASSERT_GT(eFlatMajor, 0);
+        app.keyMenu()->setCurrentIndex(eFlatMajor);
+        app.keyChanged(eFlatMajor);
+        EXPECT_EQ(app.canvas()->keyName(), std::optional<std::string>("Eb"));
 
-OVUpdateInfo update(const std::string& version, bool force, const std::string& notes = {},
-                    const std::string& url = "https://github.com/orvanelabs/orvane/releases")
-{
-    return OVUpdateInfo{true, force, version, notes, url};
-}
+        const auto texts = [&] {
+            return QStringList { app.keyMenu()->currentText(), app.languageButton()->toolTip(),
+                app.pinButton()->toolTip(), app.layoutButton()->toolTip(), app.keyboardButton()->toolTip(),
+                app.updateButton()->toolTip(), app.inputMenu()->itemText(0),
+                app.toggleKeyboardAction()->text(), app.clearAction()->text(), app.quitAction()->text() };
+        };
+        const QStringList english = texts();
+        EXPECT_EQ(english,
+            (QStringList { QStringLiteral("E♭ major"), "Switch to Chinese", "Keep Window on Top",
+                "Switch to Strip Interface", "Show Virtual Keyboard (Ctrl+K)", "Check for Updates",
+                "All Devices", "Toggle Screen Keyboard", "Clear MIDI Notes", "Quit Orvane" }));
 
-TEST(AppDelegateUpdates, SilentMandatoryUpdateIsAnnouncedOncePerVersion)
-{
-    AppHarness harness;
-    harness.launch();
-    harness.app().performSilentUpdateCheck();
-    harness.update().answer(update("2.0.0", true));
-    ASSERT_EQ(harness.dialogs().shown.size(), 1u);
-    EXPECT_EQ(harness.dialogs().shown[0].title, QStringLiteral("Orvane 2.0.0 Is Available"));
-    EXPECT_EQ(harness.dialogs().shown[0].text, QStringLiteral("This update is required.\n\nNo release notes were provided."));
-    EXPECT_EQ(harness.dialogs().shown[0].buttons, QStringList{QStringLiteral("Update Now")});
-    EXPECT_TRUE(harness.app().updateTinted());
-    EXPECT_EQ(harness.app().updateButton()->toolTip(), QStringLiteral("New version available — 2.0.0"));
-    EXPECT_EQ(QSettings(harness.settingsPath(), QSettings::IniFormat).value(QStringLiteral("OVUpdateLastSeenVersion")).toString(),
-              QStringLiteral("2.0.0"));
+        app.toggleLanguage();
+        EXPECT_EQ(QSettings(harness.settingsPath(), QSettings::IniFormat)
+                      .value(QStringLiteral("OrvaneLanguage"))
+                      .toString(),
+            QStringLiteral("zh"));
+        EXPECT_EQ(texts(),
+            (QStringList { QStringLiteral("E♭ 大调"), "切换为英文", "窗口置顶", "切换到横条界面",
+                "显示虚拟键盘 (Ctrl+K)", "检查更新", "全部设备", "切换虚拟键盘", "清除 MIDI 音符",
+                "退出 Orvane" }));
+        EXPECT_EQ(app.canvas()->keyName(), std::optional<std::string>("Eb"));
 
-    // The next launch with the same answer: only the orange button.
-    harness.relaunch();
-    harness.app().performSilentUpdateCheck();
-    harness.update().answer(update("2.0.0", true));
-    EXPECT_EQ(harness.dialogs().shown.size(), 1u);
-    EXPECT_TRUE(harness.app().updateTinted());
+        app.toggleLanguage();
+        EXPECT_EQ(texts(), english);
+    }
 
-    // Failures and optional updates never show a dialog.
-    harness.relaunch();
-    harness.app().performSilentUpdateCheck();
-    harness.update().answer(std::nullopt, OrvaneUpdateError(serviceUnavailableMessage));
-    harness.app().performSilentUpdateCheck();
-    harness.update().answer(update("2.1.0", false, "Faster."));
-    EXPECT_EQ(harness.dialogs().shown.size(), 1u);
-    EXPECT_TRUE(harness.app().updateTinted());
-}
+    TEST(AppDelegate, MainMenuHoldsItsThreeCommands)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        const QList<QAction*> top = app.menuBar()->actions();
+        ASSERT_EQ(top.size(), 1);
+        EXPECT_EQ(top[0]->text(), QStringLiteral("Orvane"));
+        const QList<QAction*> items = top[0]->menu()->actions();
+        ASSERT_EQ(items.size(), 4);
+        EXPECT_EQ(items[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+K")));
+        EXPECT_EQ(items[1]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+K")));
+        EXPECT_TRUE(items[2]->isSeparator());
+        EXPECT_EQ(items[3]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
 
-TEST(AppDelegateUpdates, ManualCheckIsBusyThenReportsItsOutcome)
-{
-    AppHarness harness;
-    harness.writeSettings("[General]\nOrvaneLanguage=zh\n");
-    harness.launch();
-    AppDelegate& app = harness.app();
-    app.checkForUpdates();
-    EXPECT_TRUE(app.checkingForUpdate());
-    EXPECT_FALSE(app.updateButton()->isEnabled());
-    EXPECT_EQ(app.updateButton()->toolTip(), QStringLiteral("正在检查更新"));
-    app.checkForUpdates();  // exclusive while in flight
-    app.performSilentUpdateCheck();
-    EXPECT_EQ(harness.update().checks, 1);
+        // Ctrl+Shift+K clears, distinct from Ctrl+K.
+        harness.manager().noteOn(60);
+        items[1]->trigger();
+        EXPECT_TRUE(harness.manager().activeNotes().empty());
+        EXPECT_FALSE(app.typingPanel());
+    }
 
-    harness.update().answer(OVUpdateInfo{false, false, "1.0.0", "", ""});
-    EXPECT_FALSE(app.checkingForUpdate());
-    EXPECT_TRUE(app.updateButton()->isEnabled());
-    ASSERT_EQ(harness.dialogs().shown.size(), 1u);
-    EXPECT_EQ(harness.dialogs().shown[0].title, QStringLiteral("已是最新版本"));
-    EXPECT_EQ(harness.dialogs().shown[0].text, QStringLiteral("Orvane 1.0.0"));
-    EXPECT_EQ(harness.dialogs().shown[0].buttons, QStringList{QStringLiteral("好")});
+    TEST(AppDelegate, KeyMenuListsThirtyKeysInTwoGroups)
+    {
+        AppHarness harness;
+        harness.launch();
+        const QStringList items = itemTexts(harness.app().keyMenu());
+        ASSERT_EQ(items.size(), 33);
+        EXPECT_EQ(items[0], QStringLiteral("Key: Auto"));
+        EXPECT_EQ(items[1], QStringLiteral("---"));
+        EXPECT_EQ(items[2], QStringLiteral("C♯ major"));
+        EXPECT_EQ(items[11], QStringLiteral("B♭ major"));
+        EXPECT_EQ(items[16], QStringLiteral("C♭ major"));
+        EXPECT_EQ(items[17], QStringLiteral("---"));
+        EXPECT_EQ(items[18], QStringLiteral("A♯ minor"));
+        EXPECT_EQ(items[32], QStringLiteral("A♭ minor"));
+        EXPECT_EQ(harness.app().keyMenu()->currentIndex(), 0);
 
-    // A failure of any kind: try again later.
-    app.checkForUpdates();
-    harness.update().answer(std::nullopt, UpdateError{"QNetworkReply", 3, "Host not found"});
-    ASSERT_EQ(harness.dialogs().shown.size(), 2u);
-    EXPECT_EQ(harness.dialogs().shown[1].title, QStringLiteral("检查更新失败"));
-    EXPECT_EQ(harness.dialogs().shown[1].text, QStringLiteral("请稍后重试。"));
-    EXPECT_EQ(app.updateButton()->toolTip(), QStringLiteral("检查更新"));
-}
+        // "Key: Auto" after a key clears it.
+        AppDelegate& app = harness.app();
+        app.keyChanged(5);
+        EXPECT_TRUE(app.canvas()->keyName().has_value());
+        app.keyChanged(0);
+        EXPECT_EQ(app.canvas()->keyName(), std::nullopt);
+    }
 
-TEST(AppDelegateUpdates, KnownUpdateOpensOnlyAnAllowedDownloadPage)
-{
-    AppHarness harness;
-    harness.launch();
-    AppDelegate& app = harness.app();
-    harness.dialogs().choose = QStringLiteral("Later");
-    app.checkForUpdates();
-    harness.update().answer(update("1.2.0", false, "Better chords."));
-    ASSERT_EQ(harness.dialogs().shown.size(), 1u);
-    EXPECT_EQ(harness.dialogs().shown[0].text, QStringLiteral("Better chords."));
-    EXPECT_EQ(harness.dialogs().shown[0].buttons, (QStringList{"Update Now", "Later"}));
-    EXPECT_TRUE(harness.dialogs().opened.empty());
+    TEST(AppDelegate, InputMenuFollowsTheManagerDevices)
+    {
+        AppHarness harness;
+        MIDIObjectRef second = 0;
+        harness.launch([&](MemoryMIDIPlatform& service) {
+            service.addSource(std::string("Keys"));
+            second = service.addSource(std::string("Keys"));
+        });
+        AppDelegate& app = harness.app();
+        const QStringList items = itemTexts(app.inputMenu());
+        // Both same-named sources appear, each at its device index + 1.
+        ASSERT_EQ(items.size(), int(harness.manager().devices().size()) + 1);
+        EXPECT_EQ(items[0], QStringLiteral("All Devices"));
+        EXPECT_EQ(items.count(QStringLiteral("Keys")), 2);
+        EXPECT_TRUE(app.inputMenu()->isEnabled());
+        EXPECT_EQ(app.inputMenu()->toolTip(), QStringLiteral("Send MIDI from your DAW to Orvane MIDI In."));
 
-    // Known now: a click shows it again without asking the service.
-    harness.dialogs().choose = QStringLiteral("Update Now");
-    app.checkForUpdates();
-    EXPECT_EQ(harness.update().checks, 1);
-    ASSERT_EQ(harness.dialogs().opened.size(), 1u);
-    EXPECT_EQ(harness.dialogs().opened[0], QUrl(QStringLiteral("https://github.com/orvanelabs/orvane/releases")));
+        const int secondKeys = items.lastIndexOf(QStringLiteral("Keys"));
+        app.deviceChanged(secondKeys);
+        EXPECT_EQ(harness.manager().selectedIndex(), secondKeys - 1);
+        EXPECT_EQ(harness.manager().devices()[std::size_t(secondKeys - 1)].endpoint, second);
 
-    // The browser fails to open it: its own error.
-    harness.dialogs().openSucceeds = false;
-    app.checkForUpdates();
-    EXPECT_EQ(harness.dialogs().shown.back().title, QStringLiteral("Update check failed"));
-    EXPECT_EQ(harness.dialogs().shown.back().text, QStringLiteral("Couldn't open the download page."));
+        // The selected device goes away: the rebuilt menu shows All Devices.
+        harness.platform().removeSource(second);
+        processEvents();
+        EXPECT_EQ(app.inputMenu()->currentIndex(), 0);
+        EXPECT_EQ(itemTexts(app.inputMenu()).count(QStringLiteral("Keys")), 1);
+    }
 
-    // A link outside the allowed domains is never handed to the browser.
-    harness.dialogs().openSucceeds = true;
-    const std::size_t opened = harness.dialogs().opened.size();
-    app.showAvailableUpdate(update("9.9.9", false, "", "https://downloads.example.net/orvane.deb"));
-    EXPECT_EQ(harness.dialogs().opened.size(), opened);
-    EXPECT_EQ(harness.dialogs().shown.back().text, QStringLiteral("Couldn't open the download page."));
-}
+    TEST(AppDelegate, InputMenuSaysSoWhenMIDICannotStart)
+    {
+        AppHarness harness;
+        harness.launch([](MemoryMIDIPlatform& service) { service.failClientCreate = true; });
+        AppDelegate& app = harness.app();
+        EXPECT_EQ(itemTexts(app.inputMenu()), QStringList { QStringLiteral("All Devices") });
+        EXPECT_FALSE(app.inputMenu()->isEnabled());
+        EXPECT_EQ(app.inputMenu()->toolTip(),
+            QStringLiteral("Orvane MIDI In could not start. Try reopening the app."));
+        EXPECT_TRUE(app.window()->isVisible());
+    }
 
-TEST(TranslationIcon, IsBrighterWhileChineseIsShown)
-{
-    testing::application();
-    const auto brightest = [](bool chinese) {
-        const QImage image = translationIconPicture(chinese, 2);
-        EXPECT_EQ(image.size(), QSize(36, 36));
-        int level = 0;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                const QColor pixel = image.pixelColor(x, y);
-                if (pixel.alpha() == 255)
-                    level = std::max(level, pixel.red());
+    TEST(AppDelegate, CtrlKTogglesThePanelAndHidingReleasesEverything)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        // Immediately after launch the canvas takes Ctrl+K.
+        QTest::keyClick(app.canvasWidget(), Qt::Key_K, Qt::ControlModifier);
+        processEvents();
+        ASSERT_TRUE(app.typingPanel());
+        ASSERT_TRUE(app.typingPanel()->isVisible());
+        EXPECT_TRUE(app.typingView()->hasFocus());
+        EXPECT_TRUE(app.keyboardButton()->isChecked());
+        EXPECT_EQ(app.keyboardButton()->toolTip(), QStringLiteral("Hide Virtual Keyboard (Ctrl+K)"));
+        EXPECT_EQ(app.typingPanel()->windowTitle(), QStringLiteral("Virtual Keyboard - Orvane"));
+        EXPECT_EQ(app.typingView()->size(), QSize(608, 198));
+        // Centred over the main window.
+        const QRect main = app.window()->frameGeometry();
+        EXPECT_EQ(app.typingPanel()->frameGeometry().x(), main.x() + main.width() / 2 - 304);
+        EXPECT_EQ(app.typingPanel()->frameGeometry().y(), main.y() + main.height() - 246);
+
+        TypingView* view = app.typingView();
+        sendKey(view, QEvent::KeyPress, kScanTab, Qt::Key_Tab);
+        sendKey(view, QEvent::KeyPress, kScanA, Qt::Key_A);
+        sendKey(view, QEvent::KeyPress, kScanW, Qt::Key_W);
+        EXPECT_EQ(harness.manager().activeNotes(), (std::set<int> { 60, 61 }));
+        EXPECT_TRUE(harness.manager().sustain());
+
+        // Ctrl+K inside the panel hides it; nothing typed stays down.
+        QTest::keyClick(view, Qt::Key_K, Qt::ControlModifier);
+        processEvents();
+        EXPECT_FALSE(app.typingPanel()->isVisible());
+        EXPECT_TRUE(harness.manager().activeNotes().empty());
+        EXPECT_FALSE(harness.manager().sustain());
+        EXPECT_FALSE(app.keyboardButton()->isChecked());
+        EXPECT_EQ(app.keyboardButton()->toolTip(), QStringLiteral("Show Virtual Keyboard (Ctrl+K)"));
+
+        // Reopened, the panel follows the main window when it moves.
+        app.toggleScreenKeyboard();
+        processEvents();
+        const QPoint panelAt = app.typingPanel()->pos();
+        const QPoint windowAt = app.window()->pos();
+        app.window()->move(windowAt + QPoint(40, 25));
+        processEvents();
+        ASSERT_NE(app.window()->pos(), windowAt);
+        EXPECT_EQ(app.typingPanel()->pos(), panelAt + (app.window()->pos() - windowAt));
+        app.toggleScreenKeyboard();
+
+        // Reopened, the same view keeps its octave; the close button releases too.
+        app.toggleScreenKeyboard();
+        EXPECT_EQ(app.typingView(), view);
+        sendKey(view, QEvent::KeyPress, kScanD, Qt::Key_D);
+        app.typingPanel()->close();
+        processEvents();
+        EXPECT_TRUE(harness.manager().activeNotes().empty());
+        EXPECT_FALSE(app.keyboardButton()->isChecked());
+    }
+
+    TEST(AppDelegate, TypedKeysPlayByPositionWhateverTheLayout)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        app.toggleScreenKeyboard();
+        processEvents();
+        TypingView* view = app.typingView();
+        MIDIManager& manager = harness.manager();
+
+        // The Qt key is what a French layout reports; the position decides.
+        sendKey(view, QEvent::KeyPress, kScanA, Qt::Key_Q);
+        sendKey(view, QEvent::KeyPress, kScanApostrophe, Qt::Key_Ugrave);
+        EXPECT_EQ(manager.activeNotes(), (std::set<int> { 60, 77 }));
+        // Auto-repeat neither retriggers nor releases.
+        sendKey(view, QEvent::KeyRelease, kScanA, Qt::Key_Q, Qt::NoModifier, true);
+        sendKey(view, QEvent::KeyPress, kScanA, Qt::Key_Q, Qt::NoModifier, true);
+        EXPECT_EQ(manager.activeNotes(), (std::set<int> { 60, 77 }));
+        // An octave change while A is down: A still stops its own note.
+        sendKey(view, QEvent::KeyPress, kScanX, Qt::Key_X);
+        sendKey(view, QEvent::KeyRelease, kScanA, Qt::Key_Q);
+        sendKey(view, QEvent::KeyRelease, kScanApostrophe, Qt::Key_Ugrave);
+        EXPECT_TRUE(manager.activeNotes().empty());
+        sendKey(view, QEvent::KeyPress, kScanA, Qt::Key_A);
+        EXPECT_EQ(manager.activeNotes(), (std::set<int> { 72 }));
+        sendKey(view, QEvent::KeyRelease, kScanA, Qt::Key_A);
+        // Tab is the pedal and never moves the focus.
+        sendKey(view, QEvent::KeyPress, kScanTab, Qt::Key_Tab);
+        sendKey(view, QEvent::KeyPress, kScanG, Qt::Key_G);
+        sendKey(view, QEvent::KeyRelease, kScanG, Qt::Key_G);
+        EXPECT_EQ(manager.activeNotes(), (std::set<int> { 79 }));
+        EXPECT_TRUE(view->hasFocus());
+        sendKey(view, QEvent::KeyRelease, kScanTab, Qt::Key_Tab);
+        EXPECT_TRUE(manager.activeNotes().empty());
+        // Z twice from 72, then K alone plays base + 12.
+        sendKey(view, QEvent::KeyPress, kScanZ, Qt::Key_Z);
+        sendKey(view, QEvent::KeyPress, kScanZ, Qt::Key_Z);
+        EXPECT_EQ(view->keyboardBase(), 48);
+        sendKey(view, QEvent::KeyPress, kScanK, Qt::Key_K);
+        EXPECT_EQ(manager.activeNotes(), (std::set<int> { 60 }));
+        // Letters in the main window play nothing.
+        app.toggleScreenKeyboard();
+        manager.clear();
+        QTest::keyClick(app.canvasWidget(), Qt::Key_A);
+        EXPECT_TRUE(manager.activeNotes().empty());
+    }
+
+    TEST(AppDelegate, StripModeRestoresTheExactStandardFrame)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        app.setScreenAreaOverride(QRect(0, 0, 1440, 900));
+        app.window()->setGeometry(QRect(123, 77, 1000, 600));
+        processEvents();
+        const QRect before = app.window()->geometry();
+
+        app.setStripMode(true);
+        processEvents();
+        EXPECT_TRUE(app.stripMode());
+        EXPECT_EQ(app.window()->geometry(), QRect(0, 800, 1440, 100));
+        EXPECT_FALSE(app.window()->menuBar()->isVisible());
+        EXPECT_FALSE(app.updateButton()->isVisible());
+        EXPECT_FALSE(app.leftResizeHandle()->isVisible());
+        EXPECT_TRUE(app.layoutButton()->isChecked());
+        EXPECT_EQ(app.layoutButton()->toolTip(), QStringLiteral("Switch to Standard Interface"));
+        // Left module of a 1440 strip: scale 1, menus at x 144.
+        EXPECT_EQ(frameOf(app, app.inputMenu()), (BottomLeftFrame { 144, 61, 146, 26 }));
+        EXPECT_EQ(frameOf(app, app.pinButton()), (BottomLeftFrame { 109, 17, 28, 26 }));
+        // Shortcuts still work with the menu bar hidden.
+        EXPECT_TRUE(app.window()->actions().contains(app.toggleKeyboardAction()));
+
+        app.setStripMode(true); // the same value changes nothing
+        EXPECT_EQ(app.window()->geometry(), QRect(0, 800, 1440, 100));
+
+        // Without a title bar the strip moves by its background.
+        QWidget* canvas = app.canvasWidget();
+        const QPoint stripAt = app.window()->pos();
+        QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(700, 50));
+        QMouseEvent drag(QEvent::MouseMove, QPointF(700, 20), canvas->mapToGlobal(QPointF(700, 20)),
+            Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &drag);
+        QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(700, 20));
+        EXPECT_EQ(app.window()->pos(), stripAt + QPoint(0, -30));
+        app.fitStripToCurrentScreen();
+
+        app.setStripMode(false);
+        processEvents();
+        EXPECT_EQ(app.window()->geometry(), before);
+        EXPECT_TRUE(app.window()->menuBar()->isVisible());
+        EXPECT_TRUE(app.updateButton()->isVisible());
+        EXPECT_EQ(app.rootView()->height(), 600 - app.window()->menuBar()->height());
+    }
+
+    TEST(AppDelegate, OpenPanelStaysOpenAcrossInterfaces)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        app.setScreenAreaOverride(QRect(0, 0, 1440, 900));
+        app.toggleScreenKeyboard();
+        processEvents();
+        for (const bool strip : { true, false }) {
+            SCOPED_TRACE(strip);
+            app.setStripMode(strip);
+            processEvents();
+            EXPECT_TRUE(app.typingPanel()->isVisible());
+            EXPECT_TRUE(app.keyboardButton()->isChecked());
+            EXPECT_TRUE(app.typingView()->hasFocus());
+        }
+    }
+
+    TEST(AppDelegate, WideStripModulesResizeFromTheirHandles)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        app.setScreenAreaOverride(QRect(0, 0, 2560, 1440));
+        app.setStripMode(true);
+        processEvents();
+        ASSERT_EQ(app.rootView()->width(), 2560);
+        ResizeHandleView* left = app.leftResizeHandle();
+        ASSERT_TRUE(left->isVisible());
+        EXPECT_EQ(left->geometry(), QRect(440, 0, 10, 100));
+        EXPECT_EQ(app.rightResizeHandle()->geometry(), QRect(1755 + 760 - 5, 0, 10, 100));
+
+        const auto drag = [&](QWidget* handle, std::initializer_list<int> moves) {
+            QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, QPoint(5, 50));
+            const QPoint start = handle->mapTo(app.window(), QPoint(5, 50));
+            for (int dx : moves) {
+                QMouseEvent move(QEvent::MouseMove, handle->mapFrom(app.window(), start + QPoint(dx, 0)),
+                    handle->mapToGlobal(handle->mapFrom(app.window(), start + QPoint(dx, 0))), Qt::NoButton,
+                    Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(handle, &move);
             }
-        }
-        return level;
-    };
-    EXPECT_NEAR(brightest(true), 235, 3);   // white 0.92
-    EXPECT_NEAR(brightest(false), 179, 3);  // white 0.7
-}
+        };
+        drag(left, { -100 });
+        EXPECT_EQ(app.leftModuleWidth(), 460);
+        // Measured from the mouse-down point: out and back gives the start width.
+        drag(left, { -50, 0 });
+        EXPECT_EQ(app.leftModuleWidth(), 460);
+        drag(left, { -1000 });
+        EXPECT_EQ(app.leftModuleWidth(), 805);
+        drag(left, { 5000 });
+        EXPECT_EQ(app.leftModuleWidth(), 360);
+        drag(app.rightResizeHandle(), { 40 });
+        EXPECT_EQ(app.rightModuleWidth(), 800);
+        drag(app.rightResizeHandle(), { 400 });
+        EXPECT_EQ(app.rightModuleWidth(), 805); // no room beyond 2560 − 950 − 805
 
-TEST(AppDelegate, ShutdownRunsOnceInOrder)
-{
-    AppHarness harness;
-    harness.launch();
-    AppDelegate& app = harness.app();
-    app.toggleScreenKeyboard();
-    sendKey(app.typingView(), QEvent::KeyPress, kScanA, Qt::Key_A);
-    app.applicationWillTerminate();
-    app.applicationWillTerminate();
-    EXPECT_EQ(app.shutdownCount, 1);
-    EXPECT_TRUE(app.terminating());
-    EXPECT_FALSE(harness.manager().hasDAWInput());
-    EXPECT_FALSE(app.typingPanel()->isVisible());
-}
+        // Outside the strip the drags do nothing.
+        app.setStripMode(false);
+        app.resizeLeftModuleBy(-200, true);
+        EXPECT_EQ(app.leftModuleWidth(), 360);
+    }
 
-TEST(AppDelegate, NotesRedrawWithoutAnyTimer)
-{
-    AppHarness harness;
-    harness.launch();
-    AppDelegate& app = harness.app();
-    // A note into the destination reaches the manager through the main queue.
-    EXPECT_TRUE(harness.platform().sendToDestination({0x20903C64}));
-    processEvents();
-    EXPECT_EQ(harness.manager().activeNotes(), (std::set<int>{60}));
-    EXPECT_TRUE(app.canvasWidget()->findChildren<QTimer*>().isEmpty());
-}
+    TEST(AppDelegate, PinningSurvivesSwitchingInterfaces)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        app.togglePinned();
+        EXPECT_TRUE(app.window()->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+        app.setStripMode(true);
+        app.setStripMode(false);
+        processEvents();
+        EXPECT_TRUE(app.window()->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_TRUE(app.pinButton()->isChecked());
+        EXPECT_EQ(app.pinButton()->property("symbol").toString(), QStringLiteral("pin.fill"));
+        app.toggleLanguage();
+        EXPECT_EQ(app.pinButton()->toolTip(), QStringLiteral("取消窗口置顶"));
+        app.togglePinned();
+        EXPECT_FALSE(app.window()->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_EQ(app.pinButton()->property("symbol").toString(), QStringLiteral("pin"));
+    }
 
-}  // namespace
-}  // namespace orvane
+    OVUpdateInfo update(const std::string& version, bool force, const std::string& notes = {},
+        const std::string& url = "https://github.com/orvanelabs/orvane/releases")
+    {
+        return OVUpdateInfo { true, force, version, notes, url };
+    }
+
+    TEST(AppDelegateUpdates, SilentMandatoryUpdateIsAnnouncedOncePerVersion)
+    {
+        AppHarness harness;
+        harness.launch();
+        harness.app().performSilentUpdateCheck();
+        harness.update().answer(update("2.0.0", true));
+        ASSERT_EQ(harness.dialogs().shown.size(), 1u);
+        EXPECT_EQ(harness.dialogs().shown[0].title, QStringLiteral("Orvane 2.0.0 Is Available"));
+        EXPECT_EQ(harness.dialogs().shown[0].text,
+            QStringLiteral("This update is required.\n\nNo release notes were provided."));
+        EXPECT_EQ(harness.dialogs().shown[0].buttons, QStringList { QStringLiteral("Update Now") });
+        EXPECT_TRUE(harness.app().updateTinted());
+        EXPECT_EQ(harness.app().updateButton()->toolTip(), QStringLiteral("New version available — 2.0.0"));
+        EXPECT_EQ(QSettings(harness.settingsPath(), QSettings::IniFormat)
+                      .value(QStringLiteral("OVUpdateLastSeenVersion"))
+                      .toString(),
+            QStringLiteral("2.0.0"));
+
+        // The next launch with the same answer: only the orange button.
+        harness.relaunch();
+        harness.app().performSilentUpdateCheck();
+        harness.update().answer(update("2.0.0", true));
+        EXPECT_EQ(harness.dialogs().shown.size(), 1u);
+        EXPECT_TRUE(harness.app().updateTinted());
+
+        // Failures and optional updates never show a dialog.
+        harness.relaunch();
+        harness.app().performSilentUpdateCheck();
+        harness.update().answer(std::nullopt, OrvaneUpdateError(serviceUnavailableMessage));
+        harness.app().performSilentUpdateCheck();
+        harness.update().answer(update("2.1.0", false, "Faster."));
+        EXPECT_EQ(harness.dialogs().shown.size(), 1u);
+        EXPECT_TRUE(harness.app().updateTinted());
+    }
+
+    TEST(AppDelegateUpdates, ManualCheckIsBusyThenReportsItsOutcome)
+    {
+        AppHarness harness;
+        harness.writeSettings("[General]\nOrvaneLanguage=zh\n");
+        harness.launch();
+        AppDelegate& app = harness.app();
+        app.checkForUpdates();
+        EXPECT_TRUE(app.checkingForUpdate());
+        EXPECT_FALSE(app.updateButton()->isEnabled());
+        EXPECT_EQ(app.updateButton()->toolTip(), QStringLiteral("正在检查更新"));
+        app.checkForUpdates(); // exclusive while in flight
+        app.performSilentUpdateCheck();
+        EXPECT_EQ(harness.update().checks, 1);
+
+        harness.update().answer(OVUpdateInfo { false, false, "1.0.0", "", "" });
+        EXPECT_FALSE(app.checkingForUpdate());
+        EXPECT_TRUE(app.updateButton()->isEnabled());
+        ASSERT_EQ(harness.dialogs().shown.size(), 1u);
+        EXPECT_EQ(harness.dialogs().shown[0].title, QStringLiteral("已是最新版本"));
+        EXPECT_EQ(harness.dialogs().shown[0].text, QStringLiteral("Orvane 1.0.0"));
+        EXPECT_EQ(harness.dialogs().shown[0].buttons, QStringList { QStringLiteral("好") });
+
+        // A failure of any kind: try again later.
+        app.checkForUpdates();
+        harness.update().answer(std::nullopt, UpdateError { "QNetworkReply", 3, "Host not found" });
+        ASSERT_EQ(harness.dialogs().shown.size(), 2u);
+        EXPECT_EQ(harness.dialogs().shown[1].title, QStringLiteral("检查更新失败"));
+        EXPECT_EQ(harness.dialogs().shown[1].text, QStringLiteral("请稍后重试。"));
+        EXPECT_EQ(app.updateButton()->toolTip(), QStringLiteral("检查更新"));
+    }
+
+    TEST(AppDelegateUpdates, KnownUpdateOpensOnlyAnAllowedDownloadPage)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        harness.dialogs().choose = QStringLiteral("Later");
+        app.checkForUpdates();
+        harness.update().answer(update("1.2.0", false, "Better chords."));
+        ASSERT_EQ(harness.dialogs().shown.size(), 1u);
+        EXPECT_EQ(harness.dialogs().shown[0].text, QStringLiteral("Better chords."));
+        EXPECT_EQ(harness.dialogs().shown[0].buttons, (QStringList { "Update Now", "Later" }));
+        EXPECT_TRUE(harness.dialogs().opened.empty());
+
+        // Known now: a click shows it again without asking the service.
+        harness.dialogs().choose = QStringLiteral("Update Now");
+        app.checkForUpdates();
+        EXPECT_EQ(harness.update().checks, 1);
+        ASSERT_EQ(harness.dialogs().opened.size(), 1u);
+        EXPECT_EQ(harness.dialogs().opened[0],
+            QUrl(QStringLiteral("https://github.com/orvanelabs/orvane/releases")));
+
+        // The browser fails to open it: its own error.
+        harness.dialogs().openSucceeds = false;
+        app.checkForUpdates();
+        EXPECT_EQ(harness.dialogs().shown.back().title, QStringLiteral("Update check failed"));
+        EXPECT_EQ(harness.dialogs().shown.back().text, QStringLiteral("Couldn't open the download page."));
+
+        // A link outside the allowed domains is never handed to the browser.
+        harness.dialogs().openSucceeds = true;
+        const std::size_t opened = harness.dialogs().opened.size();
+        app.showAvailableUpdate(update("9.9.9", false, "", "https://downloads.example.net/orvane.deb"));
+        EXPECT_EQ(harness.dialogs().opened.size(), opened);
+        EXPECT_EQ(harness.dialogs().shown.back().text, QStringLiteral("Couldn't open the download page."));
+    }
+
+    TEST(TranslationIcon, IsBrighterWhileChineseIsShown)
+    {
+        testing::application();
+        const auto brightest = [](bool chinese) {
+            const QImage image = translationIconPicture(chinese, 2);
+            EXPECT_EQ(image.size(), QSize(36, 36));
+            int level = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor pixel = image.pixelColor(x, y);
+                    if (pixel.alpha() == 255)
+                        level = std::max(level, pixel.red());
+                }
+            }
+            return level;
+        };
+        EXPECT_NEAR(brightest(true), 235, 3); // white 0.92
+        EXPECT_NEAR(brightest(false), 179, 3); // white 0.7
+    }
+
+    TEST(AppDelegate, ShutdownRunsOnceInOrder)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        app.toggleScreenKeyboard();
+        sendKey(app.typingView(), QEvent::KeyPress, kScanA, Qt::Key_A);
+        app.applicationWillTerminate();
+        app.applicationWillTerminate();
+        EXPECT_EQ(app.shutdownCount, 1);
+        EXPECT_TRUE(app.terminating());
+        EXPECT_FALSE(harness.manager().hasDAWInput());
+        EXPECT_FALSE(app.typingPanel()->isVisible());
+    }
+
+    TEST(AppDelegate, NotesRedrawWithoutAnyTimer)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        // A note into the destination reaches the manager through the main queue.
+        EXPECT_TRUE(harness.platform().sendToDestination({ 0x20903C64 }));
+        processEvents();
+        EXPECT_EQ(harness.manager().activeNotes(), (std::set<int> { 60 }));
+        EXPECT_TRUE(app.canvasWidget()->findChildren<QTimer*>().isEmpty());
+    }
+
+} // namespace
+} // namespace orvane

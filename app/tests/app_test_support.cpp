@@ -12,25 +12,25 @@ namespace orvane::testing {
 
 namespace {
 
-// The offscreen platform says, for every window, that it cannot raise it
-// or pass on size hints; nothing a test looks at depends on either.
-QtMessageHandler previousHandler = nullptr;
+    // The offscreen platform says, for every window, that it cannot raise it
+    // or pass on size hints; nothing a test looks at depends on either.
+    QtMessageHandler previousHandler = nullptr;
 
-void quietOffscreenNotices(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (message.startsWith(QLatin1String("This plugin does not support")))
-        return;
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
+    void quietOffscreenNotices(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (message.startsWith(QLatin1String("This plugin does not support")))
+            return;
+        if (previousHandler)
+            previousHandler(type, context, message);
+    }
 
-}  // namespace
+} // namespace
 
 QApplication& application()
 {
     static int argc = 1;
     static char name[] = "app_tests";
-    static char* argv[] = {name, nullptr};
+    static char* argv[] = { name, nullptr };
     static QApplication* instance = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         previousHandler = qInstallMessageHandler(quietOffscreenNotices);
@@ -63,7 +63,7 @@ void StubUpdateClient::checkWithCompletion(UpdateCompletion completion)
 
 QAbstractButton* RecordingDialogs::run(QMessageBox& box)
 {
-    ShownDialog dialog{box.text(), box.informativeText(), box.property("buttonOrder").toStringList()};
+    ShownDialog dialog { box.text(), box.informativeText(), box.property("buttonOrder").toStringList() };
     if (dialog.buttons.isEmpty()) {
         for (QAbstractButton* button : box.buttons())
             dialog.buttons << button->text();
@@ -82,10 +82,7 @@ bool RecordingDialogs::openURL(const QUrl& url)
     return _log->openSucceeds;
 }
 
-AppHarness::AppHarness()
-{
-    application();
-}
+AppHarness::AppHarness() { application(); }
 
 AppHarness::~AppHarness()
 {
@@ -93,10 +90,7 @@ AppHarness::~AppHarness()
     processEvents();
 }
 
-QString AppHarness::settingsPath() const
-{
-    return _folder.filePath(QStringLiteral("Orvane.ini"));
-}
+QString AppHarness::settingsPath() const { return _folder.filePath(QStringLiteral("Orvane.ini")); }
 
 void AppHarness::writeSettings(const QByteArray& contents)
 {
@@ -135,4 +129,4 @@ void AppHarness::relaunch()
     launch(_prepare);
 }
 
-}  // namespace orvane::testing
+} // namespace orvane::testing

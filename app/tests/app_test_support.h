@@ -28,7 +28,7 @@ void processEvents();
 
 struct UpdateService {
     std::string currentVersion = "1.0.0";
-    std::deque<UpdateCompletion> waiting;  // checks not yet answered
+    std::deque<UpdateCompletion> waiting; // checks not yet answered
     int checks = 0;
 
     void answer(std::optional<OVUpdateInfo> info, std::optional<UpdateError> error = std::nullopt);
@@ -36,7 +36,10 @@ struct UpdateService {
 
 class StubUpdateClient final : public UpdateClient {
 public:
-    explicit StubUpdateClient(std::shared_ptr<UpdateService> service) : _service(std::move(service)) {}
+    explicit StubUpdateClient(std::shared_ptr<UpdateService> service)
+        : _service(std::move(service))
+    {
+    }
     void checkWithCompletion(UpdateCompletion completion) override;
     std::string currentVersion() const override { return _service->currentVersion; }
 
@@ -53,13 +56,16 @@ struct ShownDialog {
 struct DialogLog {
     std::vector<ShownDialog> shown;
     std::vector<QUrl> opened;
-    QString choose;           // text of the button to press; empty presses none
+    QString choose; // text of the button to press; empty presses none
     bool openSucceeds = true;
 };
 
 class RecordingDialogs final : public DialogRunner {
 public:
-    explicit RecordingDialogs(std::shared_ptr<DialogLog> log) : _log(std::move(log)) {}
+    explicit RecordingDialogs(std::shared_ptr<DialogLog> log)
+        : _log(std::move(log))
+    {
+    }
     QAbstractButton* run(QMessageBox& box) override;
     bool openURL(const QUrl& url) override;
 
@@ -95,4 +101,4 @@ private:
     std::unique_ptr<AppDelegate> _app;
 };
 
-}  // namespace orvane::testing
+} // namespace orvane::testing

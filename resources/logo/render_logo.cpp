@@ -39,7 +39,7 @@ QImage drawLogo(int side)
         key.addRoundedRect(QRectF(60 + i * 56.5, keysTop, 50, 100), 8, 8);
         painter.fillPath(key, QColor(238, 236, 230));
     }
-    const int blacks[] = {0, 1, 3, 4, 5};
+    const int blacks[] = { 0, 1, 3, 4, 5 };
     for (int index : blacks) {
         QPainterPath key;
         key.addRoundedRect(QRectF(60 + index * 56.5 + 36, keysTop, 34, 60), 6, 6);
@@ -75,7 +75,7 @@ QImage drawLogo(int side)
     return image;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -83,7 +83,7 @@ int main(int argc, char** argv)
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     if (!drawLogo(512).save(folder + QStringLiteral("/orvane_logo_v1.png")))
         return 1;
-    for (int side : {48, 64, 128, 256}) {
+    for (int side : { 48, 64, 128, 256 }) {
         if (!drawLogo(side).save(folder + QStringLiteral("/orvane_%1.png").arg(side)))
             return 1;
     }

@@ -105,7 +105,7 @@ QString ensureGlyphFonts()
         if (dir.isEmpty())
             return QString();
         const int id
-            = QFontDatabase::addApplicationFont(dir + QStringLiteral("/fonts/NotoMusic-Regular.ttf"));
+            = QFontDatabase::addApplicationFont(dir + QStringLiteral("/fonts/NotoMusic-Regular.otf"));
         if (id < 0)
             return QString();
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
@@ -155,8 +155,9 @@ namespace {
         else if (align == TextAlign::Right)
             alignment = Qt::AlignRight;
         QTextOption option(alignment);
-        // Words wrap; a single word wider than the box breaks where it must.
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        // Words wrap, but a word is never cut: a note name that lost its
+        // accidental would say something else.
+        option.setWrapMode(QTextOption::WordWrap);
         layout.setTextOption(option);
         layout.beginLayout();
         double y = 0;
@@ -171,6 +172,28 @@ namespace {
         return y;
     }
 
+    // Width of the widest word of string in font on this painter's device.
+    double widestWord(QPainter& painter, const QString& string, const QFont& font)
+    {
+        const QFontMetricsF metrics(font, painter.device());
+        double widest = 0;
+        for (const QString& word : string.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            widest = std::max(widest, metrics.horizontalAdvance(word));
+        return widest;
+    }
+
+    // The font made a little smaller when one word would not fit the width
+    // (a wider fallback face, a narrow key or chip); never below 60 %.
+    QFont fontFittingWords(QPainter& painter, const QString& string, double width, const QFont& font)
+    {
+        const double widest = widestWord(painter, string, font);
+        if (widest <= width || widest <= 0)
+            return font;
+        QFont smaller = font;
+        smaller.setPointSizeF(font.pointSizeF() * std::max(width / widest, 0.6));
+        return smaller;
+    }
+
 } // namespace
 
 void text(QPainter& painter, const QString& string, const QRectF& rect, const QFont& font,
@@ -178,7 +201,8 @@ void text(QPainter& painter, const QString& string, const QRectF& rect, const QF
 {
     if (string.isEmpty() || rect.width() <= 0)
         return;
-    QTextLayout layout(string, fontForDevice(painter, font), painter.device());
+    const QFont deviceFont = fontFittingWords(painter, string, rect.width(), fontForDevice(painter, font));
+    QTextLayout layout(string, deviceFont, painter.device());
     std::vector<QTextLine> lines;
     layOut(layout, rect.width(), align, &lines);
     // Lines that would not fit in the box whole are left out rather than
@@ -218,9 +242,11 @@ QFont fittedFont(
     const double minimumPoints = minimumSize * 72.0 / kReferenceDpi;
     QFont fitted = font;
     for (;;) {
-        QTextLayout layout(string, fontForDevice(painter, fitted), painter.device());
-        if (layOut(layout, rect.width(), TextAlign::Left, nullptr) <= rect.height() + 0.5
-            || fitted.pointSizeF() <= minimumPoints)
+        const QFont deviceFont = fontForDevice(painter, fitted);
+        QTextLayout layout(string, deviceFont, painter.device());
+        const bool fits = layOut(layout, rect.width(), TextAlign::Left, nullptr) <= rect.height() + 0.5
+            && widestWord(painter, string, deviceFont) <= rect.width();
+        if (fits || fitted.pointSizeF() <= minimumPoints)
             return fitted;
         fitted.setPointSizeF(std::max(fitted.pointSizeF() * 0.95, minimumPoints));
     }

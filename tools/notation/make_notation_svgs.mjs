@@ -4,7 +4,7 @@
 //
 //   npm pack opentype.js && tar xzf opentype.js-*.tgz
 //   node make_notation_svgs.mjs package/dist/opentype.mjs \
-//        ../../resources/fonts/NotoMusic-Regular.ttf ../../resources/Notation
+//        NotoMusic-Regular.ttf ../../resources/Notation
 //
 // Design units: the staff picture is a 248 x 200 canvas with the treble lines
 // at y = 25.5 ... 71.5 and the bass lines at 143.5 ... 189.5 (gap 11.5). The

@@ -8,12 +8,15 @@
 #include <QFontInfo>
 #include <QGlyphRun>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTextLayout>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvane {
@@ -86,6 +89,42 @@ namespace {
         // Sizes are view points: 15 points of text are 15 pixels on a 96 dpi image.
         QImage image(10, 10, QImage::Format_ARGB32_Premultiplied);
         EXPECT_NEAR(QFontInfo(regular).pixelSize(), 15, 1);
+    }
+
+    // Columns of an image that hold any ink darker than mid grey.
+    std::pair<int, int> inkColumns(const QImage& image)
+    {
+        int first = image.width();
+        int last = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qGray(image.pixel(x, y)) < 128) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+            }
+        }
+        return { first, last };
+    }
+
+    TEST_F(Toolkit, AWordTooWideForItsBoxIsSetSmallerNeverCut)
+    {
+        // A narrow box (a compact chip, a piano key in a small window) must
+        // still show the whole word, set smaller, never its first letters only.
+        const auto inkWidth = [](double boxWidth) {
+            QImage image(120, 30, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            text(painter, QStringLiteral("C#m7"), QRectF(40, 4, boxWidth, 20), InterfaceFontBold(12),
+                Qt::black, TextAlign::Center);
+            painter.end();
+            const auto [first, last] = inkColumns(image);
+            return last - first + 1;
+        };
+        const int whole = inkWidth(80);
+        const int narrow = inkWidth(0.7 * whole);
+        EXPECT_GE(narrow, 0.6 * whole) << "the end of the word was cut off";
+        EXPECT_LE(narrow, 0.75 * whole + 2) << "the word was not set smaller";
     }
 
     TEST_F(Toolkit, ColoursByValue)

@@ -10,9 +10,11 @@
 #include "spelling/spelling.h"
 
 #include <QKeyEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <cmath>
 #include <vector>
 
 namespace orvane {
@@ -268,40 +270,130 @@ void CanvasView::ledgerAtY(QPainter& painter, double y, double x, double gap) co
         StaffDesign::ledgerLineWidth);
 }
 
+namespace {
+
+    // Draws the keyboard: the top line, then each white key with its
+    // separator and C label, then the black keys. With a region given, only
+    // the strokes that can reach it are drawn (the caller clips to it).
+    void drawPianoKeys(QPainter& painter, const QRectF& rect, const ChordResult* chord,
+        const std::set<int>& notes, const QRectF* region)
+    {
+        const LayoutRect keyboard { rect.x(), rect.y(), rect.width(), rect.height() };
+        const double w = rect.width() / kPianoWhiteKeyCount;
+        const QColor accent = accentColor();
+        auto keyColour = [&](int midi, bool black) {
+            if (!notes.contains(midi))
+                return colors::grey(black ? 0.24 : 1.0);
+            if (chord && PitchClassOf(midi) == chord->root)
+                return accent;
+            return colors::grey(black ? 0.42 : 0.66);
+        };
+        // A stroke's pixels lie within its box grown by a pixel each way.
+        auto reaches = [region](const QRectF& box) {
+            return region == nullptr || box.adjusted(-1, -1, 1, 1).intersects(*region);
+        };
+
+        strokeLine(painter, rect.topLeft(), rect.topRight(), colors::grey(0.62), 1.0);
+
+        const QFont labelFont = SystemFont(7);
+        const QColor labelColour = QColor::fromRgbF(0.42f, 0.41f, 0.38f, 1.0f);
+        const QColor separator = colors::grey(0.7);
+        for (int midi = kPianoLowestNote; midi <= kPianoHighestNote; ++midi) {
+            if (IsBlackKeyPitchClass(midi))
+                continue;
+            const LayoutRect key = *pianoKeyRect(midi, keyboard);
+            if (!reaches(QRectF(key.x - w, key.y, 3 * w, key.height)))
+                continue;
+            painter.fillRect(qrect(key), keyColour(midi, false));
+            strokeLine(
+                painter, QPointF(key.right(), key.y), QPointF(key.right(), key.bottom()), separator, 0.7);
+            if (PitchClassOf(midi) == 0) {
+                text(painter, qs(NoteName(midi, Octave::With)),
+                    QRectF(key.x, rect.y() + rect.height() - 17, w, 12), labelFont, labelColour,
+                    TextAlign::Center);
+            }
+        }
+        for (int midi = kPianoLowestNote; midi <= kPianoHighestNote; ++midi) {
+            if (!IsBlackKeyPitchClass(midi))
+                continue;
+            const QRectF key = qrect(*pianoKeyRect(midi, keyboard));
+            if (reaches(key))
+                painter.fillRect(key, keyColour(midi, true));
+        }
+    }
+
+    bool isWhole(double value) { return std::abs(value - std::round(value)) < 1e-6; }
+
+} // namespace
+
 void CanvasView::piano(QPainter& painter, const QRectF& rect, const ChordResult* chord) const
 {
     const std::set<int> notes = activeNotes();
-    const LayoutRect keyboard { rect.x(), rect.y(), rect.width(), rect.height() };
-    const double w = rect.width() / kPianoWhiteKeyCount;
-    const QColor accent = accentColor();
-    auto keyColour = [&](int midi, bool black) {
-        if (!notes.contains(midi))
-            return colors::grey(black ? 0.24 : 1.0);
-        if (chord && PitchClassOf(midi) == chord->root)
-            return accent;
-        return colors::grey(black ? 0.42 : 0.66);
-    };
 
-    strokeLine(painter, rect.topLeft(), rect.topRight(), colors::grey(0.62), 1.0);
-
-    const QFont labelFont = SystemFont(7);
-    const QColor labelColour = QColor::fromRgbF(0.42f, 0.41f, 0.38f, 1.0f);
-    const QColor separator = colors::grey(0.7);
-    for (int midi = kPianoLowestNote; midi <= kPianoHighestNote; ++midi) {
-        if (IsBlackKeyPitchClass(midi))
-            continue;
-        const LayoutRect key = *pianoKeyRect(midi, keyboard);
-        painter.fillRect(qrect(key), keyColour(midi, false));
-        strokeLine(painter, QPointF(key.right(), key.y), QPointF(key.right(), key.bottom()), separator, 0.7);
-        if (PitchClassOf(midi) == 0) {
-            text(painter, qs(NoteName(midi, Octave::With)),
-                QRectF(key.x, rect.y() + rect.height() - 17, w, 12), labelFont, labelColour,
-                TextAlign::Center);
-        }
+    // The keyboard with no key down is the same picture on every redraw and
+    // costs as much as the rest of the canvas, so on a plain raster device it
+    // is drawn once and copied; the sounding keys are then drawn again, each
+    // within its own pixels, in the same order of strokes as a full drawing,
+    // so the result is the same to the pixel.
+    const QPaintDevice* device = painter.device();
+    const qreal ratio = device ? device->devicePixelRatioF() : 1.0;
+    const QRectF area = rect.adjusted(-1, -1, 1, 1);
+    const bool cacheable = _pianoCacheMode == PianoCacheMode::Enabled && !_stripMode && device
+        && painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster
+        && painter.worldTransform().isIdentity() && !painter.hasClipping() && isWhole(area.x() * ratio)
+        && isWhole(area.y() * ratio) && isWhole(area.width() * ratio) && isWhole(area.height() * ratio);
+    if (!cacheable) {
+        drawPianoKeys(painter, rect, chord, notes, nullptr);
+        return;
     }
-    for (int midi = kPianoLowestNote; midi <= kPianoHighestNote; ++midi) {
-        if (IsBlackKeyPitchClass(midi))
-            painter.fillRect(qrect(*pianoKeyRect(midi, keyboard)), keyColour(midi, true));
+
+    const int dpi = device->logicalDpiY();
+    const QColor background = colors::background();
+    PianoImage& cached = _pianoImage;
+    if (cached.image.isNull() || cached.area != area || cached.ratio != ratio || cached.dpi != dpi
+        || cached.hints != painter.renderHints()) {
+        QImage image(
+            qRound(area.width() * ratio), qRound(area.height() * ratio), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        // The same fonts as on the device: texts are sized by its dpi.
+        const int dotsPerMeter = qRound(dpi / 0.0254);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        QPainter imagePainter(&image);
+        imagePainter.setRenderHints(painter.renderHints());
+        imagePainter.translate(-area.topLeft());
+        imagePainter.fillRect(area, background);
+        drawPianoKeys(imagePainter, rect, nullptr, {}, nullptr);
+        imagePainter.end();
+        cached = { std::move(image), area, ratio, dpi, painter.renderHints() };
+    }
+    painter.drawImage(area.topLeft(), cached.image);
+
+    const LayoutRect keyboard { rect.x(), rect.y(), rect.width(), rect.height() };
+    for (const int midi : notes) {
+        const std::optional<LayoutRect> key = pianoKeyRect(midi, keyboard);
+        if (!key)
+            continue;
+        // The key's pixels, grown by one for its smoothed edges and whole in
+        // device pixels.
+        const QRectF grown = qrect(*key).adjusted(-1, -1, 1, 1).intersected(area);
+        const QRectF region(std::floor(grown.left() * ratio) / ratio, std::floor(grown.top() * ratio) / ratio,
+            (std::ceil(grown.right() * ratio) - std::floor(grown.left() * ratio)) / ratio,
+            (std::ceil(grown.bottom() * ratio) - std::floor(grown.top() * ratio)) / ratio);
+        // Drawn on an image of just those pixels rather than through a clip:
+        // the rasterizer's clipped path rounds some edges one level apart.
+        QImage keyImage(qRound(region.width() * ratio), qRound(region.height() * ratio),
+            QImage::Format_ARGB32_Premultiplied);
+        keyImage.setDevicePixelRatio(ratio);
+        keyImage.setDotsPerMeterX(cached.image.dotsPerMeterX());
+        keyImage.setDotsPerMeterY(cached.image.dotsPerMeterY());
+        QPainter keyPainter(&keyImage);
+        keyPainter.setRenderHints(painter.renderHints());
+        keyPainter.translate(-region.topLeft());
+        keyPainter.fillRect(region, background);
+        drawPianoKeys(keyPainter, rect, chord, notes, &region);
+        keyPainter.end();
+        painter.drawImage(region.topLeft(), keyImage);
     }
 }
 

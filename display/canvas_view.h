@@ -4,6 +4,8 @@
 #include "engine/chord_analysis.h"
 #include "spelling/staff_layout.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QWidget>
 
 #include <set>
@@ -25,10 +27,16 @@ class NoteSource;
 // Coordinates are Qt's: origin top-left, y down, one unit per
 // device-independent pixel. Drawing methods take the painter to draw with
 // and draw in this order within a redraw.
+// Whether the keyboard with no key down is drawn once and copied on later
+// redraws (the default) or drawn in full every time.
+enum class PianoCacheMode { Enabled, Disabled };
+
 class CanvasView : public QWidget {
     Q_OBJECT
 
 public:
+    void setPianoCacheMode(PianoCacheMode mode) { _pianoCacheMode = mode; }
+
     explicit CanvasView(QWidget* parent = nullptr);
     ~CanvasView() override;
 
@@ -98,6 +106,17 @@ private:
     double _stripKeyboardScale = 0;
     double _stripContentScale = 0;
     double _stripRightWidth = 0;
+
+    // The keyboard with no key down, as last drawn, and what it was drawn for.
+    struct PianoImage {
+        QImage image;
+        QRectF area;
+        qreal ratio = 0;
+        int dpi = 0;
+        QPainter::RenderHints hints;
+    };
+    PianoCacheMode _pianoCacheMode = PianoCacheMode::Enabled;
+    mutable PianoImage _pianoImage;
 };
 
 } // namespace orvane

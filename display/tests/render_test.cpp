@@ -87,6 +87,47 @@ namespace {
         }
     }
 
+    // The keyboard drawn once and copied, with the sounding keys drawn again
+    // over it, is the same picture as the keyboard drawn in full, to the pixel:
+    // neighbouring and doubled keys, both ends, a dense cluster, every ratio.
+    TEST_F(Render, CopiedKeyboardEqualsTheFullDrawing)
+    {
+        const std::set<int> chords[] = {
+            {},
+            { 60, 64, 67 },
+            { 21, 22, 23, 108 },
+            { 59, 60, 61, 62, 63, 64, 65, 66 },
+            { 36, 48, 55, 64, 70, 75, 84, 96 },
+        };
+        for (const qreal ratio : { 1.0, 2.0 }) {
+            for (const auto& notes : chords) {
+                std::string described;
+                for (const int note : notes)
+                    described += std::to_string(note) + " ";
+                SCOPED_TRACE(described + "at ratio " + std::to_string(ratio));
+                const auto render = [&](PianoCacheMode mode, int repeats) {
+                    FixedNotes source(notes);
+                    CanvasView canvas;
+                    canvas.setMidi(&source);
+                    canvas.setPianoCacheMode(mode);
+                    QImage image;
+                    for (int i = 0; i < repeats; ++i) {
+                        image
+                            = QImage(int(920 * ratio), int(438 * ratio), QImage::Format_ARGB32_Premultiplied);
+                        image.setDevicePixelRatio(ratio);
+                        image.fill(Qt::white);
+                        QPainter painter(&image);
+                        canvas.drawRect(painter, 920, 438);
+                    }
+                    return image;
+                };
+                const QImage full = render(PianoCacheMode::Disabled, 1);
+                EXPECT_TRUE(render(PianoCacheMode::Enabled, 1) == full) << "first drawing";
+                EXPECT_TRUE(render(PianoCacheMode::Enabled, 3) == full) << "drawn from the copy";
+            }
+        }
+    }
+
     TEST_F(Render, PianoWithoutChordMarksNoRoot)
     {
         canvasWith({ 60, 61, 64 });

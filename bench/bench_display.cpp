@@ -13,22 +13,15 @@
 
 namespace {
 
-class FixedNotes final : public orvane::NoteSource {
-public:
-    std::set<int> activeNotes() const override
-    {
-        return { 42, 58, 61, 64, 68, 73 };
-    } // F#7(b9) over F#, in Bb
-    bool sustain() const override { return true; }
-};
+// F#7(b9) over F#, spelled in Bb, with the pedal down.
+const orvane::FixedNoteSource sixNoteChord({ 42, 58, 61, 64, 68, 73 }, true);
 
 void paintCanvas(benchmark::State& state, bool strip)
 {
     const int width = strip ? 1440 : 920;
     const int height = strip ? 100 : 438;
-    FixedNotes notes;
     orvane::CanvasView canvas;
-    canvas.setMidi(&notes);
+    canvas.setMidi(&sixNoteChord);
     canvas.setKeyName("Bb");
     if (strip) {
         const auto values
@@ -51,11 +44,10 @@ void paintCanvas(benchmark::State& state, bool strip)
 // The parts of the standard layout on their own, to see where a redraw's time goes.
 template <typename Draw> void paintPart(benchmark::State& state, Draw draw)
 {
-    FixedNotes notes;
     orvane::CanvasView canvas;
-    canvas.setMidi(&notes);
+    canvas.setMidi(&sixNoteChord);
     canvas.setKeyName("Bb");
-    const auto chord = orvane::AnalyzeChord(notes.activeNotes());
+    const auto chord = orvane::AnalyzeChord(sixNoteChord.activeNotes());
     QImage image(920, 438, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         QPainter painter(&image);

@@ -64,6 +64,33 @@ namespace {
         return nullptr;
     }
 
+    struct SeventhName {
+        std::string_view suffix;
+        std::string_view name;
+    };
+
+    // The base renamed by a major seventh, by base (in the order of Base).
+    constexpr std::array<SeventhName, 7> majorSevenths { {
+        { "", "" }, // a dominant shell never has one
+        { "maj7", "Major 7th" },
+        { "m(maj7)", "Minor Major 7th" },
+        { "dim(maj7)", "Diminished Major 7th" },
+        { "maj7", "Major 7 Sharp 5" },
+        { "maj7sus4", "Major 7 Sus 4" },
+        { "maj7sus2", "Major 7 Sus 2" },
+    } };
+
+    // The base renamed by a minor seventh, by base (in the order of Base).
+    constexpr std::array<SeventhName, 7> minorSevenths { {
+        { "7", "Dominant 7th" },
+        { "7", "Dominant 7th" },
+        { "m7", "Minor 7th" },
+        { "m7b5", "Half-diminished 7th" },
+        { "7", "Dominant 7 Sharp 5" },
+        { "7sus4", "Dominant 7 Sus 4" },
+        { "7sus2", "Dominant 7 Sus 2" },
+    } };
+
     struct Reading {
         const BaseRule* base = nullptr;
         PitchMask covered = 0;
@@ -77,67 +104,23 @@ namespace {
     Reading readAbove(PitchMask intervals, const BaseRule& base)
     {
         Reading reading { &base, base.intervals, base.suffix, base.name, false };
+        const auto applySeventh = [&](int seventh, const std::array<SeventhName, 7>& table) {
+            reading.covered = static_cast<PitchMask>(reading.covered | (1u << seventh));
+            const SeventhName& renamed = table[static_cast<std::size_t>(base.base)];
+            if (renamed.suffix.empty()) {
+                return; // the dominant shell excludes a major seventh
+            }
+            reading.suffix = renamed.suffix;
+            reading.name = renamed.name;
+            if (base.base == Base::Augmented) {
+                // The raised fifth becomes an alteration of the seventh chord.
+                reading.covered = static_cast<PitchMask>(reading.covered & ~(1u << 8));
+            }
+        };
         if (has(intervals, 11)) {
-            reading.covered = static_cast<PitchMask>(reading.covered | (1u << 11));
-            switch (base.base) {
-            case Base::Minor:
-                reading.suffix = "m(maj7)";
-                reading.name = "Minor Major 7th";
-                break;
-            case Base::Major:
-                reading.suffix = "maj7";
-                reading.name = "Major 7th";
-                break;
-            case Base::Sus2:
-                reading.suffix = "maj7sus2";
-                reading.name = "Major 7 Sus 2";
-                break;
-            case Base::Sus4:
-                reading.suffix = "maj7sus4";
-                reading.name = "Major 7 Sus 4";
-                break;
-            case Base::Augmented:
-                reading.suffix = "maj7";
-                reading.name = "Major 7 Sharp 5";
-                reading.covered = static_cast<PitchMask>(reading.covered & ~(1u << 8));
-                break;
-            case Base::Diminished:
-                reading.suffix = "dim(maj7)";
-                reading.name = "Diminished Major 7th";
-                break;
-            case Base::Dominant:
-                break; // the dominant shell excludes a major seventh
-            }
+            applySeventh(11, majorSevenths);
         } else if (has(intervals, 10)) {
-            reading.covered = static_cast<PitchMask>(reading.covered | (1u << 10));
-            switch (base.base) {
-            case Base::Dominant:
-            case Base::Major:
-                reading.suffix = "7";
-                reading.name = "Dominant 7th";
-                break;
-            case Base::Minor:
-                reading.suffix = "m7";
-                reading.name = "Minor 7th";
-                break;
-            case Base::Sus2:
-                reading.suffix = "7sus2";
-                reading.name = "Dominant 7 Sus 2";
-                break;
-            case Base::Sus4:
-                reading.suffix = "7sus4";
-                reading.name = "Dominant 7 Sus 4";
-                break;
-            case Base::Augmented:
-                reading.suffix = "7";
-                reading.name = "Dominant 7 Sharp 5";
-                reading.covered = static_cast<PitchMask>(reading.covered & ~(1u << 8));
-                break;
-            case Base::Diminished:
-                reading.suffix = "m7b5";
-                reading.name = "Half-diminished 7th";
-                break;
-            }
+            applySeventh(10, minorSevenths);
         } else if (has(intervals, 9) && (base.base == Base::Major || base.base == Base::Minor)) {
             reading.covered = static_cast<PitchMask>(reading.covered | (1u << 9));
             reading.sixth = true;

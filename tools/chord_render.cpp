@@ -28,22 +28,6 @@ namespace {
 
     constexpr int kMaximumSide = 16384;
 
-    // The notes and pedal of the picture, fixed for its one redraw.
-    class FixedNotes final : public NoteSource {
-    public:
-        FixedNotes(std::set<int> notes, bool sustain)
-            : notes_(std::move(notes))
-            , sustain_(sustain)
-        {
-        }
-        std::set<int> activeNotes() const override { return notes_; }
-        bool sustain() const override { return sustain_; }
-
-    private:
-        std::set<int> notes_;
-        bool sustain_;
-    };
-
     struct RenderRequest {
         std::string pngPath;
         std::string svgPath;
@@ -196,7 +180,7 @@ int RunRenderMode(int argc, char** argv)
         application = std::make_unique<QApplication>(appArgc, appArgv);
     }
 
-    const FixedNotes notes(request->notes, request->sustain);
+    const FixedNoteSource notes(request->notes, request->sustain);
     int status = 0;
     if (!request->pngPath.empty()) {
         QImage image(width, height, QImage::Format_ARGB32_Premultiplied);

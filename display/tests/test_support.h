@@ -35,20 +35,7 @@ inline void ensureApplication()
     testApplication() = new QApplication(argc, argv);
 }
 
-class FixedNotes final : public NoteSource {
-public:
-    explicit FixedNotes(std::set<int> notes = {}, bool sustain = false)
-        : notes_(std::move(notes))
-        , sustain_(sustain)
-    {
-    }
-    std::set<int> activeNotes() const override { return notes_; }
-    bool sustain() const override { return sustain_; }
-
-private:
-    std::set<int> notes_;
-    bool sustain_;
-};
+using FixedNotes = FixedNoteSource;
 
 // A picture of width x height on a white ground, painted by draw.
 inline QImage paint(int width, int height, const std::function<void(QPainter&)>& draw)

@@ -7,7 +7,7 @@
 #include "app/key_list.h"
 #include "app/resize_handle_view.h"
 #include "app/toolbar_icons.h"
-#include "display/translations.h"
+#include "presentation/translations.h"
 #include "typing/typing_view.h"
 
 #include <QAction>
@@ -681,7 +681,7 @@ void AppDelegate::createTypingPanel()
         [](double size, bool bold) { return bold ? appInterfaceFontBold(size) : appInterfaceFont(size); });
     _typingView->setTranslator([](const QString& language, const QString& text) {
         return QString::fromStdString(
-            translate(typingTranslations(), language.toStdString(), text.toStdString()));
+            translate(typingTranslations(), LanguageFromCode(language.toStdString()), text.toStdString()));
     });
     _typingView->setMidi(_midi.get(), _midi.get());
     _typingView->setLanguage(_language);

@@ -1,13 +1,13 @@
 #include "app/app_translations.h"
 
-#include "display/translations.h"
+#include "presentation/translations.h"
 
 namespace orvane {
 
 QString appTr(const QString& language, const QString& text)
 {
     return QString::fromStdString(
-        translate(controllerTranslations(), language.toStdString(), text.toStdString()));
+        translate(controllerTranslations(), LanguageFromCode(language.toStdString()), text.toStdString()));
 }
 
 } // namespace orvane

@@ -2,9 +2,9 @@
 
 #include "display/piano_geometry.h"
 #include "display/strip_geometry.h"
-#include "display/translations.h"
 #include "engine/pitch.h"
 #include "midi/note_source.h"
+#include "presentation/translations.h"
 #include "spelling/chord_display.h"
 #include "spelling/chord_lines.h"
 #include "spelling/spelling.h"
@@ -71,7 +71,7 @@ CanvasView::~CanvasView() = default;
 
 QString CanvasView::translate(std::string_view text) const
 {
-    return QString::fromStdString(orvane::translate(canvasTranslations(), _language, text));
+    return QString::fromStdString(orvane::translate(canvasTranslations(), LanguageFromCode(_language), text));
 }
 
 std::set<int> CanvasView::activeNotes() const { return _midi ? _midi->activeNotes() : std::set<int> {}; }

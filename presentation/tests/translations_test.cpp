@@ -1,4 +1,4 @@
-#include "display/translations.h"
+#include "presentation/translations.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ namespace {
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.language) + " " + c.text);
-            EXPECT_EQ(translate(c.table, c.language, c.text), c.expected);
+            EXPECT_EQ(translate(c.table, LanguageFromCode(c.language), c.text), c.expected);
         }
     }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presentation/language.h"
+
 #include <map>
 #include <string>
 #include <string_view>
@@ -17,10 +19,9 @@ using TranslationTable = std::map<std::string, std::string, std::less<>>;
 [[nodiscard]] const TranslationTable& canvasTranslations();
 [[nodiscard]] const TranslationTable& typingTranslations();
 
-// The Chinese form of text when language is exactly "zh" and the table has
-// one; text itself otherwise (every other language is English).
-// translate(canvasTranslations(), "zh", "Sustain") == "延音".
-[[nodiscard]] std::string translate(
-    const TranslationTable& table, std::string_view language, std::string_view text);
+// The Chinese form of text when the language is Chinese and the table has
+// one; text itself otherwise.
+// translate(canvasTranslations(), Language::Chinese, "Sustain") == "延音".
+[[nodiscard]] std::string translate(const TranslationTable& table, Language language, std::string_view text);
 
 } // namespace orvane

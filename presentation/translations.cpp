@@ -1,4 +1,4 @@
-#include "display/translations.h"
+#include "presentation/translations.h"
 
 namespace orvane {
 
@@ -68,9 +68,9 @@ const TranslationTable& typingTranslations()
     return table;
 }
 
-std::string translate(const TranslationTable& table, std::string_view language, std::string_view text)
+std::string translate(const TranslationTable& table, Language language, std::string_view text)
 {
-    if (language == "zh") {
+    if (language == Language::Chinese) {
         if (auto found = table.find(text); found != table.end())
             return found->second;
     }

@@ -28,7 +28,7 @@ namespace {
             { "Dominant 13th", "属十三和弦" },
             { "Dominant 13th (no 3)", "属十三和弦（省略三音）" },
             { "Dominant 13th (no 9)", "属十三和弦（省略九音）" },
-            { "Dominant 7 Altered", "属七变化和弦" },
+            { "Dominant 7 Altered", "变化属七和弦" },
             { "Dominant 7 Flat 5", "属七降五和弦" },
             { "Dominant 7 Flat 9", "属七降九和弦" },
             { "Dominant 7 Sharp 5", "属七升五和弦" },

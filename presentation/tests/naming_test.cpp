@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <set>
 #include <string>
@@ -290,6 +291,17 @@ namespace {
             EXPECT_EQ(DegreeNumeral(c.key, &*chord), c.expected);
         }
         EXPECT_EQ(DegreeNumeral("C", nullptr), std::nullopt);
+
+        // Every key's own triads read as its diatonic numerals.
+        const std::array<const char*, 7> major { "I", "ii", "iii", "IV", "V", "vi", "vii°" };
+        const std::array<const char*, 7> minor { "i", "ii°", "III", "iv", "v", "VI", "VII" };
+        for (const OVKey& key : OVKey::allKeys()) {
+            for (unsigned degree = 0; degree < 7; ++degree) {
+                SCOPED_TRACE(key.name() + " " + std::to_string(degree));
+                const auto triad = OVAnalyzeScaleTriad(key.scale(), degree);
+                EXPECT_EQ(DegreeNumeral(key.name(), &*triad), (key.minor() ? minor : major)[degree]);
+            }
+        }
 
         // Roots two semitones off their degree.
         const int ebMinor[] = { 3, 6, 10 };

@@ -32,6 +32,8 @@ struct OVSMFChannelEvent {
     uint8_t status = 0; // 0x80-0x9F or 0xB0-0xBF: kind in the high nibble, channel 0-15 in the low
     uint8_t data1 = 0;
     uint8_t data2 = 0;
+
+    friend bool operator==(const OVSMFChannelEvent&, const OVSMFChannelEvent&) = default;
 };
 
 struct OVSMFTempo {

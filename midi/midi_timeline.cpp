@@ -53,9 +53,10 @@ namespace {
             || controller == OVMIDIController::AllNotesOff;
     }
 
-    // The changes of state by tick, every track merged; the final silent
-    // state included.
-    std::vector<OVMIDIFileState> changesByTick(const OVSMFFile& file, const OVMIDIChannelSet& channels)
+    // Hands each change of state to `change` by tick, every track merged;
+    // the final silent state included. Only times are left to fill in.
+    template <typename Change>
+    void forEachChangeByTick(const OVSMFFile& file, const OVMIDIChannelSet& channels, Change&& change)
     {
         // Tracks waiting to give their next events, earliest tick first and
         // at one tick the earlier track first: that is file order.
@@ -69,7 +70,6 @@ namespace {
                 waiting.push({ file.tracks[track].events.front().tick, track });
         }
 
-        std::vector<OVMIDIFileState> changes;
         OVMIDIChannelMap states;
         Sounding before;
         std::vector<uint8_t> records;
@@ -100,18 +100,19 @@ namespace {
             const Sounding now = soundingOf(states);
             if (now == before)
                 continue;
-            OVMIDIFileState& change = changes.emplace_back();
-            change.tick = tick;
-            change.notes = now.notes;
-            change.sustain = now.sustain;
+            OVMIDIFileState state;
+            state.tick = tick;
+            state.notes = now.notes;
+            state.sustain = now.sustain;
+            change(std::move(state));
             before = now;
         }
         // The end of the file releases everything.
         if (!before.notes.empty()) {
-            OVMIDIFileState& change = changes.emplace_back();
-            change.tick = endTick;
+            OVMIDIFileState state;
+            state.tick = endTick;
+            change(std::move(state));
         }
-        return changes;
     }
 
     // Milliseconds at ticks that never decrease, along the tempo map.
@@ -200,20 +201,44 @@ namespace {
         uint8_t _denominatorPower = 2;
     };
 
-    std::vector<OVMIDIFileState> withoutShortStates(std::vector<OVMIDIFileState> states, uint64_t minimum)
-    {
-        std::vector<OVMIDIFileState> kept;
-        for (std::size_t i = 0; i < states.size(); ++i) {
-            const bool last = i + 1 == states.size();
-            if (!last && states[i + 1].timeMilliseconds - states[i].timeMilliseconds < minimum)
-                continue;
-            if (!kept.empty() && kept.back().notes == states[i].notes
-                && kept.back().sustain == states[i].sustain)
-                continue;
-            kept.push_back(states[i]);
+    // Holds each state back until the next one says how long it lasted.
+    class ShortStateFilter {
+    public:
+        ShortStateFilter(uint64_t minimum, const std::function<void(const OVMIDIFileState&)>& emit)
+            : _minimum(minimum)
+            , _emit(emit)
+        {
         }
-        return kept;
-    }
+
+        void add(OVMIDIFileState state)
+        {
+            if (_pending && state.timeMilliseconds - _pending->timeMilliseconds >= _minimum)
+                keep(*_pending);
+            _pending = std::move(state);
+        }
+
+        // The last state stays whatever its length.
+        void finish()
+        {
+            if (_pending)
+                keep(*_pending);
+            _pending.reset();
+        }
+
+    private:
+        void keep(const OVMIDIFileState& state)
+        {
+            if (_kept && _kept->notes == state.notes && _kept->sustain == state.sustain)
+                return;
+            _emit(state);
+            _kept = Sounding { state.notes, state.sustain };
+        }
+
+        uint64_t _minimum;
+        const std::function<void(const OVMIDIFileState&)>& _emit;
+        std::optional<OVMIDIFileState> _pending;
+        std::optional<Sounding> _kept;
+    };
 
 } // namespace
 
@@ -225,22 +250,29 @@ OVMIDIChannelSet OVDefaultMIDIFileChannels()
     return channels;
 }
 
-std::vector<OVMIDIFileState> OVMIDIFileTimeline(const OVSMFFile& file, const OVMIDITimelineOptions& options)
+void OVForEachMIDIFileState(const OVSMFFile& file, const OVMIDITimelineOptions& options,
+    const std::function<void(const OVMIDIFileState&)>& state)
 {
-    std::vector<OVMIDIFileState> states = changesByTick(file, options.channels);
     TempoClock clock(file);
     BarClock bars(file);
-    for (OVMIDIFileState& state : states) {
-        state.timeMilliseconds = clock.milliseconds(state.tick);
+    ShortStateFilter filter(options.minimumDurationMilliseconds, state);
+    forEachChangeByTick(file, options.channels, [&](OVMIDIFileState change) {
+        change.timeMilliseconds = clock.milliseconds(change.tick);
         if (!file.division.smpte()) {
-            const auto [bar, beat] = bars.barAndBeatThousandths(state.tick);
-            state.bar = bar;
-            state.beatThousandths = beat;
+            const auto [bar, beat] = bars.barAndBeatThousandths(change.tick);
+            change.bar = bar;
+            change.beatThousandths = beat;
         }
-    }
-    if (options.minimumDurationMilliseconds == 0)
-        return states;
-    return withoutShortStates(std::move(states), options.minimumDurationMilliseconds);
+        filter.add(std::move(change));
+    });
+    filter.finish();
+}
+
+std::vector<OVMIDIFileState> OVMIDIFileTimeline(const OVSMFFile& file, const OVMIDITimelineOptions& options)
+{
+    std::vector<OVMIDIFileState> states;
+    OVForEachMIDIFileState(file, options, [&](const OVMIDIFileState& state) { states.push_back(state); });
+    return states;
 }
 
 } // namespace orvane

@@ -8,6 +8,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -49,5 +50,10 @@ struct OVMIDITimelineOptions {
 // gives no states.
 [[nodiscard]] std::vector<OVMIDIFileState> OVMIDIFileTimeline(
     const OVSMFFile& file, const OVMIDITimelineOptions& options = {});
+
+// The same states handed over one at a time as they are found, so a long
+// file's timeline is never held whole.
+void OVForEachMIDIFileState(const OVSMFFile& file, const OVMIDITimelineOptions& options,
+    const std::function<void(const OVMIDIFileState&)>& state);
 
 } // namespace orvane

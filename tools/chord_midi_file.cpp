@@ -211,13 +211,13 @@ int RunMidiFileMode(int argc, char** argv)
         return 1;
     }
     std::string out;
-    for (const OVMIDIFileState& state : OVMIDIFileTimeline(*read.file, options.timeline)) {
+    OVForEachMIDIFileState(*read.file, options.timeline, [&](const OVMIDIFileState& state) {
         appendStateLine(out, state, options.keyName);
         if (out.size() >= (1 << 20)) {
             std::fwrite(out.data(), 1, out.size(), stdout);
             out.clear();
         }
-    }
+    });
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::fflush(stdout);
     return 0;

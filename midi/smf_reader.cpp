@@ -75,6 +75,9 @@ namespace {
         std::optional<Failure> read(OVSMFTrack& track, OVSMFFile& file)
         {
             uint64_t tick = 0;
+            // Running status carries across meta and SysEx events: the format
+            // says they cancel it, but writers that rely on it are common and
+            // the meaning is never in doubt.
             uint8_t runningStatus = 0;
             while (_at < _end) {
                 const std::size_t eventStart = _at;
@@ -88,7 +91,6 @@ namespace {
                 const uint8_t first = _bytes[_at];
                 if (first == metaStatus) {
                     ++_at;
-                    runningStatus = 0; // meta events cancel running status
                     if (_at >= _end)
                         return pastTrack(eventStart);
                     const uint8_t type = _bytes[_at++];
@@ -112,7 +114,6 @@ namespace {
                 }
                 if (first == sysExStatus || first == sysExEscapeStatus) {
                     ++_at;
-                    runningStatus = 0; // so does SysEx
                     uint32_t length = 0;
                     if (auto failure = readVariableLength(length, "SysEx length"))
                         return failure;

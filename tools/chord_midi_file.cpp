@@ -33,9 +33,9 @@ namespace {
         OVMIDITimelineOptions timeline;
     };
 
-    std::optional<unsigned> parseNumber(std::string_view text)
+    std::optional<uint64_t> parseNumber(std::string_view text)
     {
-        unsigned value = 0;
+        uint64_t value = 0;
         const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
         if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size())
             return std::nullopt;
@@ -54,7 +54,7 @@ namespace {
             const auto last = dash == std::string_view::npos ? first : parseNumber(item.substr(dash + 1));
             if (!first || !last || *first < 1 || *last > 16 || *first > *last)
                 return std::nullopt;
-            for (unsigned channel = *first; channel <= *last; ++channel)
+            for (uint64_t channel = *first; channel <= *last; ++channel)
                 channels.set(channel - 1);
             if (comma == std::string_view::npos)
                 return channels;

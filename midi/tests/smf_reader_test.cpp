@@ -12,7 +12,8 @@ using namespace orvane::smf_bytes;
 TEST(SMFReader, ReadsRunningStatusMetaEventsAndSkipsWhatItDoesNotUse)
 {
     // A header two bytes longer than usual, an unknown chunk before the
-    // track, SysEx, a program change and a Key Signature along the way.
+    // track, SysEx, a text event inside running status, a program change
+    // and a Key Signature along the way.
     const Bytes bytes = file({ chunk("MThd", { 0, 0, 0, 1, 0, 96, 0xAA, 0xBB }), chunk("XFIH", { 1, 2, 3 }),
         track(
             {
@@ -20,6 +21,8 @@ TEST(SMFReader, ReadsRunningStatusMetaEventsAndSkipsWhatItDoesNotUse)
                 event(0, { 64, 100 }),
                 event(10, { 0xF0, 0x02, 0x01, 0xF7 }),
                 event(0, { 0x91, 67, 100 }),
+                event(0, { 0xFF, 0x01, 0x01, 'x' }),
+                event(0, { 69, 100 }),
                 event(5, { 0xC0, 5 }),
                 event(0, { 0xB0, 7, 100 }),
                 tempo(0, 600000),
@@ -39,6 +42,7 @@ TEST(SMFReader, ReadsRunningStatusMetaEventsAndSkipsWhatItDoesNotUse)
         { 0, 0x90, 60, 100 },
         { 0, 0x90, 64, 100 },
         { 10, 0x91, 67, 100 },
+        { 10, 0x91, 69, 100 },
         { 15, 0xB0, 7, 100 },
         { 215, 0x80, 60, 0 },
         { 215, 0x80, 64, 0 },
@@ -115,10 +119,6 @@ TEST(SMFReader, BrokenFilesSayWhatAndWhere)
         // The events.
         { "running status with no status", withTrackData({ 0x00, 60, 100, 0x00, 0xFF, 0x2F, 0x00 }), 23,
             "running status with no status before it at byte 23" },
-        { "running status across a meta event",
-            withTrackData(
-                { 0x00, 0x90, 60, 100, 0x00, 0xFF, 0x01, 0x00, 0x00, 62, 100, 0x00, 0xFF, 0x2F, 0x00 }),
-            31, "running status with no status before it at byte 31" },
         { "note past its track",
             file({ goodHeader, chunk("MTrk", { 0x00, 0x90, 60 }), chunk("XTRA", { 100 }) }), 22,
             "event at byte 22 runs past the end of its track at byte 25" },

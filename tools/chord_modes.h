@@ -1,7 +1,8 @@
 #pragma once
 
-// The modes of orvane-chord that need the platform (MIDI, drawing). Each takes
-// the whole command line and returns the process's exit status.
+// The modes of orvane-chord that need more than the chord engine (MIDI,
+// drawing, files). Each takes the whole command line and returns the
+// process's exit status.
 
 namespace orvane {
 
@@ -10,5 +11,8 @@ int RunListenMode(int argc, char** argv);
 
 // --png FILE / --svg FILE: renders the chord display for the given notes.
 int RunRenderMode(int argc, char** argv);
+
+// --midi FILE: prints the file's chord timeline as JSON lines.
+int RunMidiFileMode(int argc, char** argv);
 
 } // namespace orvane

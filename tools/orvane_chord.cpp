@@ -137,6 +137,8 @@ int main(int argc, char** argv)
     if (hasArgument(argc, argv, "--listen")) {
         return orvane::RunListenMode(argc, argv);
     }
+    if (hasArgument(argc, argv, "--midi"))
+        return orvane::RunMidiFileMode(argc, argv);
     if (hasArgument(argc, argv, "--png") || hasArgument(argc, argv, "--svg")) {
         return orvane::RunRenderMode(argc, argv);
     }

@@ -1,0 +1,80 @@
+#pragma once
+
+// A small reader for Standard MIDI Files (format 0 and 1) over a byte span:
+// the tracks' note and controller messages with their absolute ticks, the
+// tempo map, the time signatures and where each track ends.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace orvane {
+
+// How ticks map to time: ticks per quarter note, or SMPTE frames.
+struct OVSMFDivision {
+    // Ticks per quarter note; 0 in an SMPTE file.
+    uint16_t ticksPerQuarter = 0;
+    // SMPTE only: frames per second as the file writes them (24, 25, 29 for
+    // 30 drop-frame, 30) and ticks per frame.
+    uint8_t framesPerSecond = 0;
+    uint8_t ticksPerFrame = 0;
+
+    [[nodiscard]] bool smpte() const { return ticksPerQuarter == 0; }
+};
+
+// A note off, note on or control change. Other channel messages (pressure,
+// program change, pitch bend) are read and dropped: nothing here uses them.
+struct OVSMFChannelEvent {
+    uint64_t tick = 0;
+    uint8_t status = 0; // 0x80-0x9F or 0xB0-0xBF: kind in the high nibble, channel 0-15 in the low
+    uint8_t data1 = 0;
+    uint8_t data2 = 0;
+
+    friend bool operator==(const OVSMFChannelEvent&, const OVSMFChannelEvent&) = default;
+};
+
+struct OVSMFTempo {
+    uint64_t tick = 0;
+    uint32_t microsecondsPerQuarter = 500000;
+};
+
+struct OVSMFTimeSignature {
+    uint64_t tick = 0;
+    uint8_t numerator = 4;
+    uint8_t denominatorPower = 2; // the denominator is 2 to this power
+};
+
+struct OVSMFTrack {
+    std::vector<OVSMFChannelEvent> events; // in file order, ticks never decreasing
+    // The tick of the End of Track event, or of the last event when the
+    // chunk ends without one.
+    uint64_t endTick = 0;
+};
+
+struct OVSMFFile {
+    uint16_t format = 0;
+    OVSMFDivision division;
+    std::vector<OVSMFTrack> tracks; // the MTrk chunks in file order
+    // From every track, by tick; at one tick in file order.
+    std::vector<OVSMFTempo> tempos;
+    std::vector<OVSMFTimeSignature> timeSignatures;
+};
+
+struct OVSMFReadResult {
+    std::optional<OVSMFFile> file; // absent when the bytes are not a valid file
+    // What is wrong and where, e.g. "running status with no status before it
+    // at byte 22"; empty when the file was read.
+    std::string error;
+    std::size_t errorOffset = 0;
+};
+
+// Reads a whole Standard MIDI File. Unknown chunks, SysEx and meta events
+// other than Set Tempo, Time Signature and End of Track are skipped; format 2
+// is refused. Never reads outside bytes; the result holds at most a few
+// times as many bytes as the file.
+[[nodiscard]] OVSMFReadResult OVReadSMF(std::span<const uint8_t> bytes);
+
+} // namespace orvane

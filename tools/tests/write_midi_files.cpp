@@ -1,0 +1,57 @@
+// Writes the MIDI files that the orvane-chord --midi run reads: DIR/song.mid,
+// a small format 1 song, and DIR/broken.mid, whose track runs past the end of
+// the file.
+
+#include "midi/tests/smf_bytes.h"
+
+#include <cstdio>
+#include <string>
+
+using namespace orvane::smf_bytes;
+
+namespace {
+
+bool write(const std::string& path, const Bytes& bytes)
+{
+    std::FILE* stream = std::fopen(path.c_str(), "wb");
+    if (stream == nullptr)
+        return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
+    return std::fclose(stream) == 0 && written;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fputs("usage: write_midi_files DIR\n", stderr);
+        return 2;
+    }
+    const std::string directory = argv[1];
+    // 480 ticks a quarter; 90 BPM from the start, then 3/4 from bar 2.
+    const Bytes song = file({ header(1, 3, 480), track({ tempo(0, 666667), timeSignature(1920, 3, 2) }),
+        track({
+            // C major struck together, in running status; the pedal holds
+            // it into a G7 whose notes arrive at one tick.
+            event(0, { 0x90, 48, 80 }),
+            event(0, { 64, 80 }),
+            event(0, { 67, 80 }),
+            event(960, { 0xB0, 64, 127 }),
+            event(480, { 0x80, 48, 0 }),
+            event(0, { 64, 0 }),
+            event(0, { 67, 0 }),
+            event(480, { 0xB0, 64, 0 }),
+            event(0, { 0x90, 55, 80 }),
+            event(0, { 59, 80 }),
+            event(0, { 62, 80 }),
+            event(0, { 65, 80 }),
+            event(720, { 0x80, 55, 0 }),
+        }),
+        // Drums on channel 10.
+        track({ event(0, { 0x99, 36, 100 }), event(240, { 0x89, 36, 0 }), event(1680, { 0x99, 42, 100 }) },
+            1440) });
+    Bytes broken = file({ header(0, 1, 96), track({ event(0, { 0x90, 60, 100 }) }) });
+    broken.resize(broken.size() - 2);
+    return write(directory + "/song.mid", song) && write(directory + "/broken.mid", broken) ? 0 : 1;
+}

@@ -112,8 +112,12 @@ void CanvasView::drawRect(QPainter& painter, double width, double height) const
 
     if (chord && !notes.empty()) {
         panel(painter, QRectF(68, 28, 342, 248), 16, colors::panelFill(), colors::panelBorder());
-        noteStrip(painter, QRectF(92, 52, 294, 30), chord);
-        staff(painter, QRectF(120, 98, 268, 166), chord);
+        const QRectF chips(92, 52, 294, 30);
+        noteStrip(painter, chips, chord);
+        // The notes stay below the chips, as far as they reach, and above
+        // the pedal row.
+        staff(painter, QRectF(120, 98, 268, 166), chord,
+            { chips.bottom() + 2, height - 94 - 32, chipRow(chips, chord).right() + 2 });
 
         const double x = 466;
         const double right = width - 466 - 56;
@@ -183,7 +187,8 @@ void CanvasView::drawStripWithChord(
 
     panel(painter, qrect(columns.staffPanel), layout.staffPanelRadius, colors::grey(0.985),
         QColor::fromRgbF(1, 1, 1, 0.12f));
-    staff(painter, qrect(columns.staff), chord);
+    staff(painter, qrect(columns.staff), chord,
+        { columns.staffPanel.y, columns.staffPanel.y + columns.staffPanel.height });
 
     if (sounding) {
         noteStrip(painter, qrect(columns.noteStrip), chord);
@@ -192,7 +197,8 @@ void CanvasView::drawStripWithChord(
     alternateLine(painter, qrect(columns.alternateLine), chord);
 }
 
-void CanvasView::staff(QPainter& painter, const QRectF& rect, const ChordResult* chord) const
+void CanvasView::staff(
+    QPainter& painter, const QRectF& rect, const ChordResult* chord, const StaffBounds& bounds) const
 {
     const auto picture = notationAsset("grand-staff-compact");
     if (!picture)
@@ -202,7 +208,7 @@ void CanvasView::staff(QPainter& painter, const QRectF& rect, const ChordResult*
 
     const std::set<int> active = activeNotes();
     const std::vector<int> notes(active.begin(), active.end());
-    const StaffPlacement placement = layoutStaff(metrics, notes, currentKeyName(), chord);
+    const StaffPlacement placement = layoutStaff(metrics, notes, currentKeyName(), chord, bounds);
     const double gap = metrics.gap;
     for (const PlacedKeyMark& mark : placement.keySignature) {
         accidental(painter, AccidentalTypeName(mark.type), { mark.treble.x, mark.treble.y }, gap);
@@ -234,6 +240,27 @@ void CanvasView::staff(QPainter& painter, const QRectF& rect, const ChordResult*
             { nextAccidental->centre.x, nextAccidental->centre.y }, gap);
     for (; nextLedger != placement.ledgerLines.end(); ++nextLedger)
         ledgerAtY(painter, nextLedger->y, nextLedger->x, gap);
+
+    // An ottava: its label, then a dashed line to a short hook toward the notes.
+    const QColor ink = QColor::fromRgbF(0.12f, 0.12f, 0.11f, 1.0f);
+    for (const OttavaLine& line : placement.ottavas) {
+        QFont font = InterfaceFontBold(1.05 * gap);
+        font.setItalic(true);
+        const QString label = qs(line.label());
+        const double labelWidth = textWidth(painter, label, font);
+        text(painter, label, QRectF(line.left, line.y - 0.75 * gap, labelWidth + 2, 1.5 * gap), font, ink);
+        const double start = line.left + labelWidth + 0.35 * gap;
+        if (start < line.right) {
+            QPen pen(ink, 1.0, Qt::DashLine);
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            const double hook = line.treble ? 0.6 * gap : -0.6 * gap;
+            painter.drawLine(QPointF(start, line.y), QPointF(line.right, line.y));
+            pen.setStyle(Qt::SolidLine);
+            painter.setPen(pen);
+            painter.drawLine(QPointF(line.right, line.y), QPointF(line.right, line.y + hook));
+        }
+    }
 }
 
 void CanvasView::wholeNoteAt(QPainter& painter, QPointF centre, const StaffLayout& metrics) const
@@ -397,25 +424,41 @@ void CanvasView::piano(QPainter& painter, const QRectF& rect, const ChordResult*
     }
 }
 
+NoteChipRow CanvasView::chipRow(const QRectF& rect, const ChordResult* chord) const
+{
+    std::vector<std::string> spellings;
+    for (const int midi : activeNotes())
+        spellings.push_back(spellPitchClass(PitchClassOf(midi), midi, currentKeyName(), chord));
+    return layoutNoteChips(
+        spellings, rect.x(), rect.right(), compactText() ? LineSize::Compact : LineSize::Normal);
+}
+
 void CanvasView::noteStrip(QPainter& painter, const QRectF& rect, const ChordResult* chord) const
 {
     const LineSize size = compactText() ? LineSize::Compact : LineSize::Normal;
     const InfoLineMetrics& m = infoLineMetrics(size);
     const QFont font = InterfaceFontBold(m.chipFontSize);
     const QColor chipText = QColor::fromRgbF(0.12f, 0.12f, 0.11f, 1.0f);
-    double x = rect.x();
+    const NoteChipRow row = chipRow(rect, chord);
+    std::size_t index = 0;
     for (const int midi : activeNotes()) {
+        if (index >= row.chips.size())
+            break;
+        const NoteChipRow::Chip& placed = row.chips[index++];
         const std::string spelling = spellPitchClass(PitchClassOf(midi), midi, currentKeyName(), chord);
-        const double width = noteChipWidth(spelling.size(), size);
-        const QRectF chip(x, rect.y(), width, rect.height());
+        const QRectF chip(placed.x, rect.y(), placed.width, rect.height());
         const bool root = chord && PitchClassOf(midi) == chord->root;
         panel(painter, chip, m.chipRadius, root ? accentColor() : colors::grey(0.93));
         text(painter, qs(DisplayNoteSpelling(spelling)),
             chip.adjusted(m.chipInsetX, m.chipInsetY, -m.chipInsetX, -m.chipInsetY), font,
             root ? QColor(Qt::white) : chipText, TextAlign::Center);
-        x += width + m.chipSpacing;
-        if (x > rect.right() - m.chipRowReserve)
-            break;
+    }
+    if (row.hidden > 0) {
+        const QRectF chip(row.more.x, rect.y(), row.more.width, rect.height());
+        panel(painter, chip, m.chipRadius, colors::grey(0.86));
+        text(painter, QStringLiteral("+%1").arg(row.hidden),
+            chip.adjusted(m.chipInsetX / 2, m.chipInsetY, -m.chipInsetX / 2, -m.chipInsetY), font, chipText,
+            TextAlign::Center);
     }
 }
 

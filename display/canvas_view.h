@@ -2,6 +2,7 @@
 
 #include "display/drawing_toolkit.h"
 #include "engine/chord_analysis.h"
+#include "spelling/chord_lines.h"
 #include "spelling/staff_layout.h"
 
 #include <QImage>
@@ -72,7 +73,9 @@ public:
     // The strip layout, with the chord of the sounding notes (nullptr when none).
     void drawStripWithChord(QPainter& painter, const ChordResult* chord, double width, double height) const;
 
-    void staff(QPainter& painter, const QRectF& rect, const ChordResult* chord) const;
+    // The staff in rect; its notes stay within the band of bounds (view y).
+    void staff(QPainter& painter, const QRectF& rect, const ChordResult* chord,
+        const StaffBounds& bounds = {}) const;
     void wholeNoteAt(QPainter& painter, QPointF centre, const StaffLayout& metrics) const;
     void accidental(QPainter& painter, std::string_view type, QPointF centre, double gap) const;
     void ledgerAtY(QPainter& painter, double y, double x, double gap) const;
@@ -91,6 +94,8 @@ protected:
 
 private:
     [[nodiscard]] std::set<int> activeNotes() const;
+    // Where the chips of the sounding notes stand in a chip row.
+    [[nodiscard]] NoteChipRow chipRow(const QRectF& rect, const ChordResult* chord) const;
     [[nodiscard]] bool sustain() const;
     [[nodiscard]] bool compactText() const
     {

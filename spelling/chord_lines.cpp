@@ -83,4 +83,76 @@ std::vector<std::string> intervalLineItems(const ChordResult* chord, std::span<c
     return items;
 }
 
+double NoteChipRow::right() const
+{
+    if (hidden > 0)
+        return more.x + more.width;
+    return chips.empty() ? 0 : chips.back().x + chips.back().width;
+}
+
+NoteChipRow layoutNoteChips(std::span<const std::string> spellings, double x, double right, LineSize size)
+{
+    const InfoLineMetrics& m = infoLineMetrics(size);
+    NoteChipRow row;
+    const std::size_t count = spellings.size();
+    if (count == 0)
+        return row;
+
+    std::vector<double> widths;
+    widths.reserve(count);
+    double natural = 0;
+    for (const std::string& spelling : spellings) {
+        widths.push_back(noteChipWidth(spelling.size(), size));
+        natural += widths.back();
+    }
+    // Every chip but the last starts before the reserve: the row as always.
+    double end = x;
+    bool fits = true;
+    for (std::size_t i = 0; i + 1 < count; ++i) {
+        end += widths[i] + m.chipSpacing;
+        if (end > right - m.chipRowReserve) {
+            fits = false;
+            break;
+        }
+    }
+    const double gaps = static_cast<double>(count - 1);
+    if (fits) {
+        double at = x;
+        for (const double width : widths) {
+            row.chips.push_back({ at, width });
+            at += width + m.chipSpacing;
+        }
+        return row;
+    }
+
+    // Shrink chips and spacing by one factor, no chip under the minimum.
+    const double room = std::max(right - x, 0.0);
+    const double minimum = minimumChipWidth(size);
+    const double factor = room / (natural + gaps * m.chipSpacing);
+    const double spacing = m.chipSpacing * factor;
+    double needed = 0;
+    for (const double width : widths)
+        needed += std::max(width * factor, minimum);
+    needed += gaps * spacing;
+    if (needed <= room + 1e-9) {
+        double at = x;
+        for (const double width : widths) {
+            const double shrunk = std::max(width * factor, minimum);
+            row.chips.push_back({ at, shrunk });
+            at += shrunk + spacing;
+        }
+        return row;
+    }
+
+    // Chips at the minimum as far as they go, then "+N".
+    const double step = minimum + spacing;
+    const std::size_t fitting = static_cast<std::size_t>(std::max((room + spacing) / step, 1.0));
+    const std::size_t shown = std::min(fitting, count) - 1; // one place is the "+N" chip
+    for (std::size_t i = 0; i < shown; ++i)
+        row.chips.push_back({ x + static_cast<double>(i) * step, minimum });
+    row.hidden = static_cast<int>(count - shown);
+    row.more = { x + static_cast<double>(shown) * step, minimum };
+    return row;
+}
+
 } // namespace orvane

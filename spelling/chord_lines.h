@@ -67,6 +67,30 @@ inline constexpr InfoLineMetrics compactLineMetrics { 6, 8, 20, 29, 7, 2, 7, 9.5
     return std::clamp(width, m.chipWidthMin, m.chipWidthMax);
 }
 
+// Where each chip of the chip row stands, for the notes' spellings in order.
+struct NoteChipRow {
+    struct Chip {
+        double x = 0;
+        double width = 0;
+    };
+    std::vector<Chip> chips; // one per shown note, from the first
+    int hidden = 0; // notes after the shown ones, counted on a last "+N" chip
+    Chip more; // that chip, when hidden > 0
+    [[nodiscard]] double right() const;
+};
+
+// The narrowest a chip becomes before the row ends in a "+N" chip.
+inline constexpr double minimumChipWidth(LineSize size) { return size == LineSize::Compact ? 16 : 24; }
+
+// The chips of a row from x to right. A row whose chips all start before the
+// reserve at its right end is laid out as always: each chip's own width, the
+// usual spacing. A longer row shrinks its chips evenly (spacing too) to fit
+// between x and right, each no narrower than the minimum; when even that is
+// too wide, it shows as many chips as fit with a last chip "+N" for the N
+// notes left out, so no note goes without a sign.
+[[nodiscard]] NoteChipRow layoutNoteChips(
+    std::span<const std::string> spellings, double x, double right, LineSize size);
+
 // Separators of the interval items and of the alternative names (U+00B7).
 inline constexpr std::string_view intervalItemSeparator = "   ";
 inline constexpr std::string_view alternateSeparator = "  \xC2\xB7  ";

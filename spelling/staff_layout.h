@@ -47,6 +47,37 @@ struct StaffDesign {
     static constexpr double accidentalReach = 1.1; // gaps within which accidentals stack
     static constexpr double ledgerHalfWidth = 1.05; // gaps
     static constexpr double ledgerLineWidth = 1.1; // view points, not scaled
+    static constexpr double clefRight = 44; // design units: the clefs end left of this
+    static constexpr double linesRight = 243; // design units: where the staff lines end
+    static constexpr double signClearance = 0.4; // gaps kept between signs and what they near
+    static constexpr double columnClearance = 0.22; // gaps between engraved columns' widest signs
+    static constexpr double signsCloser = 0.7; // gaps signs may close up on the heads for room
+    static constexpr double ottavaClearance = 0.9; // gaps between an ottava line and the notes
+    static constexpr int maxLedgerLines = 4; // beyond this a staff is written an octave closer
+    static constexpr int maxOttavaOctaves = 2;
+};
+
+// How an accidental sign is drawn, in gaps: its image box's height and its
+// centre's offset from the note, and where the ink lies inside the box
+// (measured on the bundled artwork; a flat's lower quarter is empty below
+// its bowl). A double flat is two flats 0.26 gaps either side of the centre.
+struct AccidentalGlyph {
+    double height = 0;
+    double offset = 0;
+    double aspect = 0; // image width / height
+    double inkTop = 0; // gaps from the note's centre, negative upwards
+    double inkBottom = 0;
+    double halfWidth = 0; // half the ink's width, both flats of a double flat
+};
+
+[[nodiscard]] AccidentalGlyph accidentalGlyph(AccidentalType type);
+
+// The band of view y the staff's notes must stay within (the chips above,
+// as far right as they reach, and the pedal row below); unbounded by default.
+struct StaffBounds {
+    double top = -1e300;
+    double bottom = 1e300;
+    double topRight = 1e300; // the top holds only for ink left of this x
 };
 
 // The 248 x 200 picture scaled to fit (x, y, w, h) and centred in it.
@@ -93,7 +124,7 @@ struct PlacedNote {
     std::string spelling;
 };
 
-// An accidental sign left of the notes; columns stack leftwards (0, 1, 2).
+// An accidental sign left of the notes; columns stack leftwards from 0.
 struct PlacedAccidental {
     AccidentalType type = AccidentalType::Natural;
     int column = 0;
@@ -106,20 +137,42 @@ struct LedgerLine {
     double x = 0; // centre
 };
 
+// A staff written an octave (or two) closer than it sounds: "8va"/"15ma"
+// above the treble staff, "8vb"/"15mb" below the bass staff, with a line
+// from `left` to `right` at height y (view coordinates).
+struct OttavaLine {
+    bool treble = true;
+    int octaves = 1;
+    double left = 0;
+    double right = 0;
+    double y = 0;
+
+    [[nodiscard]] std::string label() const;
+};
+
 // Everything the staff draws apart from the picture itself.
 struct StaffPlacement {
     std::vector<PlacedKeyMark> keySignature;
     std::vector<PlacedNote> notes; // treble before bass, each by ascending step
     std::vector<PlacedAccidental> accidentals; // in the order of `notes`
     std::vector<LedgerLine> ledgerLines;
+    std::vector<OttavaLine> ottavas; // at most one per staff
 };
 
 // Places the key signature, the notes (spelled for the key and chord; any
 // order, drawn in ascending order; numbers outside 0-127 are no sounding
 // notes and are left out), their accidentals and ledger lines.
 // Seconds alternate between the note column and the second column from the
-// lowest note of each run.
+// lowest note of each run. Where that would draw two heads on one line or
+// space (C# with Cb, Db with D#), that staff's heads take as many columns
+// as they need, a head's width apart. Accidentals take the lowest column in
+// which their ink touches no other sign; where the first-come rule would
+// let signs touch, the staff's signs are placed again outermost first,
+// alternating top and bottom, in as many columns as needed, and the notes
+// move right when the signs would reach the key signature or clef. A staff
+// whose notes would need more than four ledger lines, or would leave
+// `bounds`, is written one or two octaves closer under an ottava line.
 [[nodiscard]] StaffPlacement layoutStaff(const StaffLayout& metrics, std::span<const int> notes,
-    std::string_view keyName, const ChordResult* chord);
+    std::string_view keyName, const ChordResult* chord, const StaffBounds& bounds = {});
 
 } // namespace orvane

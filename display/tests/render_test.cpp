@@ -351,9 +351,10 @@ namespace {
         }
     }
 
-    TEST_F(Render, CrowdedAccidentalsStackInUpToThreeColumns)
+    TEST_F(Render, CrowdedAccidentalsStandInColumnsOfTheirOwn)
     {
-        // Four flats within reach of each other in Auto.
+        // Four sharps within reach of each other in Auto: no two in one
+        // column, each column further left, every sign drawn.
         const std::set<int> notes { 61, 63, 66, 68 };
         CanvasView& canvas = canvasWith(notes);
         const auto chord = AnalyzeChord(notes);
@@ -367,7 +368,15 @@ namespace {
         for (const PlacedAccidental& a : placement.accidentals) {
             SCOPED_TRACE(a.column);
             columns.insert(a.column);
-            EXPECT_DOUBLE_EQ(a.centre.x, std::min(kNoteX, kSecondX) - 2.35 * kGap - 1.05 * kGap * a.column);
+            EXPECT_LE(a.centre.x, std::min(kNoteX, kSecondX) - 2.35 * kGap);
+            for (const PlacedAccidental& b : placement.accidentals) {
+                if (&a != &b && a.column == b.column) {
+                    EXPECT_GE(std::abs(a.centre.y - b.centre.y), 1.9 * kGap);
+                }
+                if (a.column < b.column) {
+                    EXPECT_GT(a.centre.x, b.centre.x);
+                }
+            }
             EXPECT_GT(
                 inkAround(image, a.centre.x, a.centre.y), inkAround(empty, a.centre.x, a.centre.y) + 30);
         }

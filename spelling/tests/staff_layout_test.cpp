@@ -160,10 +160,21 @@ namespace {
         EXPECT_DOUBLE_EQ(placed.ledgerLines[0].y, 83);
         EXPECT_DOUBLE_EQ(placed.ledgerLines[0].x, 184);
 
-        // C C# D with sharps: the unison starts the run again.
+        // C C# D E F with sharps: C and C# share a line, so that staff's
+        // heads take columns a head's width apart, each clear of any head a
+        // step or less away.
         const StaffPlacement unison
             = layoutStaff(design, std::vector<int> { 60, 61, 62, 64, 65 }, "", nullptr);
-        EXPECT_EQ(xs(unison), (std::vector<double> { 184, 184, 169.54, 184, 169.54 }));
+        const double column = 1.05 * 1.42 * 1.14 * 11.5;
+        EXPECT_EQ(
+            xs(unison), (std::vector<double> { 184, 184 - column, 184 - 2 * column, 184, 184 - column }));
+        // Both notes on one line show their own signs, natural included.
+        ASSERT_EQ(unison.accidentals.size(), 2U);
+        EXPECT_EQ(unison.accidentals[0].type, AccidentalType::Natural);
+        EXPECT_EQ(unison.accidentals[1].type, AccidentalType::Sharp);
+        // The bass staff of the same chord keeps the usual columns.
+        const StaffPlacement both = layoutStaff(design, std::vector<int> { 48, 50, 60, 61 }, "", nullptr);
+        EXPECT_EQ(xs(both), (std::vector<double> { 184, 184 - column, 184, 169.54 }));
 
         // A ledger line sits under the note it belongs to, in either column.
         const StaffPlacement high = layoutStaff(design, std::vector<int> { 81, 83 }, "C", nullptr);
@@ -240,23 +251,149 @@ namespace {
         EXPECT_TRUE(layoutStaff(design, {}, "Nope", nullptr).keySignature.empty());
     }
 
-    TEST(StaffLayout, AccidentalsStackInThreeColumns)
+    std::vector<int> columnsOf(const StaffPlacement& placement)
     {
-        // C# D# F# G# (sharps, no chord): each sign is within 1.1 gaps of the one before.
+        std::vector<int> columns;
+        for (const PlacedAccidental& accidental : placement.accidentals)
+            columns.push_back(accidental.column);
+        return columns;
+    }
+
+    TEST(StaffLayout, AccidentalsStackInColumns)
+    {
+        // D# F# A# (no chord): each sign within 1.1 gaps of the one before
+        // steps one column left, first come first placed.
+        const StaffPlacement stacked = layoutStaff(design, std::vector<int> { 63, 66, 70 }, "", nullptr);
+        EXPECT_EQ(columnsOf(stacked), (std::vector<int> { 0, 1, 2 }));
+        EXPECT_DOUBLE_EQ(stacked.accidentals[1].centre.x, 169.54 - 2.35 * 11.5 - 1.05 * 11.5);
+
+        // C# D# F# G#: first come, the last two sharps would share column 2;
+        // placed outermost first, alternating top and bottom, none touches.
         const StaffPlacement placed
             = layoutStaff(design, std::vector<int> { 61, 63, 66, 68, 48 }, "", nullptr);
         ASSERT_EQ(placed.accidentals.size(), 4U);
-        std::vector<int> columns;
-        for (const PlacedAccidental& accidental : placed.accidentals)
-            columns.push_back(accidental.column);
-        EXPECT_EQ(columns, (std::vector<int> { 0, 1, 2, 2 }));
-        EXPECT_DOUBLE_EQ(placed.accidentals[2].centre.x, 169.54 - 2.35 * 11.5 - 2 * 1.05 * 11.5);
+        EXPECT_EQ(columnsOf(placed), (std::vector<int> { 0, 2, 1, 0 }));
+        // Placed again, columns close up to the signs' own widths.
+        const double sharpColumn = 2 * accidentalGlyph(AccidentalType::Sharp).halfWidth + 0.22;
+        EXPECT_NEAR(placed.accidentals[1].centre.x, 169.54 - 2.35 * 11.5 - 2 * sharpColumn * 11.5, 1e-9);
+
+        // Flats a fourth apart would merge into one stem in one column.
+        const StaffPlacement flats = layoutStaff(design, std::vector<int> { 63, 68 }, "F", nullptr);
+        ASSERT_EQ(flats.accidentals.size(), 2U);
+        EXPECT_EQ(flats.accidentals[0].type, AccidentalType::Flat);
+        EXPECT_EQ(columnsOf(flats), (std::vector<int> { 1, 0 }));
+        // A fifth apart they stand clear of each other, as always.
+        EXPECT_EQ(columnsOf(layoutStaff(design, std::vector<int> { 63, 70 }, "C", nullptr)),
+            (std::vector<int> { 0, 0 }));
 
         // Signs on different staves never push each other aside.
         const StaffPlacement apart = layoutStaff(design, std::vector<int> { 59 + 2, 58 }, "", nullptr);
         ASSERT_EQ(apart.accidentals.size(), 2U);
         EXPECT_EQ(apart.accidentals[0].column, 0);
         EXPECT_EQ(apart.accidentals[1].column, 0);
+    }
+
+    // Dense, chromatic and extreme chords: every note keeps a head of its
+    // own, every sign its own column, no staff more than four ledger lines
+    // deep or outside its bounds, and the signs clear of the key signature.
+    TEST(StaffLayout, EveryHeadAndSignStandsAlone)
+    {
+        struct Row {
+            const char* what;
+            std::vector<int> notes;
+            const char* key;
+            int trebleOctaves; // ottava of each staff, 0 for none
+            int bassOctaves;
+        };
+        const Row rows[] = {
+            { "C7(#9,b9,b13)", { 48, 52, 55, 58, 61, 63, 68 }, "C", 0, 0 },
+            { "Db D D#", { 61, 62, 63 }, "", 0, 0 },
+            { "Db D D# in C", { 61, 62, 63 }, "C", 0, 0 },
+            { "chromatic fifth", { 60, 61, 62, 63, 64, 65, 66 }, "C", 0, 0 },
+            { "ten in C#", { 60, 61, 62, 63, 64, 65, 66, 67, 68, 69 }, "C#", 0, 0 },
+            { "nine in Cb", { 60, 61, 62, 63, 64, 65, 66, 67, 68 }, "Cb", 0, 0 },
+            { "twelve in Gb", { 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71 }, "Gb", 0, 0 },
+            { "bass cluster in F#", { 36, 37, 38, 39, 40, 41, 42, 43 }, "F#", 0, 0 },
+            { "A0 and C8", { 21, 108 }, "", 2, 1 },
+            { "A0 with its octave", { 21, 33 }, "C", 0, 1 },
+            { "four ledger lines each way", { 91, 93, 29, 31 }, "C", 0, 0 },
+            { "fifth ledger line", { 95, 26 }, "C", 1, 1 },
+            { "top cluster", { 104, 105, 106, 107, 108 }, "", 2, 0 },
+        };
+        const double gap = design.gap;
+        const double headHeight = 1.14 * gap;
+        const double headWidth = 1.42 * headHeight;
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.what);
+            const StaffPlacement placed = layoutStaff(design, row.notes, row.key, nullptr);
+            ASSERT_EQ(placed.notes.size(), row.notes.size());
+            int trebleOctaves = 0;
+            int bassOctaves = 0;
+            for (const OttavaLine& line : placed.ottavas)
+                (line.treble ? trebleOctaves : bassOctaves) = line.octaves;
+            EXPECT_EQ(trebleOctaves, row.trebleOctaves);
+            EXPECT_EQ(bassOctaves, row.bassOctaves);
+
+            for (std::size_t i = 0; i < placed.notes.size(); ++i) {
+                const PlacedNote& a = placed.notes[i];
+                const auto ledgers = LedgerLineCount(a.step + (a.treble ? 30 : 18), a.treble);
+                EXPECT_LE(ledgers.value_or(0), 4) << a.midi;
+                for (std::size_t j = i + 1; j < placed.notes.size(); ++j) {
+                    const PlacedNote& b = placed.notes[j];
+                    if (a.treble != b.treble || std::abs(a.step - b.step) > 1)
+                        continue;
+                    // Seconds sit a column apart; heads on one line or space a
+                    // whole head apart.
+                    const double apart = a.step == b.step ? headWidth : 184 - 169.54;
+                    EXPECT_GE(std::abs(a.x - b.x), apart - 1e-9) << a.midi << " " << b.midi;
+                }
+            }
+
+            double keyRight = -1e9;
+            for (const PlacedKeyMark& mark : placed.keySignature)
+                keyRight = std::max(keyRight, mark.treble.x + accidentalGlyph(mark.type).halfWidth * gap);
+            for (std::size_t i = 0; i < placed.accidentals.size(); ++i) {
+                const PlacedAccidental& a = placed.accidentals[i];
+                const AccidentalGlyph ga = accidentalGlyph(a.type);
+                EXPECT_GT(a.centre.x - ga.halfWidth * gap, keyRight);
+                EXPECT_GT(a.centre.x - ga.halfWidth * gap, 44);
+                for (std::size_t j = i + 1; j < placed.accidentals.size(); ++j) {
+                    const PlacedAccidental& b = placed.accidentals[j];
+                    const AccidentalGlyph gb = accidentalGlyph(b.type);
+                    const bool overlapX
+                        = std::abs(a.centre.x - b.centre.x) < (ga.halfWidth + gb.halfWidth) * gap;
+                    const bool overlapY = a.centre.y + ga.inkTop * gap < b.centre.y + gb.inkBottom * gap
+                        && b.centre.y + gb.inkTop * gap < a.centre.y + ga.inkBottom * gap;
+                    EXPECT_FALSE(overlapX && overlapY) << i << " " << j;
+                }
+            }
+        }
+    }
+
+    TEST(StaffLayout, BoundsBringTheOttavaSooner)
+    {
+        // G6 has four ledger lines: drawn where it sounds without bounds,
+        // an octave lower when the band ends just above the staff.
+        const std::vector<int> g6 { 91 };
+        const StaffPlacement free = layoutStaff(design, g6, "C", nullptr);
+        EXPECT_TRUE(free.ottavas.empty());
+        EXPECT_EQ(free.notes[0].step, 16);
+        const StaffPlacement bounded = layoutStaff(design, g6, "C", nullptr, { 25.5 - 3 * 11.5, 1e9 });
+        ASSERT_EQ(bounded.ottavas.size(), 1U);
+        EXPECT_EQ(bounded.ottavas[0].label(), "8va");
+        EXPECT_EQ(bounded.notes[0].step, 9);
+        EXPECT_GE(bounded.notes[0].y - 1.14 * 11.5 / 2, 25.5 - 3 * 11.5);
+        EXPECT_GE(bounded.ottavas[0].y, 25.5 - 3 * 11.5);
+        EXPECT_LT(bounded.ottavas[0].y, bounded.notes[0].y);
+
+        // Below the bass staff the limit is four ledger lines, then 8vb and 15mb.
+        const StaffPlacement low = layoutStaff(design, std::vector<int> { 21 }, "", nullptr);
+        ASSERT_EQ(low.ottavas.size(), 1U);
+        EXPECT_FALSE(low.ottavas[0].treble);
+        EXPECT_EQ(low.ottavas[0].label(), "8vb");
+        EXPECT_GT(low.ottavas[0].y, low.notes[0].y);
+        EXPECT_EQ((OttavaLine { false, 2 }).label(), "15mb");
+        EXPECT_EQ((OttavaLine { true, 2 }).label(), "15ma");
     }
 
 } // namespace

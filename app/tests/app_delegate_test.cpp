@@ -189,6 +189,44 @@ namespace {
         EXPECT_EQ(texts(), english);
     }
 
+    TEST(AppDelegate, TheStateDrivesTheViewsAndFollowsEveryChoice)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        AppState& state = app.state();
+
+        // A key set on the state reaches the canvas; the menu keeps it when rebuilt.
+        const int fSharpMinor = app.header().keyMenu()->findText(QStringLiteral("F♯ minor"));
+        ASSERT_GT(fSharpMinor, 0);
+        const std::string name = app.header().keyMenu()->itemData(fSharpMinor).toString().toStdString();
+        state.setKeyName(name);
+        EXPECT_EQ(app.canvas()->keyName(), std::optional(name));
+        // The language set on the state is applied everywhere and stored.
+        state.setLanguage(Language::Chinese);
+        EXPECT_EQ(app.header().keyMenu()->currentText(), QStringLiteral("F♯ 小调"));
+        EXPECT_EQ(app.mainMenu().quitAction()->text(), QStringLiteral("退出 Orvane"));
+        EXPECT_EQ(QSettings(harness.settingsPath(), QSettings::IniFormat)
+                      .value(QStringLiteral("OrvaneLanguage"))
+                      .toString(),
+            QStringLiteral("zh"));
+
+        // The panel's visibility, the interface and pinning are the state's.
+        app.keyboardPanel().toggleScreenKeyboard();
+        EXPECT_TRUE(state.keyboardPanelVisible());
+        app.keyboardPanel().panel()->close();
+        processEvents();
+        EXPECT_FALSE(state.keyboardPanelVisible());
+        EXPECT_FALSE(app.header().keyboardButton()->isChecked());
+        app.windowModes().togglePinned();
+        EXPECT_TRUE(state.pinned());
+        app.windowModes().toggleInterfaceMode();
+        EXPECT_EQ(state.interfaceMode(), InterfaceMode::Strip);
+        app.windowModes().toggleInterfaceMode();
+        EXPECT_EQ(state.interfaceMode(), InterfaceMode::Standard);
+        EXPECT_TRUE(state.pinned());
+    }
+
     TEST(AppDelegate, MainMenuHoldsItsThreeCommands)
     {
         AppHarness harness;
@@ -534,6 +572,7 @@ namespace {
                       .value(QStringLiteral("OVUpdateLastSeenVersion"))
                       .toString(),
             QStringLiteral("2.0.0"));
+        EXPECT_EQ(harness.app().state().update().lastSeenVersion, std::optional<std::string>("2.0.0"));
 
         // The next launch with the same answer: only the orange button.
         harness.relaunch();

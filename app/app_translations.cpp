@@ -1,13 +1,15 @@
 #include "app/app_translations.h"
 
-#include "presentation/translations.h"
-
 namespace orvane {
 
-QString appTr(const QString& language, const QString& text)
+QString translated(const TranslationTable& table, Language language, const QString& text)
 {
-    return QString::fromStdString(
-        translate(controllerTranslations(), LanguageFromCode(language.toStdString()), text.toStdString()));
+    return QString::fromStdString(translate(table, language, text.toStdString()));
+}
+
+QString appTr(Language language, const QString& text)
+{
+    return translated(controllerTranslations(), language, text);
 }
 
 } // namespace orvane

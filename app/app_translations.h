@@ -1,17 +1,17 @@
 #pragma once
 
+#include "presentation/language.h"
+#include "presentation/translations.h"
+
 #include <QString>
 
 namespace orvane {
 
-// The controller's translations: "zh" gives Chinese where the table has
-// the text, anything else returns the text unchanged.
-[[nodiscard]] QString appTr(const QString& language, const QString& text);
+// The controller's `tr:`: the Chinese form from its table in Chinese,
+// the text unchanged otherwise.
+[[nodiscard]] QString appTr(Language language, const QString& text);
 
-// The dialog texts, which choose between two literals directly.
-[[nodiscard]] inline QString zhOr(const QString& language, const char* english, const char* chinese)
-{
-    return language == QLatin1String("zh") ? QString::fromUtf8(chinese) : QString::fromUtf8(english);
-}
+// The same lookup in any of the tables, for Qt strings.
+[[nodiscard]] QString translated(const TranslationTable& table, Language language, const QString& text);
 
 } // namespace orvane

@@ -23,7 +23,7 @@ namespace {
         {
             _canvas->setKeyName(name.value_or(std::string()));
         }
-        void setLanguage(const QString& language) override { _canvas->setLanguage(language.toStdString()); }
+        void setLanguage(Language language) override { _canvas->setLanguage(LanguageCode(language)); }
         void setStripMode(bool strip) override { _canvas->setStripMode(strip); }
         void setStripGeometry(
             double keyboardX, double keyboardScale, double contentScale, double rightWidth) override
@@ -33,6 +33,7 @@ namespace {
             _canvas->setStripContentScale(contentScale);
             _canvas->setStripRightWidth(rightWidth);
         }
+        void refresh() override { _canvas->update(); }
 
     private:
         CanvasView* _canvas;

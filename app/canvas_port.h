@@ -1,8 +1,8 @@
 #pragma once
 
 #include "midi/note_source.h"
+#include "presentation/language.h"
 
-#include <QString>
 #include <QWidget>
 
 #include <functional>
@@ -20,11 +20,13 @@ public:
     [[nodiscard]] virtual QWidget* widget() const = 0;
     [[nodiscard]] virtual std::optional<std::string> keyName() const = 0;
     virtual void setKeyName(std::optional<std::string> name) = 0;
-    virtual void setLanguage(const QString& language) = 0;
+    virtual void setLanguage(Language language) = 0;
     virtual void setStripMode(bool strip) = 0;
     virtual void setStripGeometry(
         double keyboardX, double keyboardScale, double contentScale, double rightWidth)
         = 0;
+    // The notes, pedal or key changed: draw again.
+    virtual void refresh() = 0;
 };
 
 // The canvas of the main window reading its notes from the source; Ctrl+K

@@ -7,12 +7,27 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
+#include <QToolButton>
 
 namespace orvane {
 
 QColor toolbarSymbolColor() { return QColor::fromRgbF(0.88f, 0.88f, 0.88f, 1); }
 
 QColor updateAvailableColor() { return QColor(255, 149, 0); }
+
+void applyToolbarIcon(QToolButton* button, const QIcon& icon, const QString& fallbackTitle)
+{
+    if (!icon.isNull()) {
+        button->setText(QString());
+        button->setIcon(icon);
+        button->setIconSize(QSize(18, 18));
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    } else if (!fallbackTitle.isEmpty()) {
+        button->setIcon(QIcon());
+        button->setText(fallbackTitle);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    }
+}
 
 QIcon ToolbarSymbolImage(const QString& symbol, const QString& description, const QColor& color)
 {

@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QString>
 
+class QToolButton;
+
 namespace orvane {
 
 // The text colour of toolbar symbols, and the orange of "new version".
@@ -15,6 +17,10 @@ namespace orvane {
 // when there is no such symbol.
 [[nodiscard]] QIcon ToolbarSymbolImage(
     const QString& symbol, const QString& description, const QColor& color = toolbarSymbolColor());
+
+// Shows the icon alone on the button; without an icon, the fallback title
+// (an empty fallback leaves the button as it was).
+void applyToolbarIcon(QToolButton* button, const QIcon& icon, const QString& fallbackTitle);
 
 // The 18 × 18 language icon: "文" with a small "A" at its upper right,
 // brighter (0.92) while the interface is Chinese than in English (0.7).

@@ -15,6 +15,7 @@
 #include "app/app_delegate.h"
 #include "app/manager_midi_control.h"
 #include "app/system_services.h"
+#include "app/window_modes.h"
 #include "midi/memory_midi_platform.h"
 
 #include <QApplication>
@@ -170,15 +171,15 @@ int main(int argc, char** argv)
     orvane::AppDelegate app(std::move(environment));
     PaintClock clock;
     app.applicationDidFinishLaunching();
-    app.canvasWidget()->installEventFilter(&clock);
-    app.canvasWidget()->update();
+    app.canvas()->widget()->installEventFilter(&clock);
+    app.canvas()->widget()->update();
     if (!spinUntil([&] { return clock.paints > 0; }, 10000)) {
         std::fprintf(stderr, "bench_app_latency: the canvas never painted\n");
         return 1;
     }
     const double startupMs = millisecondsSince(processStart, clock.lastPaintEnd);
     if (strip)
-        app.setStripMode(true);
+        app.windowModes().setStripMode(true);
     spinUntil([] { return false; }, 300); // let the start settle
     const long startKb = residentKilobytes();
 

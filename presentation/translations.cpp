@@ -68,6 +68,23 @@ const TranslationTable& typingTranslations()
     return table;
 }
 
+const TranslationTable& updateDialogTranslations()
+{
+    static const TranslationTable table {
+        { "Couldn't open the download page.", "无法打开下载页。" },
+        { "It's up to date", "已是最新版本" },
+        { "Later", "稍后更新" },
+        { "No release notes were provided.", "本次更新暂无说明。" },
+        { "OK", "好" },
+        { "Orvane %1 Is Available", "Orvane %1 可用" },
+        { "This update is required.", "此版本为必须更新版本。" },
+        { "Try again later.", "请稍后重试。" },
+        { "Update Now", "立即更新" },
+        { "Update check failed", "检查更新失败" },
+    };
+    return table;
+}
+
 std::string translate(const TranslationTable& table, Language language, std::string_view text)
 {
     if (language == Language::Chinese) {

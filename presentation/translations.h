@@ -18,6 +18,8 @@ using TranslationTable = std::map<std::string, std::string, std::less<>>;
 [[nodiscard]] const TranslationTable& controllerTranslations();
 [[nodiscard]] const TranslationTable& canvasTranslations();
 [[nodiscard]] const TranslationTable& typingTranslations();
+// The texts of the update dialogs, a table of their own beside the three.
+[[nodiscard]] const TranslationTable& updateDialogTranslations();
 
 // The Chinese form of text when the language is Chinese and the table has
 // one; text itself otherwise.

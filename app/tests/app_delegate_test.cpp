@@ -1,8 +1,12 @@
 #include "app/tests/app_test_support.h"
 
+#include "app/header_bar.h"
 #include "app/header_layout.h"
+#include "app/keyboard_panel.h"
+#include "app/main_menu.h"
 #include "app/resize_handle_view.h"
 #include "app/toolbar_icons.h"
+#include "app/window_modes.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -29,7 +33,7 @@ namespace {
     {
         const QRect g = widget->geometry();
         return toBottomLeft({ double(g.x()), double(g.y()), double(g.width()), double(g.height()) },
-            app.rootView()->height());
+            app.window()->centralWidget()->height());
     }
 
     QStringList itemTexts(const QComboBox* box)
@@ -84,26 +88,26 @@ namespace {
         harness.launch();
         AppDelegate& app = harness.app();
         ASSERT_TRUE(app.window()->isVisible());
-        EXPECT_EQ(app.rootView()->size(), QSize(920, 520));
-        EXPECT_EQ(frameOf(app, app.inputMenu()), (BottomLeftFrame { 370, 467, 210, 24 }));
-        EXPECT_EQ(frameOf(app, app.updateButton()), (BottomLeftFrame { 890, 468, 22, 22 }));
-        EXPECT_EQ(frameOf(app, app.canvasWidget()), (BottomLeftFrame { 0, 0, 920, 438 }));
-        EXPECT_EQ(frameOf(app, app.logoView()), (BottomLeftFrame { 34, 453, 52, 52 }));
-        EXPECT_EQ(app.brandLabel()->x(), 106);
-        EXPECT_EQ(app.versionLabel()->text(), QStringLiteral("V1.0.0"));
-        EXPECT_TRUE(app.canvasWidget()->hasFocus());
+        EXPECT_EQ(app.window()->centralWidget()->size(), QSize(920, 520));
+        EXPECT_EQ(frameOf(app, app.header().inputMenu()), (BottomLeftFrame { 370, 467, 210, 24 }));
+        EXPECT_EQ(frameOf(app, app.header().updateButton()), (BottomLeftFrame { 890, 468, 22, 22 }));
+        EXPECT_EQ(frameOf(app, app.canvas()->widget()), (BottomLeftFrame { 0, 0, 920, 438 }));
+        EXPECT_EQ(frameOf(app, app.header().logoView()), (BottomLeftFrame { 34, 453, 52, 52 }));
+        EXPECT_EQ(app.header().brandLabel()->x(), 106);
+        EXPECT_EQ(app.header().versionLabel()->text(), QStringLiteral("V1.0.0"));
+        EXPECT_TRUE(app.canvas()->widget()->hasFocus());
 
         // Wider: the row follows the right edge, the labels stay, the band is 82.
         app.window()->resize(1300, app.window()->height() + 100);
         processEvents();
-        EXPECT_EQ(frameOf(app, app.inputMenu()).x, app.rootView()->width() - 550);
-        EXPECT_EQ(app.brandLabel()->x(), 106);
-        EXPECT_EQ(app.canvasWidget()->height(), app.rootView()->height() - 82);
+        EXPECT_EQ(frameOf(app, app.header().inputMenu()).x, app.window()->centralWidget()->width() - 550);
+        EXPECT_EQ(app.header().brandLabel()->x(), 106);
+        EXPECT_EQ(app.canvas()->widget()->height(), app.window()->centralWidget()->height() - 82);
         // Never smaller than 920 × 520.
         app.window()->resize(400, 300);
         processEvents();
-        EXPECT_GE(app.rootView()->width(), 920);
-        EXPECT_GE(app.rootView()->height(), 520);
+        EXPECT_GE(app.window()->centralWidget()->width(), 920);
+        EXPECT_GE(app.window()->centralWidget()->height(), 520);
     }
 
     TEST(AppDelegate, LanguageComesFromTheSettingsFile)
@@ -125,8 +129,8 @@ namespace {
             if (row.contents)
                 harness.writeSettings(row.contents);
             harness.launch();
-            EXPECT_EQ(harness.app().language(), QLatin1String(row.language));
-            EXPECT_EQ(harness.app().keyMenu()->itemText(0), QString::fromUtf8(row.autoTitle));
+            EXPECT_EQ(LanguageCode(harness.app().state().language()), row.language);
+            EXPECT_EQ(harness.app().header().keyMenu()->itemText(0), QString::fromUtf8(row.autoTitle));
             // The next switch is stored whatever the file held before.
             harness.app().toggleLanguage();
             const QString expected = QLatin1String(row.language) == QLatin1String("zh")
@@ -150,17 +154,19 @@ namespace {
         EXPECT_FALSE(QSettings(harness.settingsPath(), QSettings::IniFormat)
                          .contains(QStringLiteral("OrvaneKeyName")));
 
-        const int eFlatMajor = app.keyMenu()->findData(QStringLiteral("Eb"));
+        const int eFlatMajor = app.header().keyMenu()->findData(QStringLiteral("Eb"));
         ASSERT_GT(eFlatMajor, 0);
-        app.keyMenu()->setCurrentIndex(eFlatMajor);
-        app.keyChanged(eFlatMajor);
+        app.header().keyMenu()->setCurrentIndex(eFlatMajor);
+        app.header().keyChanged(eFlatMajor);
         EXPECT_EQ(app.canvas()->keyName(), std::optional<std::string>("Eb"));
 
         const auto texts = [&] {
-            return QStringList { app.keyMenu()->currentText(), app.languageButton()->toolTip(),
-                app.pinButton()->toolTip(), app.layoutButton()->toolTip(), app.keyboardButton()->toolTip(),
-                app.updateButton()->toolTip(), app.inputMenu()->itemText(0),
-                app.toggleKeyboardAction()->text(), app.clearAction()->text(), app.quitAction()->text() };
+            return QStringList { app.header().keyMenu()->currentText(),
+                app.header().languageButton()->toolTip(), app.header().pinButton()->toolTip(),
+                app.header().layoutButton()->toolTip(), app.header().keyboardButton()->toolTip(),
+                app.header().updateButton()->toolTip(), app.header().inputMenu()->itemText(0),
+                app.mainMenu().toggleKeyboardAction()->text(), app.mainMenu().clearAction()->text(),
+                app.mainMenu().quitAction()->text() };
         };
         const QStringList english = texts();
         EXPECT_EQ(english,
@@ -183,12 +189,50 @@ namespace {
         EXPECT_EQ(texts(), english);
     }
 
+    TEST(AppDelegate, TheStateDrivesTheViewsAndFollowsEveryChoice)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        AppState& state = app.state();
+
+        // A key set on the state reaches the canvas; the menu keeps it when rebuilt.
+        const int fSharpMinor = app.header().keyMenu()->findText(QStringLiteral("F♯ minor"));
+        ASSERT_GT(fSharpMinor, 0);
+        const std::string name = app.header().keyMenu()->itemData(fSharpMinor).toString().toStdString();
+        state.setKeyName(name);
+        EXPECT_EQ(app.canvas()->keyName(), std::optional(name));
+        // The language set on the state is applied everywhere and stored.
+        state.setLanguage(Language::Chinese);
+        EXPECT_EQ(app.header().keyMenu()->currentText(), QStringLiteral("F♯ 小调"));
+        EXPECT_EQ(app.mainMenu().quitAction()->text(), QStringLiteral("退出 Orvane"));
+        EXPECT_EQ(QSettings(harness.settingsPath(), QSettings::IniFormat)
+                      .value(QStringLiteral("OrvaneLanguage"))
+                      .toString(),
+            QStringLiteral("zh"));
+
+        // The panel's visibility, the interface and pinning are the state's.
+        app.keyboardPanel().toggleScreenKeyboard();
+        EXPECT_TRUE(state.keyboardPanelVisible());
+        app.keyboardPanel().panel()->close();
+        processEvents();
+        EXPECT_FALSE(state.keyboardPanelVisible());
+        EXPECT_FALSE(app.header().keyboardButton()->isChecked());
+        app.windowModes().togglePinned();
+        EXPECT_TRUE(state.pinned());
+        app.windowModes().toggleInterfaceMode();
+        EXPECT_EQ(state.interfaceMode(), InterfaceMode::Strip);
+        app.windowModes().toggleInterfaceMode();
+        EXPECT_EQ(state.interfaceMode(), InterfaceMode::Standard);
+        EXPECT_TRUE(state.pinned());
+    }
+
     TEST(AppDelegate, MainMenuHoldsItsThreeCommands)
     {
         AppHarness harness;
         harness.launch();
         AppDelegate& app = harness.app();
-        const QList<QAction*> top = app.menuBar()->actions();
+        const QList<QAction*> top = app.window()->menuBar()->actions();
         ASSERT_EQ(top.size(), 1);
         EXPECT_EQ(top[0]->text(), QStringLiteral("Orvane"));
         const QList<QAction*> items = top[0]->menu()->actions();
@@ -202,14 +246,14 @@ namespace {
         harness.manager().noteOn(60);
         items[1]->trigger();
         EXPECT_TRUE(harness.manager().activeNotes().empty());
-        EXPECT_FALSE(app.typingPanel());
+        EXPECT_FALSE(app.keyboardPanel().panel());
     }
 
     TEST(AppDelegate, KeyMenuListsThirtyKeysInTwoGroups)
     {
         AppHarness harness;
         harness.launch();
-        const QStringList items = itemTexts(harness.app().keyMenu());
+        const QStringList items = itemTexts(harness.app().header().keyMenu());
         ASSERT_EQ(items.size(), 33);
         EXPECT_EQ(items[0], QStringLiteral("Key: Auto"));
         EXPECT_EQ(items[1], QStringLiteral("---"));
@@ -219,13 +263,13 @@ namespace {
         EXPECT_EQ(items[17], QStringLiteral("---"));
         EXPECT_EQ(items[18], QStringLiteral("A♯ minor"));
         EXPECT_EQ(items[32], QStringLiteral("A♭ minor"));
-        EXPECT_EQ(harness.app().keyMenu()->currentIndex(), 0);
+        EXPECT_EQ(harness.app().header().keyMenu()->currentIndex(), 0);
 
         // "Key: Auto" after a key clears it.
         AppDelegate& app = harness.app();
-        app.keyChanged(5);
+        app.header().keyChanged(5);
         EXPECT_TRUE(app.canvas()->keyName().has_value());
-        app.keyChanged(0);
+        app.header().keyChanged(0);
         EXPECT_EQ(app.canvas()->keyName(), std::nullopt);
     }
 
@@ -238,24 +282,25 @@ namespace {
             second = service.addSource(std::string("Keys"));
         });
         AppDelegate& app = harness.app();
-        const QStringList items = itemTexts(app.inputMenu());
+        const QStringList items = itemTexts(app.header().inputMenu());
         // Both same-named sources appear, each at its device index + 1.
         ASSERT_EQ(items.size(), int(harness.manager().devices().size()) + 1);
         EXPECT_EQ(items[0], QStringLiteral("All Devices"));
         EXPECT_EQ(items.count(QStringLiteral("Keys")), 2);
-        EXPECT_TRUE(app.inputMenu()->isEnabled());
-        EXPECT_EQ(app.inputMenu()->toolTip(), QStringLiteral("Send MIDI from your DAW to Orvane MIDI In."));
+        EXPECT_TRUE(app.header().inputMenu()->isEnabled());
+        EXPECT_EQ(app.header().inputMenu()->toolTip(),
+            QStringLiteral("Send MIDI from your DAW to Orvane MIDI In."));
 
         const int secondKeys = items.lastIndexOf(QStringLiteral("Keys"));
-        app.deviceChanged(secondKeys);
+        app.header().deviceChanged(secondKeys);
         EXPECT_EQ(harness.manager().selectedIndex(), secondKeys - 1);
         EXPECT_EQ(harness.manager().devices()[std::size_t(secondKeys - 1)].endpoint, second);
 
         // The selected device goes away: the rebuilt menu shows All Devices.
         harness.platform().removeSource(second);
         processEvents();
-        EXPECT_EQ(app.inputMenu()->currentIndex(), 0);
-        EXPECT_EQ(itemTexts(app.inputMenu()).count(QStringLiteral("Keys")), 1);
+        EXPECT_EQ(app.header().inputMenu()->currentIndex(), 0);
+        EXPECT_EQ(itemTexts(app.header().inputMenu()).count(QStringLiteral("Keys")), 1);
     }
 
     TEST(AppDelegate, InputMenuSaysSoWhenMIDICannotStart)
@@ -263,9 +308,9 @@ namespace {
         AppHarness harness;
         harness.launch([](MemoryMIDIPlatform& service) { service.failClientCreate = true; });
         AppDelegate& app = harness.app();
-        EXPECT_EQ(itemTexts(app.inputMenu()), QStringList { QStringLiteral("All Devices") });
-        EXPECT_FALSE(app.inputMenu()->isEnabled());
-        EXPECT_EQ(app.inputMenu()->toolTip(),
+        EXPECT_EQ(itemTexts(app.header().inputMenu()), QStringList { QStringLiteral("All Devices") });
+        EXPECT_FALSE(app.header().inputMenu()->isEnabled());
+        EXPECT_EQ(app.header().inputMenu()->toolTip(),
             QStringLiteral("Orvane MIDI In could not start. Try reopening the app."));
         EXPECT_TRUE(app.window()->isVisible());
     }
@@ -276,21 +321,21 @@ namespace {
         harness.launch();
         AppDelegate& app = harness.app();
         // Immediately after launch the canvas takes Ctrl+K.
-        QTest::keyClick(app.canvasWidget(), Qt::Key_K, Qt::ControlModifier);
+        QTest::keyClick(app.canvas()->widget(), Qt::Key_K, Qt::ControlModifier);
         processEvents();
-        ASSERT_TRUE(app.typingPanel());
-        ASSERT_TRUE(app.typingPanel()->isVisible());
-        EXPECT_TRUE(app.typingView()->hasFocus());
-        EXPECT_TRUE(app.keyboardButton()->isChecked());
-        EXPECT_EQ(app.keyboardButton()->toolTip(), QStringLiteral("Hide Virtual Keyboard (Ctrl+K)"));
-        EXPECT_EQ(app.typingPanel()->windowTitle(), QStringLiteral("Virtual Keyboard - Orvane"));
-        EXPECT_EQ(app.typingView()->size(), QSize(608, 198));
+        ASSERT_TRUE(app.keyboardPanel().panel());
+        ASSERT_TRUE(app.keyboardPanel().panel()->isVisible());
+        EXPECT_TRUE(app.keyboardPanel().view()->hasFocus());
+        EXPECT_TRUE(app.header().keyboardButton()->isChecked());
+        EXPECT_EQ(app.header().keyboardButton()->toolTip(), QStringLiteral("Hide Virtual Keyboard (Ctrl+K)"));
+        EXPECT_EQ(app.keyboardPanel().panel()->windowTitle(), QStringLiteral("Virtual Keyboard - Orvane"));
+        EXPECT_EQ(app.keyboardPanel().view()->size(), QSize(608, 198));
         // Centred over the main window.
         const QRect main = app.window()->frameGeometry();
-        EXPECT_EQ(app.typingPanel()->frameGeometry().x(), main.x() + main.width() / 2 - 304);
-        EXPECT_EQ(app.typingPanel()->frameGeometry().y(), main.y() + main.height() - 246);
+        EXPECT_EQ(app.keyboardPanel().panel()->frameGeometry().x(), main.x() + main.width() / 2 - 304);
+        EXPECT_EQ(app.keyboardPanel().panel()->frameGeometry().y(), main.y() + main.height() - 246);
 
-        TypingView* view = app.typingView();
+        TypingView* view = app.keyboardPanel().view();
         sendKey(view, QEvent::KeyPress, kScanTab, Qt::Key_Tab);
         sendKey(view, QEvent::KeyPress, kScanA, Qt::Key_A);
         sendKey(view, QEvent::KeyPress, kScanW, Qt::Key_W);
@@ -300,31 +345,31 @@ namespace {
         // Ctrl+K inside the panel hides it; nothing typed stays down.
         QTest::keyClick(view, Qt::Key_K, Qt::ControlModifier);
         processEvents();
-        EXPECT_FALSE(app.typingPanel()->isVisible());
+        EXPECT_FALSE(app.keyboardPanel().panel()->isVisible());
         EXPECT_TRUE(harness.manager().activeNotes().empty());
         EXPECT_FALSE(harness.manager().sustain());
-        EXPECT_FALSE(app.keyboardButton()->isChecked());
-        EXPECT_EQ(app.keyboardButton()->toolTip(), QStringLiteral("Show Virtual Keyboard (Ctrl+K)"));
+        EXPECT_FALSE(app.header().keyboardButton()->isChecked());
+        EXPECT_EQ(app.header().keyboardButton()->toolTip(), QStringLiteral("Show Virtual Keyboard (Ctrl+K)"));
 
         // Reopened, the panel follows the main window when it moves.
-        app.toggleScreenKeyboard();
+        app.keyboardPanel().toggleScreenKeyboard();
         processEvents();
-        const QPoint panelAt = app.typingPanel()->pos();
+        const QPoint panelAt = app.keyboardPanel().panel()->pos();
         const QPoint windowAt = app.window()->pos();
         app.window()->move(windowAt + QPoint(40, 25));
         processEvents();
         ASSERT_NE(app.window()->pos(), windowAt);
-        EXPECT_EQ(app.typingPanel()->pos(), panelAt + (app.window()->pos() - windowAt));
-        app.toggleScreenKeyboard();
+        EXPECT_EQ(app.keyboardPanel().panel()->pos(), panelAt + (app.window()->pos() - windowAt));
+        app.keyboardPanel().toggleScreenKeyboard();
 
         // Reopened, the same view keeps its octave; the close button releases too.
-        app.toggleScreenKeyboard();
-        EXPECT_EQ(app.typingView(), view);
+        app.keyboardPanel().toggleScreenKeyboard();
+        EXPECT_EQ(app.keyboardPanel().view(), view);
         sendKey(view, QEvent::KeyPress, kScanD, Qt::Key_D);
-        app.typingPanel()->close();
+        app.keyboardPanel().panel()->close();
         processEvents();
         EXPECT_TRUE(harness.manager().activeNotes().empty());
-        EXPECT_FALSE(app.keyboardButton()->isChecked());
+        EXPECT_FALSE(app.header().keyboardButton()->isChecked());
     }
 
     TEST(AppDelegate, TypedKeysPlayByPositionWhateverTheLayout)
@@ -332,9 +377,9 @@ namespace {
         AppHarness harness;
         harness.launch();
         AppDelegate& app = harness.app();
-        app.toggleScreenKeyboard();
+        app.keyboardPanel().toggleScreenKeyboard();
         processEvents();
-        TypingView* view = app.typingView();
+        TypingView* view = app.keyboardPanel().view();
         MIDIManager& manager = harness.manager();
 
         // The Qt key is what a French layout reports; the position decides.
@@ -368,9 +413,9 @@ namespace {
         sendKey(view, QEvent::KeyPress, kScanK, Qt::Key_K);
         EXPECT_EQ(manager.activeNotes(), (std::set<int> { 60 }));
         // Letters in the main window play nothing.
-        app.toggleScreenKeyboard();
+        app.keyboardPanel().toggleScreenKeyboard();
         manager.clear();
-        QTest::keyClick(app.canvasWidget(), Qt::Key_A);
+        QTest::keyClick(app.canvas()->widget(), Qt::Key_A);
         EXPECT_TRUE(manager.activeNotes().empty());
     }
 
@@ -379,31 +424,31 @@ namespace {
         AppHarness harness;
         harness.launch();
         AppDelegate& app = harness.app();
-        app.setScreenAreaOverride(QRect(0, 0, 1440, 900));
+        app.windowModes().setScreenAreaOverride(QRect(0, 0, 1440, 900));
         app.window()->setGeometry(QRect(123, 77, 1000, 600));
         processEvents();
         const QRect before = app.window()->geometry();
 
-        app.setStripMode(true);
+        app.windowModes().setStripMode(true);
         processEvents();
-        EXPECT_TRUE(app.stripMode());
+        EXPECT_TRUE(app.state().stripMode());
         EXPECT_EQ(app.window()->geometry(), QRect(0, 800, 1440, 100));
         EXPECT_FALSE(app.window()->menuBar()->isVisible());
-        EXPECT_FALSE(app.updateButton()->isVisible());
-        EXPECT_FALSE(app.leftResizeHandle()->isVisible());
-        EXPECT_TRUE(app.layoutButton()->isChecked());
-        EXPECT_EQ(app.layoutButton()->toolTip(), QStringLiteral("Switch to Standard Interface"));
+        EXPECT_FALSE(app.header().updateButton()->isVisible());
+        EXPECT_FALSE(app.windowModes().leftResizeHandle()->isVisible());
+        EXPECT_TRUE(app.header().layoutButton()->isChecked());
+        EXPECT_EQ(app.header().layoutButton()->toolTip(), QStringLiteral("Switch to Standard Interface"));
         // Left module of a 1440 strip: scale 1, menus at x 144.
-        EXPECT_EQ(frameOf(app, app.inputMenu()), (BottomLeftFrame { 144, 61, 146, 26 }));
-        EXPECT_EQ(frameOf(app, app.pinButton()), (BottomLeftFrame { 109, 17, 28, 26 }));
+        EXPECT_EQ(frameOf(app, app.header().inputMenu()), (BottomLeftFrame { 144, 61, 146, 26 }));
+        EXPECT_EQ(frameOf(app, app.header().pinButton()), (BottomLeftFrame { 109, 17, 28, 26 }));
         // Shortcuts still work with the menu bar hidden.
-        EXPECT_TRUE(app.window()->actions().contains(app.toggleKeyboardAction()));
+        EXPECT_TRUE(app.window()->actions().contains(app.mainMenu().toggleKeyboardAction()));
 
-        app.setStripMode(true); // the same value changes nothing
+        app.windowModes().setStripMode(true); // the same value changes nothing
         EXPECT_EQ(app.window()->geometry(), QRect(0, 800, 1440, 100));
 
         // Without a title bar the strip moves by its background.
-        QWidget* canvas = app.canvasWidget();
+        QWidget* canvas = app.canvas()->widget();
         const QPoint stripAt = app.window()->pos();
         QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(700, 50));
         QMouseEvent drag(QEvent::MouseMove, QPointF(700, 20), canvas->mapToGlobal(QPointF(700, 20)),
@@ -411,14 +456,14 @@ namespace {
         QApplication::sendEvent(canvas, &drag);
         QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(700, 20));
         EXPECT_EQ(app.window()->pos(), stripAt + QPoint(0, -30));
-        app.fitStripToCurrentScreen();
+        app.windowModes().fitStripToCurrentScreen();
 
-        app.setStripMode(false);
+        app.windowModes().setStripMode(false);
         processEvents();
         EXPECT_EQ(app.window()->geometry(), before);
         EXPECT_TRUE(app.window()->menuBar()->isVisible());
-        EXPECT_TRUE(app.updateButton()->isVisible());
-        EXPECT_EQ(app.rootView()->height(), 600 - app.window()->menuBar()->height());
+        EXPECT_TRUE(app.header().updateButton()->isVisible());
+        EXPECT_EQ(app.window()->centralWidget()->height(), 600 - app.window()->menuBar()->height());
     }
 
     TEST(AppDelegate, OpenPanelStaysOpenAcrossInterfaces)
@@ -426,16 +471,16 @@ namespace {
         AppHarness harness;
         harness.launch();
         AppDelegate& app = harness.app();
-        app.setScreenAreaOverride(QRect(0, 0, 1440, 900));
-        app.toggleScreenKeyboard();
+        app.windowModes().setScreenAreaOverride(QRect(0, 0, 1440, 900));
+        app.keyboardPanel().toggleScreenKeyboard();
         processEvents();
         for (const bool strip : { true, false }) {
             SCOPED_TRACE(strip);
-            app.setStripMode(strip);
+            app.windowModes().setStripMode(strip);
             processEvents();
-            EXPECT_TRUE(app.typingPanel()->isVisible());
-            EXPECT_TRUE(app.keyboardButton()->isChecked());
-            EXPECT_TRUE(app.typingView()->hasFocus());
+            EXPECT_TRUE(app.keyboardPanel().panel()->isVisible());
+            EXPECT_TRUE(app.header().keyboardButton()->isChecked());
+            EXPECT_TRUE(app.keyboardPanel().view()->hasFocus());
         }
     }
 
@@ -444,14 +489,14 @@ namespace {
         AppHarness harness;
         harness.launch();
         AppDelegate& app = harness.app();
-        app.setScreenAreaOverride(QRect(0, 0, 2560, 1440));
-        app.setStripMode(true);
+        app.windowModes().setScreenAreaOverride(QRect(0, 0, 2560, 1440));
+        app.windowModes().setStripMode(true);
         processEvents();
-        ASSERT_EQ(app.rootView()->width(), 2560);
-        ResizeHandleView* left = app.leftResizeHandle();
+        ASSERT_EQ(app.window()->centralWidget()->width(), 2560);
+        ResizeHandleView* left = app.windowModes().leftResizeHandle();
         ASSERT_TRUE(left->isVisible());
         EXPECT_EQ(left->geometry(), QRect(440, 0, 10, 100));
-        EXPECT_EQ(app.rightResizeHandle()->geometry(), QRect(1755 + 760 - 5, 0, 10, 100));
+        EXPECT_EQ(app.windowModes().rightResizeHandle()->geometry(), QRect(1755 + 760 - 5, 0, 10, 100));
 
         const auto drag = [&](QWidget* handle, std::initializer_list<int> moves) {
             QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, QPoint(5, 50));
@@ -464,23 +509,23 @@ namespace {
             }
         };
         drag(left, { -100 });
-        EXPECT_EQ(app.leftModuleWidth(), 460);
+        EXPECT_EQ(app.state().leftModuleWidth(), 460);
         // Measured from the mouse-down point: out and back gives the start width.
         drag(left, { -50, 0 });
-        EXPECT_EQ(app.leftModuleWidth(), 460);
+        EXPECT_EQ(app.state().leftModuleWidth(), 460);
         drag(left, { -1000 });
-        EXPECT_EQ(app.leftModuleWidth(), 805);
+        EXPECT_EQ(app.state().leftModuleWidth(), 805);
         drag(left, { 5000 });
-        EXPECT_EQ(app.leftModuleWidth(), 360);
-        drag(app.rightResizeHandle(), { 40 });
-        EXPECT_EQ(app.rightModuleWidth(), 800);
-        drag(app.rightResizeHandle(), { 400 });
-        EXPECT_EQ(app.rightModuleWidth(), 805); // no room beyond 2560 − 950 − 805
+        EXPECT_EQ(app.state().leftModuleWidth(), 360);
+        drag(app.windowModes().rightResizeHandle(), { 40 });
+        EXPECT_EQ(app.state().rightModuleWidth(), 800);
+        drag(app.windowModes().rightResizeHandle(), { 400 });
+        EXPECT_EQ(app.state().rightModuleWidth(), 805); // no room beyond 2560 − 950 − 805
 
         // Outside the strip the drags do nothing.
-        app.setStripMode(false);
-        app.resizeLeftModuleBy(-200, true);
-        EXPECT_EQ(app.leftModuleWidth(), 360);
+        app.windowModes().setStripMode(false);
+        app.windowModes().resizeLeftModuleBy(-200, true);
+        EXPECT_EQ(app.state().leftModuleWidth(), 360);
     }
 
     TEST(AppDelegate, PinningSurvivesSwitchingInterfaces)
@@ -488,19 +533,19 @@ namespace {
         AppHarness harness;
         harness.launch();
         AppDelegate& app = harness.app();
-        app.togglePinned();
+        app.windowModes().togglePinned();
         EXPECT_TRUE(app.window()->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
-        app.setStripMode(true);
-        app.setStripMode(false);
+        app.windowModes().setStripMode(true);
+        app.windowModes().setStripMode(false);
         processEvents();
         EXPECT_TRUE(app.window()->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
-        EXPECT_TRUE(app.pinButton()->isChecked());
-        EXPECT_EQ(app.pinButton()->property("symbol").toString(), QStringLiteral("pin.fill"));
+        EXPECT_TRUE(app.header().pinButton()->isChecked());
+        EXPECT_EQ(app.header().pinButton()->property("symbol").toString(), QStringLiteral("pin.fill"));
         app.toggleLanguage();
-        EXPECT_EQ(app.pinButton()->toolTip(), QStringLiteral("取消窗口置顶"));
-        app.togglePinned();
+        EXPECT_EQ(app.header().pinButton()->toolTip(), QStringLiteral("取消窗口置顶"));
+        app.windowModes().togglePinned();
         EXPECT_FALSE(app.window()->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
-        EXPECT_EQ(app.pinButton()->property("symbol").toString(), QStringLiteral("pin"));
+        EXPECT_EQ(app.header().pinButton()->property("symbol").toString(), QStringLiteral("pin"));
     }
 
     OVUpdateInfo update(const std::string& version, bool force, const std::string& notes = {},
@@ -513,35 +558,37 @@ namespace {
     {
         AppHarness harness;
         harness.launch();
-        harness.app().performSilentUpdateCheck();
+        harness.app().updates().performSilentUpdateCheck();
         harness.update().answer(update("2.0.0", true));
         ASSERT_EQ(harness.dialogs().shown.size(), 1u);
         EXPECT_EQ(harness.dialogs().shown[0].title, QStringLiteral("Orvane 2.0.0 Is Available"));
         EXPECT_EQ(harness.dialogs().shown[0].text,
             QStringLiteral("This update is required.\n\nNo release notes were provided."));
         EXPECT_EQ(harness.dialogs().shown[0].buttons, QStringList { QStringLiteral("Update Now") });
-        EXPECT_TRUE(harness.app().updateTinted());
-        EXPECT_EQ(harness.app().updateButton()->toolTip(), QStringLiteral("New version available — 2.0.0"));
+        EXPECT_TRUE(harness.app().state().update().tinted);
+        EXPECT_EQ(harness.app().header().updateButton()->toolTip(),
+            QStringLiteral("New version available — 2.0.0"));
         EXPECT_EQ(QSettings(harness.settingsPath(), QSettings::IniFormat)
                       .value(QStringLiteral("OVUpdateLastSeenVersion"))
                       .toString(),
             QStringLiteral("2.0.0"));
+        EXPECT_EQ(harness.app().state().update().lastSeenVersion, std::optional<std::string>("2.0.0"));
 
         // The next launch with the same answer: only the orange button.
         harness.relaunch();
-        harness.app().performSilentUpdateCheck();
+        harness.app().updates().performSilentUpdateCheck();
         harness.update().answer(update("2.0.0", true));
         EXPECT_EQ(harness.dialogs().shown.size(), 1u);
-        EXPECT_TRUE(harness.app().updateTinted());
+        EXPECT_TRUE(harness.app().state().update().tinted);
 
         // Failures and optional updates never show a dialog.
         harness.relaunch();
-        harness.app().performSilentUpdateCheck();
+        harness.app().updates().performSilentUpdateCheck();
         harness.update().answer(std::nullopt, OrvaneUpdateError(serviceUnavailableMessage));
-        harness.app().performSilentUpdateCheck();
+        harness.app().updates().performSilentUpdateCheck();
         harness.update().answer(update("2.1.0", false, "Faster."));
         EXPECT_EQ(harness.dialogs().shown.size(), 1u);
-        EXPECT_TRUE(harness.app().updateTinted());
+        EXPECT_TRUE(harness.app().state().update().tinted);
     }
 
     TEST(AppDelegateUpdates, ManualCheckIsBusyThenReportsItsOutcome)
@@ -550,29 +597,29 @@ namespace {
         harness.writeSettings("[General]\nOrvaneLanguage=zh\n");
         harness.launch();
         AppDelegate& app = harness.app();
-        app.checkForUpdates();
-        EXPECT_TRUE(app.checkingForUpdate());
-        EXPECT_FALSE(app.updateButton()->isEnabled());
-        EXPECT_EQ(app.updateButton()->toolTip(), QStringLiteral("正在检查更新"));
-        app.checkForUpdates(); // exclusive while in flight
-        app.performSilentUpdateCheck();
+        app.updates().checkForUpdates();
+        EXPECT_TRUE(app.state().update().checking);
+        EXPECT_FALSE(app.header().updateButton()->isEnabled());
+        EXPECT_EQ(app.header().updateButton()->toolTip(), QStringLiteral("正在检查更新"));
+        app.updates().checkForUpdates(); // exclusive while in flight
+        app.updates().performSilentUpdateCheck();
         EXPECT_EQ(harness.update().checks, 1);
 
         harness.update().answer(OVUpdateInfo { false, false, "1.0.0", "", "" });
-        EXPECT_FALSE(app.checkingForUpdate());
-        EXPECT_TRUE(app.updateButton()->isEnabled());
+        EXPECT_FALSE(app.state().update().checking);
+        EXPECT_TRUE(app.header().updateButton()->isEnabled());
         ASSERT_EQ(harness.dialogs().shown.size(), 1u);
         EXPECT_EQ(harness.dialogs().shown[0].title, QStringLiteral("已是最新版本"));
         EXPECT_EQ(harness.dialogs().shown[0].text, QStringLiteral("Orvane 1.0.0"));
         EXPECT_EQ(harness.dialogs().shown[0].buttons, QStringList { QStringLiteral("好") });
 
         // A failure of any kind: try again later.
-        app.checkForUpdates();
+        app.updates().checkForUpdates();
         harness.update().answer(std::nullopt, UpdateError { "QNetworkReply", 3, "Host not found" });
         ASSERT_EQ(harness.dialogs().shown.size(), 2u);
         EXPECT_EQ(harness.dialogs().shown[1].title, QStringLiteral("检查更新失败"));
         EXPECT_EQ(harness.dialogs().shown[1].text, QStringLiteral("请稍后重试。"));
-        EXPECT_EQ(app.updateButton()->toolTip(), QStringLiteral("检查更新"));
+        EXPECT_EQ(app.header().updateButton()->toolTip(), QStringLiteral("检查更新"));
     }
 
     TEST(AppDelegateUpdates, KnownUpdateOpensOnlyAnAllowedDownloadPage)
@@ -581,7 +628,7 @@ namespace {
         harness.launch();
         AppDelegate& app = harness.app();
         harness.dialogs().choose = QStringLiteral("Later");
-        app.checkForUpdates();
+        app.updates().checkForUpdates();
         harness.update().answer(update("1.2.0", false, "Better chords."));
         ASSERT_EQ(harness.dialogs().shown.size(), 1u);
         EXPECT_EQ(harness.dialogs().shown[0].text, QStringLiteral("Better chords."));
@@ -590,7 +637,7 @@ namespace {
 
         // Known now: a click shows it again without asking the service.
         harness.dialogs().choose = QStringLiteral("Update Now");
-        app.checkForUpdates();
+        app.updates().checkForUpdates();
         EXPECT_EQ(harness.update().checks, 1);
         ASSERT_EQ(harness.dialogs().opened.size(), 1u);
         EXPECT_EQ(harness.dialogs().opened[0],
@@ -598,14 +645,15 @@ namespace {
 
         // The browser fails to open it: its own error.
         harness.dialogs().openSucceeds = false;
-        app.checkForUpdates();
+        app.updates().checkForUpdates();
         EXPECT_EQ(harness.dialogs().shown.back().title, QStringLiteral("Update check failed"));
         EXPECT_EQ(harness.dialogs().shown.back().text, QStringLiteral("Couldn't open the download page."));
 
         // A link outside the allowed domains is never handed to the browser.
         harness.dialogs().openSucceeds = true;
         const std::size_t opened = harness.dialogs().opened.size();
-        app.showAvailableUpdate(update("9.9.9", false, "", "https://downloads.example.net/orvane.deb"));
+        app.updates().showAvailableUpdate(
+            update("9.9.9", false, "", "https://downloads.example.net/orvane.deb"));
         EXPECT_EQ(harness.dialogs().opened.size(), opened);
         EXPECT_EQ(harness.dialogs().shown.back().text, QStringLiteral("Couldn't open the download page."));
     }
@@ -635,14 +683,14 @@ namespace {
         AppHarness harness;
         harness.launch();
         AppDelegate& app = harness.app();
-        app.toggleScreenKeyboard();
-        sendKey(app.typingView(), QEvent::KeyPress, kScanA, Qt::Key_A);
+        app.keyboardPanel().toggleScreenKeyboard();
+        sendKey(app.keyboardPanel().view(), QEvent::KeyPress, kScanA, Qt::Key_A);
         app.applicationWillTerminate();
         app.applicationWillTerminate();
         EXPECT_EQ(app.shutdownCount, 1);
         EXPECT_TRUE(app.terminating());
         EXPECT_FALSE(harness.manager().hasDAWInput());
-        EXPECT_FALSE(app.typingPanel()->isVisible());
+        EXPECT_FALSE(app.keyboardPanel().panel()->isVisible());
     }
 
     TEST(AppDelegate, NotesRedrawWithoutAnyTimer)
@@ -654,7 +702,7 @@ namespace {
         EXPECT_TRUE(harness.platform().sendToDestination({ 0x20903C64 }));
         processEvents();
         EXPECT_EQ(harness.manager().activeNotes(), (std::set<int> { 60 }));
-        EXPECT_TRUE(app.canvasWidget()->findChildren<QTimer*>().isEmpty());
+        EXPECT_TRUE(app.canvas()->widget()->findChildren<QTimer*>().isEmpty());
     }
 
 } // namespace

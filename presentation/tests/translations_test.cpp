@@ -26,6 +26,10 @@ namespace {
             { controllerTranslations(), "zh", "Sustain", "Sustain" }, // each view has its own table
             { typingTranslations(), "zh", "sustain  tab", "延音  Tab" },
             { typingTranslations(), "zh", "nothing like it", "nothing like it" },
+            { updateDialogTranslations(), "zh", "Orvane %1 Is Available", "Orvane %1 可用" },
+            { updateDialogTranslations(), "zh", "OK", "好" },
+            { updateDialogTranslations(), "en", "Later", "Later" },
+            { updateDialogTranslations(), "zh", "Check for Updates", "Check for Updates" },
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.language) + " " + c.text);

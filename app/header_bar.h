@@ -1,0 +1,98 @@
+#pragma once
+
+#include "app/app_ports.h"
+#include "app/frame_coordinates.h"
+#include "display/strip_geometry.h"
+#include "presentation/app_state.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QComboBox;
+class QIcon;
+class QLabel;
+class QToolButton;
+class QWidget;
+
+namespace orvane {
+
+// What the header's buttons ask for; each is the controller's action.
+struct HeaderActions {
+    std::function<void()> toggleLanguage;
+    std::function<void()> checkForUpdates;
+    std::function<void()> toggleScreenKeyboard;
+    std::function<void()> toggleInterfaceMode;
+    std::function<void()> togglePinned;
+    std::function<void()> restoreInputFocus;
+};
+
+// The header of the main window: the logo and labels, the input and key
+// menus and the buttons, their texts in the current language and their
+// places in both interfaces. The chosen key goes into the state; the chosen
+// input into the MIDI manager.
+class HeaderBar : public QObject {
+    Q_OBJECT
+public:
+    HeaderBar(AppState& state, MidiControl* midi, HeaderActions actions);
+
+    // The style of the header's controls, for the root view.
+    [[nodiscard]] static QString styleSheet();
+
+    // The logo (also the window icon), the labels and the controls, in root.
+    void build(QWidget* root, const QString& version);
+
+    // Places everything in a root view of width × height (bottom-left
+    // origin); the frame left for the canvas.
+    [[nodiscard]] BottomLeftFrame layoutStandard(double width, double height);
+    // The strip's left module.
+    void layoutStrip(const StripModules& modules);
+
+    // The input menu from the MIDI manager's devices.
+    void rebuildMenu();
+    void deviceChanged(int menuIndex);
+    // The key menu with the state's key selected.
+    void rebuildKeyMenu();
+    void keyChanged(int menuIndex);
+
+    // Texts and images of the buttons for the state as it is now.
+    void applyLanguageButton();
+    void updateKeyboardButtonChrome();
+    void updateWindowButtonChrome();
+
+    [[nodiscard]] QComboBox* inputMenu() const { return _popup; }
+    [[nodiscard]] QComboBox* keyMenu() const { return _keyPopup; }
+    [[nodiscard]] QToolButton* keyboardButton() const { return _keyboardButton; }
+    [[nodiscard]] QToolButton* languageButton() const { return _languageButton; }
+    [[nodiscard]] QToolButton* updateButton() const { return _updateButton; }
+    [[nodiscard]] QToolButton* layoutButton() const { return _layoutButton; }
+    [[nodiscard]] QToolButton* pinButton() const { return _pinButton; }
+    [[nodiscard]] QLabel* logoView() const { return _logoView; }
+    [[nodiscard]] QLabel* brandLabel() const { return _brandLabel; }
+    [[nodiscard]] QLabel* creditLabel() const { return _creditLabel; }
+    [[nodiscard]] QLabel* versionLabel() const { return _versionLabel; }
+
+private:
+    [[nodiscard]] QString tr(const QString& text) const;
+    void showLogo(double width, double height);
+
+    AppState& _state;
+    MidiControl* _midi;
+    HeaderActions _actions;
+    QWidget* _root = nullptr;
+
+    QComboBox* _popup = nullptr;
+    QComboBox* _keyPopup = nullptr;
+    QToolButton* _keyboardButton = nullptr;
+    QToolButton* _languageButton = nullptr;
+    QToolButton* _updateButton = nullptr;
+    QToolButton* _layoutButton = nullptr;
+    QToolButton* _pinButton = nullptr;
+    QLabel* _logoView = nullptr;
+    QLabel* _brandLabel = nullptr;
+    QLabel* _creditLabel = nullptr;
+    QLabel* _versionLabel = nullptr;
+};
+
+} // namespace orvane

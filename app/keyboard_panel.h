@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app/app_ports.h"
+#include "presentation/app_state.h"
+#include "typing/typing_view.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+
+#include <functional>
+
+class QWidget;
+
+namespace orvane {
+
+// The virtual keyboard panel: a tool window above the main window with the
+// typing view, created when first opened and then only hidden, so the view
+// and its octave survive. Its visibility is the state's; it travels with
+// the main window, and hiding it releases every typed key.
+class KeyboardPanel : public QObject {
+    Q_OBJECT
+public:
+    // focusCanvas gives the focus back to the main window's canvas;
+    // terminating tells whether the application is shutting down.
+    KeyboardPanel(AppState& state, MidiControl* midi, std::function<void()> focusCanvas,
+        std::function<bool()> terminating);
+    ~KeyboardPanel() override;
+
+    // The main window it sits above and follows.
+    void attach(QWidget* window);
+
+    // Ctrl+K, the keyboard button and the menu item.
+    void toggleScreenKeyboard();
+    // The main window moved: the open panel keeps its offset to it.
+    void followWindow();
+    // After the main window got a new native window: the open panel is shown
+    // again where it was.
+    void showAgainAt(QPoint position);
+    // Shutdown: every typed key released, the panel hidden.
+    void releaseAndHide();
+
+    // The typing view takes the focus back when the panel is open.
+    [[nodiscard]] bool takesFocus() const;
+    void focusView();
+
+    void setLanguage(Language language);
+    void redraw();
+
+    [[nodiscard]] QWidget* panel() const { return _typingPanel; }
+    [[nodiscard]] TypingView* view() const { return _typingView; }
+
+private:
+    void createTypingPanel();
+    void typingPanelClosed();
+
+    AppState& _state;
+    MidiControl* _midi;
+    std::function<void()> _focusCanvas;
+    std::function<bool()> _terminating;
+    QPointer<QWidget> _window;
+    QPointer<QWidget> _typingPanel;
+    QPointer<TypingView> _typingView;
+    QPoint _panelOffsetFromWindow;
+};
+
+} // namespace orvane

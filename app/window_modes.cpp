@@ -1,0 +1,287 @@
+// Window modes, pinning and module resizing.
+
+#include "app/window_modes.h"
+
+#include "app/frame_coordinates.h"
+#include "app/header_bar.h"
+#include "app/header_layout.h"
+#include "app/keyboard_panel.h"
+#include "app/main_window.h"
+#include "app/resize_handle_view.h"
+#include "app/window_desktops.h"
+
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QWindow>
+
+namespace orvane {
+
+WindowModes::WindowModes(
+    AppState& state, HeaderBar& header, KeyboardPanel& panel, std::function<void()> restoreInputFocus)
+    : _state(state)
+    , _header(header)
+    , _panel(panel)
+    , _restoreInputFocus(std::move(restoreInputFocus))
+{
+}
+
+void WindowModes::attach(MainWindow* window, RootView* root, CanvasPort* canvas)
+{
+    _window = window;
+    _rootView = root;
+    _canvas = canvas;
+    _standardWindowFlags = window->windowFlags();
+    canvas->widget()->installEventFilter(this);
+}
+
+void WindowModes::createResizeHandles()
+{
+    _leftResizeHandle = new ResizeHandleView(_rootView);
+    _rightResizeHandle = new ResizeHandleView(_rootView);
+    _leftResizeHandle->hide();
+    _rightResizeHandle->hide();
+    QPointer<WindowModes> self(this);
+    _leftResizeHandle->setDragHandler([self](double delta, bool began) {
+        if (self)
+            self->resizeLeftModuleBy(delta, began);
+    });
+    _rightResizeHandle->setDragHandler([self](double delta, bool began) {
+        if (self)
+            self->resizeRightModuleBy(delta, began);
+    });
+}
+
+std::optional<QRect> WindowModes::availableScreenArea() const
+{
+    if (_screenAreaOverride)
+        return _screenAreaOverride;
+    QScreen* screen = _window ? _window->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return std::nullopt;
+    return screen->availableGeometry();
+}
+
+bool WindowModes::eventFilter(QObject* watched, QEvent* event)
+{
+    // The strip has no title bar: it moves by dragging its background, and
+    // the canvas is all background there.
+    if (!_state.stripMode() || !_canvas || watched != _canvas->widget() || !_window)
+        return QObject::eventFilter(watched, event);
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return QObject::eventFilter(watched, event);
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    switch (type) {
+    case QEvent::MouseButtonPress:
+        if (mouse->button() != Qt::LeftButton)
+            break;
+        // The window manager moves it where it can; otherwise follow the
+        // pointer ourselves.
+        if (!_window->windowHandle() || !_window->windowHandle()->startSystemMove())
+            _stripDragOffset = mouse->globalPosition().toPoint() - _window->pos();
+        return true;
+    case QEvent::MouseMove:
+        if (_stripDragOffset && (mouse->buttons() & Qt::LeftButton)) {
+            _window->move(mouse->globalPosition().toPoint() - *_stripDragOffset);
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (_stripDragOffset) {
+            _stripDragOffset.reset();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void WindowModes::watchScreenChanges()
+{
+    // The native window can be replaced when the interface changes, so
+    // connect again each time; a strip moved to another screen refits.
+    if (QWindow* handle = _window ? _window->windowHandle() : nullptr) {
+        connect(
+            handle, &QWindow::screenChanged, this, &WindowModes::windowDidChangeScreen, Qt::UniqueConnection);
+    }
+}
+
+void WindowModes::windowDidChangeScreen()
+{
+    if (_state.stripMode())
+        fitStripToCurrentScreen();
+}
+
+void WindowModes::toggleInterfaceMode() { setStripMode(!_state.stripMode()); }
+
+void WindowModes::setStripMode(bool strip)
+{
+    if (strip == _state.stripMode() || !_window)
+        return;
+    // Changing the window's flags gives it a new native window, and the
+    // keyboard panel above it loses its place; it is shown again after.
+    QWidget* panel = _panel.panel();
+    const bool panelShown = panel && panel->isVisible();
+    const QPoint panelAt = panelShown ? panel->pos() : QPoint();
+    const bool pinned = _state.pinned();
+
+    if (strip) {
+        _standardFrame = _window->geometry();
+        _standardWindowFlags = _window->windowFlags();
+        _state.setInterfaceMode(InterfaceMode::Strip);
+        _canvas->setStripMode(true);
+        // A borderless band; the menu bar's shortcuts stay on the window.
+        Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint;
+        if (pinned)
+            flags |= Qt::WindowStaysOnTopHint;
+        _window->setWindowFlags(flags);
+        _window->menuBar()->hide();
+        _rootView->setMinimumSize(0, 0);
+        _rootView->setProperty("movable", true);
+        const auto area = availableScreenArea();
+        _window->setMinimumSize(area ? std::min(1280, area->width()) : 980, 96);
+        _window->setMaximumSize(QWIDGETSIZE_MAX, 180);
+        fitStripToCurrentScreen();
+        _window->show();
+    } else {
+        _state.setInterfaceMode(InterfaceMode::Standard);
+        _canvas->setStripMode(false);
+        Qt::WindowFlags flags = _standardWindowFlags;
+        flags.setFlag(Qt::WindowStaysOnTopHint, pinned);
+        _window->setWindowFlags(flags);
+        _window->menuBar()->show();
+        _window->setMinimumSize(0, 0);
+        _window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        _rootView->setMinimumSize(920, 520);
+        if (_standardFrame.isEmpty()) {
+            // No saved frame: the standard size at the screen's bottom-left corner.
+            const int height = 520 + _window->menuBar()->sizeHint().height();
+            const auto area = availableScreenArea();
+            const TopLeftFrame frame
+                = toTopLeft({ 0, 0, 920, double(height) }, area ? area->bottom() + 1 : height);
+            _window->setGeometry(QRectF(frame.x, frame.y, frame.width, frame.height).toRect());
+        } else {
+            _window->setGeometry(_standardFrame);
+        }
+        _window->show();
+    }
+    if (panelShown)
+        _panel.showAgainAt(panelAt);
+    applyPinnedFlags();
+    watchScreenChanges();
+    _header.updateWindowButtonChrome();
+    layoutMainInterface();
+    _restoreInputFocus();
+}
+
+void WindowModes::fitStripToCurrentScreen()
+{
+    if (!_window)
+        return;
+    const auto area = availableScreenArea();
+    if (!area)
+        return;
+    // Along the bottom edge of the visible area, its full width.
+    _window->setGeometry(area->x(), area->y() + area->height() - 100, area->width(), 100);
+}
+
+void WindowModes::togglePinned()
+{
+    _state.setPinned(!_state.pinned());
+    applyPinnedFlags();
+    _header.updateWindowButtonChrome();
+    _restoreInputFocus();
+}
+
+void WindowModes::applyPinnedFlags()
+{
+    if (!_window)
+        return;
+    const bool pinned = _state.pinned();
+    // On the native window, so a shown window is not hidden and re-shown.
+    if (QWindow* handle = _window->windowHandle()) {
+        handle->setFlag(Qt::WindowStaysOnTopHint, pinned);
+        setShownOnAllDesktops(handle, pinned);
+    } else {
+        _window->setWindowFlag(Qt::WindowStaysOnTopHint, pinned);
+    }
+}
+
+void WindowModes::resizeLeftModuleBy(double delta, bool began)
+{
+    if (!_state.stripMode())
+        return;
+    if (began)
+        _dragStartLeftWidth = _state.leftModuleWidth();
+    const double width = _rootView ? _rootView->width() : 0;
+    _state.setLeftModuleWidth(resizedLeftModuleWidth(width, _dragStartLeftWidth, delta));
+    layoutMainInterface();
+}
+
+void WindowModes::resizeRightModuleBy(double delta, bool began)
+{
+    if (!_state.stripMode())
+        return;
+    if (began)
+        _dragStartRightWidth = _state.rightModuleWidth();
+    const double width = _rootView ? _rootView->width() : 0;
+    _state.setRightModuleWidth(resizedRightModuleWidth(width, _dragStartRightWidth, delta));
+    layoutMainInterface();
+}
+
+void WindowModes::layoutMainInterface()
+{
+    if (!_rootView || !_canvas)
+        return;
+    RootView* root = _rootView;
+    const double width = root->width();
+    const double height = root->height();
+    QWidget* canvas = _canvas->widget();
+
+    if (!_state.stripMode()) {
+        root->background = RootView::standardBackground();
+        _leftResizeHandle->hide();
+        _rightResizeHandle->hide();
+        placeFromBottomLeft(canvas, root, _header.layoutStandard(width, height));
+        canvas->update();
+        root->update();
+        return;
+    }
+
+    root->background = RootView::stripBackground();
+    const StripModules modules
+        = stripModulesForSize(width, height, _state.leftModuleWidth(), _state.rightModuleWidth());
+    _state.setLeftModuleWidth(modules.storedLeftWidth);
+    _state.setRightModuleWidth(modules.storedRightWidth);
+    _header.layoutStrip(modules);
+
+    const StripCanvasValues values = stripCanvasValuesFor(modules);
+    _canvas->setStripGeometry(values.keyboardX, values.keyboardScale, values.contentScale, values.rightWidth);
+    placeFromBottomLeft(canvas, root, { 0, 0, width, height });
+
+    if (modules.handlesVisible) {
+        // The handle rectangles are already top-left; they span the height.
+        _leftResizeHandle->show();
+        _rightResizeHandle->show();
+        const auto placeTopLeft = [](QWidget* widget, const LayoutRect& rect) {
+            widget->setGeometry(QRectF(rect.x, rect.y, rect.width, rect.height).toRect());
+        };
+        placeTopLeft(_leftResizeHandle, modules.leftHandle);
+        placeTopLeft(_rightResizeHandle, modules.rightHandle);
+        _leftResizeHandle->raise();
+        _rightResizeHandle->raise();
+    } else {
+        _leftResizeHandle->hide();
+        _rightResizeHandle->hide();
+    }
+    canvas->update();
+    root->update();
+}
+
+} // namespace orvane

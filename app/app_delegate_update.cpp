@@ -4,6 +4,7 @@
 #include "app/app_delegate.h"
 #include "app/app_translations.h"
 #include "app/toolbar_icons.h"
+#include "app/update_dialog_text.h"
 #include "update/download_policy.h"
 
 #include <QMessageBox>
@@ -34,7 +35,7 @@ void AppDelegate::applyUpdateButtonChrome()
     QString version;
     if (_updateAvailable) {
         version = _pendingUpdate && !_pendingUpdate->latestVersion.empty()
-            ? QString::fromStdString(_pendingUpdate->latestVersion)
+            ? shownUpdateVersion(_pendingUpdate->latestVersion)
             : _lastSeenUpdateVersion.value_or(QString());
     }
     const bool tinted = _updateAvailable && !version.isEmpty();
@@ -131,6 +132,7 @@ void AppDelegate::checkForUpdates()
                         : QString();
                     box.setInformativeText(QStringLiteral("Orvane %1").arg(version));
                     box.addButton(zhOr(language, "OK", "好"), QMessageBox::AcceptRole);
+                    makeDialogTextPlain(box);
                     self->_dialogs->run(box);
                 }
             } else {
@@ -147,10 +149,11 @@ void AppDelegate::showAvailableUpdate(const OVUpdateInfo& info)
     styleDialog(box);
     box.setIcon(QMessageBox::Information);
     box.setText(zhOr(_language, "Orvane %1 Is Available", "Orvane %1 可用")
-                    .arg(QString::fromStdString(info.latestVersion)));
-    const QString notes = info.releaseNotes.empty()
+                    .arg(shownUpdateVersion(info.latestVersion)));
+    const QString shownNotes = shownReleaseNotes(info.releaseNotes);
+    const QString notes = shownNotes.isEmpty()
         ? zhOr(_language, "No release notes were provided.", "本次更新暂无说明。")
-        : QString::fromStdString(info.releaseNotes);
+        : shownNotes;
     box.setInformativeText(info.forceUpdate
             ? QStringLiteral("%1\n\n%2")
                   .arg(zhOr(_language, "This update is required.", "此版本为必须更新版本。"), notes)
@@ -169,6 +172,7 @@ void AppDelegate::showAvailableUpdate(const OVUpdateInfo& info)
     box.setProperty("buttonOrder",
         info.forceUpdate ? QStringList { updateNow->text() }
                          : QStringList { updateNow->text(), zhOr(_language, "Later", "稍后更新") });
+    makeDialogTextPlain(box);
     QAbstractButton* chosen = _dialogs->run(box);
     const bool update = chosen == updateNow || (info.forceUpdate && chosen == nullptr);
     if (!update)
@@ -188,6 +192,7 @@ void AppDelegate::showUpdateError(const QString& message)
     box.setText(zhOr(_language, "Update check failed", "检查更新失败"));
     box.setInformativeText(message.isEmpty() ? zhOr(_language, "Try again later.", "请稍后重试。") : message);
     box.addButton(zhOr(_language, "OK", "好"), QMessageBox::AcceptRole);
+    makeDialogTextPlain(box);
     _dialogs->run(box);
 }
 

@@ -6,6 +6,7 @@
 #
 # -DCHORD=orvane-chord [-DUPDATE_CHECK=orvane-update-check] [-DORVANE=orvane]
 # -DSOURCE=tools folder -DWORK=scratch folder [-DMEMORY_LIMIT_KB=n]
+# [-DHEADLESS=ON: a build without Qt, so without pictures, listening or window]
 
 set(failures 0)
 
@@ -55,17 +56,21 @@ check("chord menu key" STATUS 0 OUT "^{\"symbol\":\"Cmaj\".*\"spelled\":\\[\"C\"
   COMMAND ${CHORD} --key "E♭ major" C3 E3 G3)
 foreach(key "Auto" "-" "A minor" "F♯ minor" "Key: Auto")
   check("chord --key ${key}" STATUS 0 OUT "^{\"symbol\":\"Cmaj\"" COMMAND ${CHORD} --key ${key} C3 E3 G3)
-  check("chord --svg --key ${key}" STATUS 0 COMMAND ${CHORD} --svg ${WORK}/key.svg --key ${key} C3 E3 G3)
-  # Listening needs a sequencer, so only the command line is judged here.
-  execute_process(COMMAND ${CHORD} --listen --key ${key} TIMEOUT 2 RESULT_VARIABLE status
-    OUTPUT_QUIET ERROR_VARIABLE err)
-  if("${status}" STREQUAL "2")
-    message(SEND_ERROR "chord --listen --key ${key}: refused as a usage error: ${err}")
+  if(NOT HEADLESS)
+    check("chord --svg --key ${key}" STATUS 0 COMMAND ${CHORD} --svg ${WORK}/key.svg --key ${key} C3 E3 G3)
+    # Listening needs a sequencer, so only the command line is judged here.
+    execute_process(COMMAND ${CHORD} --listen --key ${key} TIMEOUT 2 RESULT_VARIABLE status
+      OUTPUT_QUIET ERROR_VARIABLE err)
+    if("${status}" STREQUAL "2")
+      message(SEND_ERROR "chord --listen --key ${key}: refused as a usage error: ${err}")
+    endif()
   endif()
 endforeach()
 check("chord unknown key echoes UTF-8" STATUS 1 OUT "unknown key \\\\\"E♭ mnor\\\\\"" COMMAND ${CHORD} --key "E♭ mnor" C3)
-check("chord --png unknown key" STATUS 2 ERR "unknown key \"E♭ mnor\"" COMMAND ${CHORD} --png ${WORK}/k.png --key "E♭ mnor" C3)
-check("chord --listen unknown key" STATUS 2 ERR "unknown key \"E♭ mnor\"" COMMAND ${CHORD} --listen --key "E♭ mnor")
+if(NOT HEADLESS)
+  check("chord --png unknown key" STATUS 2 ERR "unknown key \"E♭ mnor\"" COMMAND ${CHORD} --png ${WORK}/k.png --key "E♭ mnor" C3)
+  check("chord --listen unknown key" STATUS 2 ERR "unknown key \"E♭ mnor\"" COMMAND ${CHORD} --listen --key "E♭ mnor")
+endif()
 
 # Write errors.
 check("chord one-shot to a full disk" STATUS 1 ERR "cannot write to standard output" OUTPUT /dev/full
@@ -73,8 +78,10 @@ check("chord one-shot to a full disk" STATUS 1 ERR "cannot write to standard out
 check("chord --jsonl to a full disk" STATUS 1 ERR "cannot write to standard output" OUTPUT /dev/full
   INPUT ${SOURCE}/tests/batch_input.txt COMMAND ${CHORD} --jsonl)
 check("chord --help to a full disk" STATUS 1 OUTPUT /dev/full COMMAND ${CHORD} --help)
-check("chord --svg to a full disk" STATUS 1 ERR "could not write \"/dev/full\"" COMMAND ${CHORD} --svg /dev/full C3 E3)
-check("chord --png to a full disk" STATUS 1 ERR "could not write \"/dev/full\"" COMMAND ${CHORD} --png /dev/full C3 E3)
+if(NOT HEADLESS)
+  check("chord --svg to a full disk" STATUS 1 ERR "could not write \"/dev/full\"" COMMAND ${CHORD} --svg /dev/full C3 E3)
+  check("chord --png to a full disk" STATUS 1 ERR "could not write \"/dev/full\"" COMMAND ${CHORD} --png /dev/full C3 E3)
+endif()
 
 # A line of 64 MiB between two good ones: an error object for it alone.
 set(long ${WORK}/long_line.txt)

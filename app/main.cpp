@@ -1,20 +1,110 @@
 // The program's entry: "--self-test" runs the built-in checks without any
-// window; anything else starts the application.
+// window; "--help" and "--version" print and end, also without a display;
+// an unknown option is a usage error; anything else starts the application.
 
 #include "app/app_delegate.h"
 #ifdef ORVANE_HAVE_SELFTEST
 #include "app/self_test.h"
 #endif
 #include "app/system_services.h"
+#include "update/update_settings.h"
 
 #include <QApplication>
 #include <QPalette>
 #include <QStyleFactory>
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace {
+
+constexpr std::string_view usage
+    = "usage: orvane [--self-test | --help | --version]\n"
+      "Shows the chord being played on MIDI input, with its name, notation and keyboard.\n"
+      "  --self-test  run the built-in checks without a window; exit status 0 or 1\n"
+      "  --help       show this text\n"
+      "  --version    show the name and version\n"
+      "Qt's own options (-platform NAME, -style NAME, -reverse, ...) are passed on.\n";
+
+// Qt's own command-line options, which QApplication takes out of the
+// arguments; a name may be written with one dash or two.
+struct QtOption {
+    std::string_view name;
+    bool takesValue;
+};
+constexpr std::array<QtOption, 20> qtOptions { {
+    { "platform", true },
+    { "platformpluginpath", true },
+    { "platformtheme", true },
+    { "plugin", true },
+    { "qmljsdebugger", true },
+    { "qwindowgeometry", true },
+    { "qwindowicon", true },
+    { "qwindowtitle", true },
+    { "session", true },
+    { "display", true },
+    { "geometry", true },
+    { "style", true },
+    { "stylesheet", true },
+    { "name", true },
+    { "title", true },
+    { "reverse", false },
+    { "widgetcount", false },
+    { "nograb", false },
+    { "dograb", false },
+    { "sync", false },
+} };
+
+// Writes text on the stream and gives `status`, or 1 when it was lost.
+int printAndReturn(std::FILE* stream, std::string_view text, int status)
+{
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stream) == text.size() && std::fflush(stream) == 0
+        && std::ferror(stream) == 0)
+        return status;
+    if (stream == stdout) {
+        const int error = errno;
+        std::fprintf(stderr, "orvane: cannot write to standard output%s%s\n", error != 0 ? ": " : "",
+            error != 0 ? std::strerror(error) : "");
+    }
+    return 1;
+}
+
+// --help, --version and unknown options; the exit status when the program
+// ends here, before any application object exists.
+std::optional<int> commandLineAnswer(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--help" || argument == "-h")
+            return printAndReturn(stdout, usage, 0);
+        if (argument == "--version")
+            return printAndReturn(stdout, "orvane " + std::string(orvane::OVBuildVersion()) + "\n", 0);
+        if (argument.size() < 2 || argument.front() != '-')
+            continue;
+        std::string_view name = argument.substr(argument.starts_with("--") ? 2 : 1);
+        const bool inlineValue = name.find('=') != std::string_view::npos;
+        name = name.substr(0, name.find('='));
+        const auto option = std::find_if(
+            qtOptions.begin(), qtOptions.end(), [&](const QtOption& known) { return known.name == name; });
+        if (option == qtOptions.end()) {
+            const std::string message = "orvane: unknown option \"" + std::string(argument) + "\"\n";
+            // Only the message and usage follow; the status is 2 either way.
+            std::fputs(message.c_str(), stderr);
+            printAndReturn(stderr, usage, 2);
+            return 2;
+        }
+        if (option->takesValue && !inlineValue)
+            ++i;
+    }
+    return std::nullopt;
+}
 
 void applyDarkAppearance(QApplication& application)
 {
@@ -53,6 +143,8 @@ int main(int argc, char** argv)
         return 1;
 #endif
     }
+    if (const auto status = commandLineAnswer(argc, argv))
+        return *status;
 
     // Qt aborts when it finds no display; say plainly what is missing.
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")

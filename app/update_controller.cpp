@@ -5,6 +5,7 @@
 
 #include "app/app_translations.h"
 #include "app/toolbar_icons.h"
+#include "app/update_dialog_text.h"
 #include "update/download_policy.h"
 
 #include <QDesktopServices>
@@ -82,7 +83,7 @@ void UpdateController::applyUpdateButtonChrome()
     QString version;
     if (state.available) {
         version = state.pending && !state.pending->latestVersion.empty()
-            ? QString::fromStdString(state.pending->latestVersion)
+            ? shownUpdateVersion(state.pending->latestVersion)
             : QString::fromStdString(state.lastSeenVersion.value_or(std::string()));
     }
     const bool tinted = state.available && !version.isEmpty();
@@ -190,6 +191,7 @@ void UpdateController::showUpToDate()
     box.setText(dialogText("It's up to date"));
     box.setInformativeText(QStringLiteral("Orvane %1").arg(currentVersion()));
     box.addButton(dialogText("OK"), QMessageBox::AcceptRole);
+    makeDialogTextPlain(box);
     _dialogs.run(box);
 }
 
@@ -198,9 +200,9 @@ void UpdateController::showAvailableUpdate(const OVUpdateInfo& info)
     QMessageBox box(_window);
     styleDialog(box);
     box.setIcon(QMessageBox::Information);
-    box.setText(dialogText("Orvane %1 Is Available").arg(QString::fromStdString(info.latestVersion)));
-    const QString notes = info.releaseNotes.empty() ? dialogText("No release notes were provided.")
-                                                    : QString::fromStdString(info.releaseNotes);
+    box.setText(dialogText("Orvane %1 Is Available").arg(shownUpdateVersion(info.latestVersion)));
+    const QString shownNotes = shownReleaseNotes(info.releaseNotes);
+    const QString notes = shownNotes.isEmpty() ? dialogText("No release notes were provided.") : shownNotes;
     box.setInformativeText(info.forceUpdate
             ? QStringLiteral("%1\n\n%2").arg(dialogText("This update is required."), notes)
             : notes);
@@ -217,6 +219,7 @@ void UpdateController::showAvailableUpdate(const OVUpdateInfo& info)
     box.setProperty("buttonOrder",
         info.forceUpdate ? QStringList { updateNow->text() }
                          : QStringList { updateNow->text(), dialogText("Later") });
+    makeDialogTextPlain(box);
     QAbstractButton* chosen = _dialogs.run(box);
     const bool update = chosen == updateNow || (info.forceUpdate && chosen == nullptr);
     if (!update)
@@ -236,6 +239,7 @@ void UpdateController::showUpdateError(const QString& message)
     box.setText(dialogText("Update check failed"));
     box.setInformativeText(message.isEmpty() ? dialogText("Try again later.") : message);
     box.addButton(dialogText("OK"), QMessageBox::AcceptRole);
+    makeDialogTextPlain(box);
     _dialogs.run(box);
 }
 

@@ -4,6 +4,8 @@
 
 #include "tools/chord_json.h"
 #include "tools/chord_modes.h"
+#include "tools/key_argument.h"
+#include "tools/note_parse.h"
 
 #include "engine/chord_analysis.h"
 #include "engine/pitch.h"
@@ -53,13 +55,12 @@ namespace {
                 const std::string value = argv[++i];
                 if (argument == "--device") {
                     options.device = value;
-                } else if (value == "-") {
-                    options.keyName.clear();
-                } else if (OVKey::keyNamed(value) == nullptr) {
-                    std::fprintf(stderr, "orvane-chord: unknown key \"%s\"\n", value.c_str());
-                    return std::nullopt;
+                } else if (const auto key = KeyNameForArgument(value)) {
+                    options.keyName = *key;
                 } else {
-                    options.keyName = value;
+                    std::fprintf(stderr, "orvane-chord: unknown key \"%s\"\n%s",
+                        PrintableToken(value).c_str(), std::string(keyArgumentForms).c_str());
+                    return std::nullopt;
                 }
             } else {
                 std::fprintf(

@@ -2,6 +2,7 @@
 // given on the command line, headless, for worksheets and for our tests.
 
 #include "tools/chord_modes.h"
+#include "tools/key_argument.h"
 #include "tools/note_parse.h"
 
 #include "display/canvas_view.h"
@@ -10,12 +11,16 @@
 #include "spelling/keys.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QPainter>
 #include <QSvgGenerator>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <set>
@@ -40,6 +45,30 @@ namespace {
     };
 
     void fail(const std::string& message) { std::fprintf(stderr, "orvane-chord: %s\n", message.c_str()); }
+
+    // Writes the whole file and closes it; false, with errno set, when any
+    // step fails (a full disk is seen at the latest when the file is closed).
+    bool writeFile(const std::string& path, const QByteArray& contents)
+    {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        if (file == nullptr)
+            return false;
+        const std::size_t size = static_cast<std::size_t>(contents.size());
+        bool written = std::fwrite(contents.constData(), 1, size, file) == size;
+        written = std::fflush(file) == 0 && written;
+        const int savedError = errno;
+        written = std::fclose(file) == 0 && written;
+        if (!written && errno == 0)
+            errno = savedError;
+        return written;
+    }
+
+    void failWriting(const std::string& path)
+    {
+        const int error = errno;
+        fail("could not write \"" + PrintableToken(path) + "\""
+            + (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
+    }
 
     std::optional<int> parseSide(std::string_view text)
     {
@@ -88,14 +117,12 @@ namespace {
                 auto name = value(i, argument);
                 if (!name)
                     return std::nullopt;
-                if (*name == "-" || *name == "Auto" || *name == "auto") {
-                    request.keyName.clear();
-                } else if (!OVKey::keyNamed(*name)) {
-                    fail("unknown key \"" + PrintableToken(*name)
-                        + "\" (use a name such as C, F#, Bbm, or Auto)");
-                    return std::nullopt;
+                if (const auto key = KeyNameForArgument(*name)) {
+                    request.keyName = *key;
                 } else {
-                    request.keyName = *name;
+                    fail("unknown key \"" + PrintableToken(*name)
+                        + "\" (use a name such as C, F#, Bbm, \"E♭ major\", or Auto)");
+                    return std::nullopt;
                 }
             } else if (argument == "--lang") {
                 auto language = value(i, argument);
@@ -119,7 +146,7 @@ namespace {
                 request.strip = true;
             } else if (argument == "--sustain") {
                 request.sustain = true;
-            } else if (argument.starts_with("--")) {
+            } else if (argument.starts_with("-") && argument != "-") {
                 fail("unknown option \"" + PrintableToken(argument) + "\"");
                 return std::nullopt;
             } else {
@@ -194,26 +221,38 @@ int RunRenderMode(int argc, char** argv)
             QPainter painter(&image);
             paintRequest(painter, *request, notes, width, height);
         }
-        if (!image.save(QString::fromStdString(request->pngPath), "PNG")) {
-            fail("could not write \"" + PrintableToken(request->pngPath) + "\"");
+        QByteArray png;
+        QBuffer pngBuffer(&png);
+        pngBuffer.open(QIODevice::WriteOnly);
+        errno = 0;
+        if (!image.save(&pngBuffer, "PNG") || !writeFile(request->pngPath, png)) {
+            failWriting(request->pngPath);
             status = 1;
         }
     }
     if (!request->svgPath.empty()) {
+        QByteArray svg;
+        QBuffer svgBuffer(&svg);
+        svgBuffer.open(QIODevice::WriteOnly);
         QSvgGenerator generator;
-        generator.setFileName(QString::fromStdString(request->svgPath));
+        generator.setOutputDevice(&svgBuffer);
         generator.setSize(QSize(width, height));
         generator.setViewBox(QRect(0, 0, width, height));
         // Text sizes are view points at 96 per inch, as on screen.
         generator.setResolution(96);
         generator.setTitle(QStringLiteral("Orvane chord"));
         QPainter painter;
+        errno = 0;
         if (!painter.begin(&generator)) {
-            fail("could not write \"" + PrintableToken(request->svgPath) + "\"");
+            failWriting(request->svgPath);
             status = 1;
         } else {
             paintRequest(painter, *request, notes, width, height);
             painter.end();
+            if (!writeFile(request->svgPath, svg)) {
+                failWriting(request->svgPath);
+                status = 1;
+            }
         }
     }
     return status;

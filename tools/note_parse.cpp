@@ -31,6 +31,55 @@ namespace {
         return negative ? -value : value;
     }
 
+    // Bytes of the UTF-8 sequence that starts the text, or 1 for a byte that
+    // starts none (stray continuation, overlong form, surrogate, cut off).
+    std::size_t utf8SequenceLength(std::string_view text)
+    {
+        const auto byte = [&](std::size_t index) { return static_cast<unsigned char>(text[index]); };
+        const unsigned char lead = byte(0);
+        std::size_t length = 1;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+        } else {
+            return 1;
+        }
+        if (text.size() < length) {
+            return 1;
+        }
+        for (std::size_t index = 1; index < length; ++index) {
+            if ((byte(index) & 0xC0) != 0x80) {
+                return 1;
+            }
+        }
+        const unsigned char second = byte(1);
+        if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0)
+            || (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second >= 0x90)) {
+            return 1;
+        }
+        return length;
+    }
+
+    // C1 controls and the characters that reorder or hide text around them.
+    bool isHiddenCharacter(std::string_view sequence)
+    {
+        if (sequence.size() == 2) {
+            return static_cast<unsigned char>(sequence[0]) == 0xC2
+                && static_cast<unsigned char>(sequence[1]) < 0xA0;
+        }
+        constexpr std::string_view hidden[] = { "\u200E", "\u200F", "\u202A", "\u202B", "\u202C", "\u202D",
+            "\u202E", "\u2066", "\u2067", "\u2068", "\u2069", "\uFEFF" };
+        for (std::string_view character : hidden) {
+            if (sequence == character) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     void say(std::string* error, std::string message)
     {
         if (error != nullptr) {
@@ -42,13 +91,23 @@ namespace {
 
 std::string PrintableToken(std::string_view token)
 {
-    constexpr std::size_t longest = 24;
+    constexpr std::size_t longest = 24; // characters
     std::string shown;
-    for (std::size_t i = 0; i < token.size() && i < longest; ++i) {
-        const char c = token[i];
-        shown += (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') ? c : '?';
+    std::size_t characters = 0;
+    std::size_t at = 0;
+    while (at < token.size() && characters < longest) {
+        const std::size_t length = utf8SequenceLength(token.substr(at));
+        if (length == 1 && token[at] >= 0x20 && token[at] < 0x7f && token[at] != '"' && token[at] != '\\') {
+            shown += token[at];
+        } else if (length > 1 && !isHiddenCharacter(token.substr(at, length))) {
+            shown.append(token.substr(at, length));
+        } else {
+            shown += '?';
+        }
+        at += length;
+        ++characters;
     }
-    if (token.size() > longest) {
+    if (at < token.size()) {
         shown += "...";
     }
     return shown;

@@ -11,8 +11,10 @@ namespace orvane {
 // Anything else, or a note outside 0-127, gives nothing and says why.
 [[nodiscard]] std::optional<int> ParseNoteToken(std::string_view token, std::string* error = nullptr);
 
-// The token made safe to quote in a message: printable ASCII kept, other
-// bytes shown as '?', long tokens cut.
+// The token made safe to quote in a message: printable ASCII and valid UTF-8
+// kept ("E♭ major" stays as it is), quotes, backslashes, controls,
+// characters that reorder text and bytes that are not UTF-8 shown as '?',
+// and tokens longer than 24 characters cut with "...".
 [[nodiscard]] std::string PrintableToken(std::string_view token);
 
 } // namespace orvane

@@ -3,12 +3,17 @@
 
 #include "tools/chord_json.h"
 #include "tools/chord_modes.h"
+#include "tools/key_argument.h"
 #include "tools/note_parse.h"
 
-#include "spelling/keys.h"
+#include "update/update_settings.h"
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -16,13 +21,102 @@
 
 namespace {
 
-constexpr const char* usage
-    = "usage: orvane-chord [--key NAME] NOTE...\n"
-      "       orvane-chord --jsonl < lines of \"KEY NOTE NOTE ...\" (KEY - for Auto)\n"
-      "       orvane-chord --listen [--device NAME] [--key NAME] [--jsonl]\n"
-      "       orvane-chord --png FILE | --svg FILE [--key NAME] [--lang en|zh] [--size WxH]\n"
-      "                    [--strip] [--sustain] NOTE...\n"
-      "NOTE is a MIDI number 0-127 or a name with octave, C3 = 60 (F#2, Bb4).\n";
+const std::string usage
+    = std::string("usage: orvane-chord [--key KEY] NOTE...\n"
+                  "       orvane-chord --jsonl < lines of \"KEY NOTE NOTE ...\" (KEY - for Auto)\n"
+                  "       orvane-chord --listen [--device NAME] [--key KEY] [--jsonl]\n"
+                  "       orvane-chord --png FILE | --svg FILE [--key KEY] [--lang en|zh] [--size WxH]\n"
+                  "                    [--strip] [--sustain] NOTE...\n"
+                  "       orvane-chord --midi FILE [--key KEY] [--channels 1-16|1,2,5] [--min-duration MS]\n"
+                  "       orvane-chord --help | --version\n"
+                  "NOTE is a MIDI number 0-127 or a name with octave, C3 = 60 (F#2, Bb4).\n")
+    + std::string(orvane::keyArgumentForms)
+    + "A --jsonl line may be up to 1 MiB long; a longer one is answered with an error.\n";
+
+// The longest --jsonl line read; a longer one is skipped and answered with
+// an error object, so memory stays bounded whatever the input.
+constexpr std::size_t longestBatchLine = 1 << 20;
+
+// Options of every mode, and whether each takes a value.
+struct KnownOption {
+    std::string_view name;
+    bool takesValue;
+};
+constexpr std::array<KnownOption, 16> knownOptions { {
+    { "--key", true },
+    { "--midi", true },
+    { "--channels", true },
+    { "--min-duration", true },
+    { "--device", true },
+    { "--png", true },
+    { "--svg", true },
+    { "--lang", true },
+    { "--size", true },
+    { "--listen", false },
+    { "--jsonl", false },
+    { "--strip", false },
+    { "--sustain", false },
+    { "--help", false },
+    { "-h", false },
+    { "--version", false },
+} };
+
+// Standard output could not take everything: says so and gives the status.
+int failedWrite()
+{
+    const int error = errno;
+    std::fprintf(stderr, "orvane-chord: cannot write to standard output%s%s\n", error != 0 ? ": " : "",
+        error != 0 ? std::strerror(error) : "");
+    return 1;
+}
+
+// Flushes standard output; false when anything written to it was lost.
+bool flushedStandardOutput()
+{
+    errno = 0;
+    return std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+}
+
+// Prints text on standard output and returns `status`, or 1 when the text
+// could not be written.
+int printAndReturn(std::string_view text, int status)
+{
+    errno = 0;
+    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    return written && flushedStandardOutput() ? status : failedWrite();
+}
+
+int usageError(const std::string& message)
+{
+    std::fprintf(stderr, "orvane-chord: %s\n%s", message.c_str(), usage.c_str());
+    return 2;
+}
+
+// --help, --version and unknown options, the same in every mode. Gives
+// the exit status when the program ends here.
+std::optional<int> commonOptions(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        const auto known = std::find_if(knownOptions.begin(), knownOptions.end(),
+            [&](const KnownOption& option) { return option.name == argument; });
+        if (known != knownOptions.end()) {
+            if (argument == "--help" || argument == "-h") {
+                return printAndReturn(usage, 0);
+            }
+            if (argument == "--version") {
+                return printAndReturn("orvane-chord " + std::string(orvane::OVBuildVersion()) + "\n", 0);
+            }
+            i += known->takesValue ? 1 : 0;
+            continue;
+        }
+        // "-" alone is Auto where a key is expected; no note begins with "-".
+        if (argument.size() > 1 && argument.front() == '-') {
+            return usageError("unknown option \"" + orvane::PrintableToken(argument) + "\"");
+        }
+    }
+    return std::nullopt;
+}
 
 bool hasArgument(int argc, char** argv, std::string_view wanted)
 {
@@ -43,19 +137,47 @@ int runBatch()
     std::string out;
     out.reserve(2 * block);
     bool allGood = true;
+    bool writeFailed = false;
+    bool overlong = false; // the current line has passed longestBatchLine
 
-    const auto answer = [&](std::string_view line) {
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
+    const auto flushOut = [&] {
+        errno = 0;
+        if (!writeFailed && std::fwrite(out.data(), 1, out.size(), stdout) != out.size()) {
+            writeFailed = true;
         }
-        allGood = orvane::AnswerChordLine(line, out) && allGood;
+        out.clear();
+    };
+    const auto answer = [&](std::string_view line) {
+        if (overlong) {
+            out += "{\"error\":";
+            orvane::AppendJsonString(out, "line longer than " + std::to_string(longestBatchLine) + " bytes");
+            out += "}\n";
+            allGood = false;
+            overlong = false;
+        } else {
+            if (!line.empty() && line.back() == '\r') {
+                line.remove_suffix(1);
+            }
+            allGood = orvane::AnswerChordLine(line, out) && allGood;
+        }
         if (out.size() >= block) {
-            std::fwrite(out.data(), 1, out.size(), stdout);
-            out.clear();
+            flushOut();
         }
     };
+    // Adds a piece of the current line, or drops it once the line is too long.
+    const auto keep = [&](std::string_view piece) {
+        if (overlong) {
+            return;
+        }
+        if (pending.size() + piece.size() > longestBatchLine) {
+            overlong = true;
+            std::string().swap(pending);
+            return;
+        }
+        pending.append(piece);
+    };
 
-    for (;;) {
+    while (!writeFailed) {
         const std::size_t got = std::fread(input.data(), 1, input.size(), stdin);
         if (got == 0) {
             break;
@@ -63,22 +185,24 @@ int runBatch()
         std::string_view chunk(input.data(), got);
         for (std::size_t newline = chunk.find('\n'); newline != std::string_view::npos;
              newline = chunk.find('\n')) {
-            if (pending.empty()) {
+            if (pending.empty() && !overlong && newline <= longestBatchLine) {
                 answer(chunk.substr(0, newline));
             } else {
-                pending.append(chunk.substr(0, newline));
+                keep(chunk.substr(0, newline));
                 answer(pending);
                 pending.clear();
             }
             chunk.remove_prefix(newline + 1);
         }
-        pending.append(chunk);
+        keep(chunk);
     }
-    if (!pending.empty()) {
+    if (!pending.empty() || overlong) {
         answer(pending);
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    std::fflush(stdout);
+    flushOut();
+    if (writeFailed || !flushedStandardOutput()) {
+        return failedWrite();
+    }
     return allGood ? 0 : 1;
 }
 
@@ -93,22 +217,17 @@ int runOnce(int argc, char** argv)
                 std::fputs("orvane-chord: --key needs a key name\n", stderr);
                 return 2;
             }
-            keyName = argv[++i];
-            if (keyName == "-") {
-                keyName.clear();
-            } else if (orvane::OVKey::keyNamed(keyName) == nullptr) {
+            const std::string_view name = argv[++i];
+            if (const auto key = orvane::KeyNameForArgument(name)) {
+                keyName = *key;
+            } else {
                 std::string out;
                 out += "{\"error\":";
-                orvane::AppendJsonString(out, "unknown key \"" + orvane::PrintableToken(keyName) + "\"");
+                orvane::AppendJsonString(out, "unknown key \"" + orvane::PrintableToken(name) + "\"");
                 out += "}\n";
-                std::fputs(out.c_str(), stdout);
-                return 1;
+                return printAndReturn(out, 1);
             }
             continue;
-        }
-        if (argument == "--help" || argument == "-h") {
-            std::fputs(usage, stdout);
-            return 0;
         }
         std::string error;
         const auto note = orvane::ParseNoteToken(argument, &error);
@@ -116,14 +235,11 @@ int runOnce(int argc, char** argv)
             std::string out = "{\"error\":";
             orvane::AppendJsonString(out, error);
             out += "}\n";
-            std::fputs(out.c_str(), stdout);
-            return 1;
+            return printAndReturn(out, 1);
         }
         notes.insert(*note);
     }
-    const std::string json = orvane::ChordJsonObject(notes, keyName) + "\n";
-    std::fputs(json.c_str(), stdout);
-    return 0;
+    return printAndReturn(orvane::ChordJsonObject(notes, keyName) + "\n", 0);
 }
 
 } // namespace
@@ -131,8 +247,11 @@ int runOnce(int argc, char** argv)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fputs(usage, stderr);
+        std::fputs(usage.c_str(), stderr);
         return 2;
+    }
+    if (const auto status = commonOptions(argc, argv)) {
+        return *status;
     }
     if (hasArgument(argc, argv, "--listen")) {
         return orvane::RunListenMode(argc, argv);

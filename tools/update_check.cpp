@@ -1,4 +1,4 @@
-// orvane-update-check [--current VERSION]
+// orvane-update-check [--current VERSION] | --help | --version
 //
 // Runs one update check exactly as the application does (same client, same
 // build settings, same ORVANE_UPDATE_URL and ORVANE_UPDATE_CA_FILE) and
@@ -6,14 +6,19 @@
 //   {"updateAvailable":…,"forceUpdate":…,"latestVersion":…,"releaseNotes":…,"downloadURL":…}
 // with exit status 0, or {"error":{"domain":…,"code":…,"message":…}} with exit
 // status 1. --current checks as if the running version were VERSION. A bad
-// command line prints a usage line on standard error and exits with 2.
+// command line prints a usage line on standard error and exits with 2; an
+// answer that cannot be written to standard output is an error on standard
+// error and exit status 1.
 
 #include "tools/chord_json.h"
 #include "update/update_manager.h"
+#include "update/update_settings.h"
 
 #include <QCoreApplication>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,10 +48,31 @@ std::string errorJSON(const UpdateError& error)
         + ",\"message\":" + quoted(error.message) + "}}";
 }
 
+constexpr std::string_view usageText
+    = "usage: orvane-update-check [--current VERSION]\n"
+      "       orvane-update-check --help | --version\n"
+      "Asks the update service once, as the application does, and prints the answer as JSON.\n";
+
 int usage()
 {
-    std::fputs("usage: orvane-update-check [--current VERSION]\n", stderr);
+    std::fwrite(usageText.data(), 1, usageText.size(), stderr);
     return 2;
+}
+
+// Prints one line on standard output and gives `status`, or 1 after saying
+// on standard error that the line could not be written.
+int printLine(const std::string& text, int status)
+{
+    errno = 0;
+    const std::string line = text + "\n";
+    if (std::fwrite(line.data(), 1, line.size(), stdout) == line.size() && std::fflush(stdout) == 0
+        && std::ferror(stdout) == 0) {
+        return status;
+    }
+    const int error = errno;
+    std::fprintf(stderr, "orvane-update-check: cannot write to standard output%s%s\n", error != 0 ? ": " : "",
+        error != 0 ? std::strerror(error) : "");
+    return 1;
 }
 
 } // namespace
@@ -56,6 +82,12 @@ int main(int argc, char** argv)
     std::optional<std::string> current;
     for (int index = 1; index < argc; ++index) {
         const std::string_view argument = argv[index];
+        if (argument == "--help" || argument == "-h") {
+            return printLine(std::string(usageText.substr(0, usageText.size() - 1)), 0);
+        }
+        if (argument == "--version") {
+            return printLine("orvane-update-check " + std::string(OVBuildVersion()), 0);
+        }
         if (argument == "--current" && index + 1 < argc && !current) {
             current = argv[++index];
         } else if (argument.starts_with("--current=") && !current) {
@@ -72,12 +104,11 @@ int main(int argc, char** argv)
     }
     manager.checkWithCompletion([](std::optional<OVUpdateInfo> info, std::optional<UpdateError> error) {
         if (info && !error) {
-            std::printf("%s\n", recordJSON(*info).c_str());
-            QCoreApplication::exit(0);
+            QCoreApplication::exit(printLine(recordJSON(*info), 0));
             return;
         }
-        std::printf("%s\n", errorJSON(error.value_or(OVUpdateManager::error(invalidDataMessage))).c_str());
-        QCoreApplication::exit(1);
+        QCoreApplication::exit(
+            printLine(errorJSON(error.value_or(OVUpdateManager::error(invalidDataMessage))), 1));
     });
     return QCoreApplication::exec();
 }

@@ -21,7 +21,9 @@ bool IsAllowedDownloadURLForDomains(std::optional<std::string_view> url, std::sp
         return false;
     }
     const auto parts = ParseURL(*url);
-    if (!parts || parts->scheme != "https" || parts->host.empty()) {
+    // A link with user information ("https://evil.example@github.com/x")
+    // reads as if it led to the name before the "@": it is never offered.
+    if (!parts || parts->scheme != "https" || parts->host.empty() || parts->hasUserInfo) {
         return false;
     }
     for (const std::string& domain : domains) {

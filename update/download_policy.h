@@ -12,9 +12,11 @@ namespace orvane {
 // True when a download link may be opened: it parses as a URL (see
 // ParseURL), its scheme is https in any letter case, and its host, in any
 // letter case, is one of AllowedDownloadDomains() or ends with "." and one of
-// them. Port, user information, path and query play no part. With
-// "github.com" allowed: "https://GitHub.com/x" and "https://api.github.com/"
-// pass; "http://github.com/", "https://notgithub.com/" and nothing fail.
+// them, and it carries no user information. Port, path and query play no
+// part. With "github.com" allowed: "https://GitHub.com/x" and
+// "https://api.github.com/" pass; "http://github.com/",
+// "https://notgithub.com/", "https://evil.example@github.com/x" and nothing
+// fail.
 [[nodiscard]] bool OVIsAllowedDownloadURL(std::optional<std::string_view> url);
 
 // The same decision against an explicit list of lower-case domains.

@@ -11,9 +11,14 @@ namespace orvane {
 
 // Asks the update service over HTTPS whether a newer version exists.
 //
-// Every check is independent: its own network access manager with no cache,
-// no cookie store and no credentials, so nothing is written to disk and
-// nothing carries over. The certificate chain is always verified, against
+// Every check is independent: its own TLS connection, no cache, no cookies,
+// no credentials and no kept TLS session, so nothing is written to disk and
+// nothing carries over. Everything received (status line, headers and body
+// together) counts against maximumUpdateResponseBytes; more is "The update
+// service returned invalid data.". A redirect is followed only to the same
+// scheme, host and port, at most three times; any other is a transport
+// error (QNetworkReply::InsecureRedirectError, or TooManyRedirectsError).
+// The certificate chain is always verified, against
 // the system's authorities plus those in the PEM file named by
 // ORVANE_UPDATE_CA_FILE, if any. ORVANE_UPDATE_URL, when set and non-empty,
 // replaces the built-in service address; it must still be https. Both are

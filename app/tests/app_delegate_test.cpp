@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 namespace orvane {
 namespace {
 
@@ -656,6 +658,67 @@ namespace {
             update("9.9.9", false, "", "https://downloads.example.net/orvane.deb"));
         EXPECT_EQ(harness.dialogs().opened.size(), opened);
         EXPECT_EQ(harness.dialogs().shown.back().text, QStringLiteral("Couldn't open the download page."));
+    }
+
+    // What the service sends is shown as plain text, opens nothing, and
+    // cannot make a dialog larger than the screen or slow to open.
+    TEST(AppDelegateUpdates, ServiceTextsArePlainBoundedAndOpenNothing)
+    {
+        struct Case {
+            const char* what;
+            std::string version;
+            std::string notes;
+            QString title;
+            QString text; // empty: not compared
+        };
+        const std::vector<Case> cases {
+            { "a link in the notes", "1.3.0", "<a href=\"https://evil.example/pay\">Pay here</a>",
+                "Orvane 1.3.0 Is Available", "<a href=\"https://evil.example/pay\">Pay here</a>" },
+            { "a local file", "1.3.0", "<a href='file:///etc/passwd'>details</a> <b>bold</b>",
+                "Orvane 1.3.0 Is Available", "" },
+            { "a faked host name", "1.3.0", "Download from github.com\u202Emoc.live",
+                "Orvane 1.3.0 Is Available", "Download from github.commoc.live" },
+            { "2,000 leading newlines", "1.3.0", std::string(2000, '\n') + "Notes at last.",
+                "Orvane 1.3.0 Is Available", "Notes at last." },
+            { "2,000 lines", "1.3.0",
+                [] {
+                    std::string lines;
+                    for (int index = 0; index < 2000; ++index)
+                        lines += "line\n";
+                    return lines;
+                }(),
+                "Orvane 1.3.0 Is Available", "" },
+            { "a 900 KB word", "1.3.0", std::string(900 * 1024, 'w'), "Orvane 1.3.0 Is Available", "" },
+            { "a 500,000-digit version", "1.3." + std::string(500'000, '9'), "Faster.",
+                "Orvane 1.3." + QString(59, '9') + "\u2026 Is Available", "Faster." },
+        };
+        AppHarness harness;
+        harness.launch();
+        harness.dialogs().showBoxes = true;
+        harness.dialogs().choose = QStringLiteral("Later");
+        for (const Case& row : cases) {
+            SCOPED_TRACE(row.what);
+            QElapsedTimer clock;
+            clock.start();
+            harness.app().updates().showAvailableUpdate(update(row.version, false, row.notes));
+            EXPECT_LT(clock.elapsed(), 2000);
+            const testing::ShownDialog& shown = harness.dialogs().shown.back();
+            EXPECT_EQ(shown.title, row.title);
+            if (!row.text.isEmpty()) {
+                EXPECT_EQ(shown.text, row.text);
+            }
+            EXPECT_LE(shown.text.size(), 2000);
+            EXPECT_TRUE(shown.plainLabels);
+            EXPECT_TRUE(shown.withinScreen);
+        }
+        EXPECT_TRUE(harness.dialogs().opened.empty());
+
+        // Choosing the update opens the checked download page and nothing else.
+        harness.dialogs().choose = QStringLiteral("Update Now");
+        harness.app().updates().showAvailableUpdate(update("1.3.0", true, cases[0].notes));
+        EXPECT_TRUE(harness.dialogs().shown.back().plainLabels);
+        EXPECT_EQ(harness.dialogs().opened,
+            std::vector<QUrl> { QUrl(QStringLiteral("https://github.com/orvanelabs/orvane/releases")) });
     }
 
     TEST(TranslationIcon, IsBrighterWhileChineseIsShown)

@@ -6,6 +6,9 @@
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 
 namespace orvane::testing {
@@ -67,6 +70,24 @@ QAbstractButton* RecordingDialogs::run(QMessageBox& box)
     if (dialog.buttons.isEmpty()) {
         for (QAbstractButton* button : box.buttons())
             dialog.buttons << button->text();
+    }
+    const auto labelsArePlain = [&box] {
+        for (const QLabel* label : box.findChildren<QLabel*>()) {
+            if (label->textFormat() != Qt::PlainText || label->openExternalLinks()
+                || (label->textInteractionFlags()
+                    & (Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard)))
+                return false;
+        }
+        return true;
+    };
+    dialog.plainLabels = labelsArePlain();
+    if (_log->showBoxes) {
+        box.show();
+        processEvents();
+        dialog.plainLabels = dialog.plainLabels && labelsArePlain();
+        dialog.withinScreen = box.screen()->availableGeometry().size().boundedTo(box.frameGeometry().size())
+            == box.frameGeometry().size();
+        box.hide();
     }
     _log->shown.push_back(dialog);
     for (QAbstractButton* button : box.buttons()) {

@@ -51,6 +51,8 @@ struct ShownDialog {
     QString title;
     QString text;
     QStringList buttons;
+    bool plainLabels = true; // every label shows plain text and opens no link
+    bool withinScreen = true; // only measured with DialogLog::showBoxes
 };
 
 struct DialogLog {
@@ -58,6 +60,7 @@ struct DialogLog {
     std::vector<QUrl> opened;
     QString choose; // text of the button to press; empty presses none
     bool openSucceeds = true;
+    bool showBoxes = false; // show each box for a moment to measure it
 };
 
 class RecordingDialogs final : public DialogRunner {

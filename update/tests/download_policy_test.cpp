@@ -22,7 +22,6 @@ namespace {
             "https://api.github.com/x",
             "https://a.b.c.maker.net/download?file=orvane.tar.gz#top",
             "https://github.com:8443/",
-            "https://user:secret@github.com/",
             "https://github.com/%7Euser/a@b",
             "https://github.com?x",
             "https://github.com#frag",
@@ -56,6 +55,11 @@ namespace {
             // The host is what follows the last "@", not what precedes it.
             "https://github.com@evil.com/",
             "https://github.com:443@evil.com/",
+            // User information makes a link read as if it led elsewhere.
+            "https://evil.example@github.com/x",
+            "https://user:secret@github.com/",
+            "https://@github.com/",
+            "https://github.com@github.com/",
             "https://evil.com#@github.com/",
             "https://evil.com?@github.com/",
             // Empty host or no authority at all.

@@ -166,24 +166,43 @@ void HttpsTestServer::readFrom(QSslSocket* socket)
     }
     _requests.append(request);
 
-    if (_response.neverAnswer) {
+    const qsizetype query = request.target.indexOf('?');
+    const QByteArray path = query < 0 ? request.target : request.target.left(query);
+    const TestResponse& response = _responsesByPath.contains(path) ? _responsesByPath[path] : _response;
+    if (response.neverAnswer) {
         return;
     }
-    QByteArray answer = "HTTP/1.1 " + QByteArray::number(_response.status) + " " + _response.reason + "\r\n";
-    if (!_response.contentType.isEmpty()) {
-        answer += "Content-Type: " + _response.contentType + "\r\n";
+    QByteArray answer = "HTTP/1.1 " + QByteArray::number(response.status) + " " + response.reason + "\r\n";
+    if (response.endlessHeader) {
+        socket->write(answer + "X-Padding: ");
+        sendEndlessly(socket);
+        return;
     }
-    for (const auto& [name, value] : _response.extraHeaders) {
+    if (!response.contentType.isEmpty()) {
+        answer += "Content-Type: " + response.contentType + "\r\n";
+    }
+    for (const auto& [name, value] : response.extraHeaders) {
         answer += name + ": " + value + "\r\n";
     }
-    answer += "Content-Length: " + QByteArray::number(_response.body.size()) + "\r\n";
-    answer += "Connection: close\r\n\r\n";
-    if (_response.trickle) {
+    if (response.chunkSize > 0) {
+        answer += "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+        for (qsizetype at = 0; at < response.body.size(); at += response.chunkSize) {
+            const QByteArray chunk = response.body.mid(at, response.chunkSize);
+            answer += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+        }
+        answer += "0\r\n\r\n";
         socket->write(answer);
-        trickle(socket, _response.body);
+        socket->disconnectFromHost();
         return;
     }
-    answer += _response.body;
+    answer += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    answer += "Connection: close\r\n\r\n";
+    if (response.trickle) {
+        socket->write(answer);
+        trickle(socket, response.body);
+        return;
+    }
+    answer += response.body;
     socket->write(answer);
     socket->disconnectFromHost();
 }
@@ -200,6 +219,23 @@ void HttpsTestServer::trickle(QSslSocket* socket, QByteArray rest)
             guarded->write(rest.left(1));
             trickle(guarded, rest.mid(1));
         }
+    });
+}
+
+void HttpsTestServer::sendEndlessly(QSslSocket* socket)
+{
+    QPointer<QSslSocket> guarded(socket);
+    QTimer::singleShot(2, this, [this, guarded] {
+        if (!guarded || guarded->state() != QAbstractSocket::ConnectedState) {
+            return;
+        }
+        // Only as fast as the client reads, so the server's own buffers stay small.
+        if (guarded->encryptedBytesToWrite() + guarded->bytesToWrite() < 256 * 1024) {
+            static const QByteArray block(64 * 1024, 'a');
+            guarded->write(block);
+            _endlessBytesSent += block.size();
+        }
+        sendEndlessly(guarded);
     });
 }
 

@@ -60,6 +60,11 @@ struct TestResponse {
     bool neverAnswer = false;
     // Send the head at once, then the body one byte every 100 ms.
     bool trickle = false;
+    // Send the body in chunks ("Transfer-Encoding: chunked") of this many bytes.
+    int chunkSize = 0;
+    // After the status line, send one header line that never ends, 64 KiB
+    // every few milliseconds, until the client goes away.
+    bool endlessHeader = false;
 };
 
 // One request as the server read it.
@@ -79,15 +84,25 @@ public:
     [[nodiscard]] quint16 port() const;
 
     void setResponse(TestResponse response) { _response = std::move(response); }
+    // Answers requests for `path` (the target without its query) with `response`.
+    void setResponseForPath(const QByteArray& path, TestResponse response)
+    {
+        _responsesByPath.insert(path, std::move(response));
+    }
+    // Bytes written in endless headers so far.
+    [[nodiscard]] qint64 endlessBytesSent() const { return _endlessBytesSent; }
     [[nodiscard]] const QList<ReceivedRequest>& requests() const { return _requests; }
 
 private:
     void acceptConnections();
     void readFrom(QSslSocket* socket);
     void trickle(QSslSocket* socket, QByteArray rest);
+    void sendEndlessly(QSslSocket* socket);
 
     QSslServer _server;
     TestResponse _response;
+    QMap<QByteArray, TestResponse> _responsesByPath;
+    qint64 _endlessBytesSent = 0;
     QList<ReceivedRequest> _requests;
     QMap<QSslSocket*, QByteArray> _pending;
 };

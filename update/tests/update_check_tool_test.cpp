@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTimer>
+
+#include <utility>
+#include <vector>
 
 namespace orvane {
 namespace {
@@ -25,10 +29,14 @@ namespace {
     };
 
     // Runs the tool while the event loop serves its request.
-    ToolRun runTool(const QStringList& arguments, const QProcessEnvironment& environment)
+    ToolRun runTool(
+        const QStringList& arguments, const QProcessEnvironment& environment, const QString& outputFile = {})
     {
         QProcess process;
         process.setProcessEnvironment(environment);
+        if (!outputFile.isEmpty()) {
+            process.setStandardOutputFile(outputFile);
+        }
         QEventLoop loop;
         QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
         QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
@@ -121,6 +129,54 @@ namespace {
             EXPECT_TRUE(run.errors.startsWith("usage:"));
         }
         EXPECT_TRUE(server->requests().isEmpty());
+    }
+
+    TEST_F(UpdateCheckToolTest, AnswersHelpAndVersionWithoutAsking)
+    {
+        const ToolRun help = runTool({ "--help" }, environment);
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_TRUE(help.output.startsWith("usage: orvane-update-check"));
+        EXPECT_TRUE(help.errors.isEmpty());
+        const ToolRun version = runTool({ "--version" }, environment);
+        EXPECT_EQ(version.exitCode, 0);
+        EXPECT_EQ(version.output,
+            "orvane-update-check " + QByteArray::fromStdString(std::string(OVBuildVersion())) + "\n");
+        EXPECT_TRUE(server->requests().isEmpty());
+    }
+
+    // An answer that cannot be written is a failure, whatever the answer.
+    TEST_F(UpdateCheckToolTest, FailsWhenStandardOutputIsFull)
+    {
+        const std::vector<std::pair<const char*, TestResponse>> cases {
+            { "record", TestResponse { 200, "OK", "application/json", answer, {}, false } },
+            { "error", TestResponse { 503, "Service Unavailable", "text/plain", "busy", {}, false } },
+        };
+        for (const auto& [what, response] : cases) {
+            SCOPED_TRACE(what);
+            server->setResponse(response);
+            const ToolRun run = runTool({ "--current", "1.2.0" }, environment, QStringLiteral("/dev/full"));
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_TRUE(run.errors.contains("cannot write to standard output")) << run.errors.toStdString();
+        }
+        const ToolRun help = runTool({ "--version" }, environment, QStringLiteral("/dev/full"));
+        EXPECT_EQ(help.exitCode, 1);
+    }
+
+    // A server that never ends its headers gets the invalid-data answer
+    // long before the time limit.
+    TEST_F(UpdateCheckToolTest, StopsAtAnEndlessHeader)
+    {
+        TestResponse endless;
+        endless.endlessHeader = true;
+        server->setResponse(endless);
+        QElapsedTimer clock;
+        clock.start();
+        const ToolRun run = runTool({ "--current", "1.2.0" }, environment);
+        EXPECT_LT(clock.elapsed(), 5'000);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.output,
+            "{\"error\":{\"domain\":\"OrvaneUpdate\",\"code\":1,\"message\":\"The update service returned "
+            "invalid data.\"}}\n");
     }
 
 } // namespace

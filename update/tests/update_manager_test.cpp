@@ -483,6 +483,88 @@ namespace {
         EXPECT_GE(outcome.milliseconds, 1'000 - 50);
     }
 
+    // Everything received counts against one limit, the head as much as the
+    // body: a head that never ends is cut off at once, not at the time limit.
+    TEST_F(UpdateManagerTest, CapsTheHeadersLikeTheBody)
+    {
+        TestResponse endless;
+        endless.endlessHeader = true;
+        TestResponse manyHeaders = withChanges({});
+        for (int index = 0; index < 20'000; ++index) {
+            manyHeaders.extraHeaders.append(
+                { "X-Padding-" + QByteArray::number(index), QByteArray(100, 'p') });
+        }
+        const std::vector<std::pair<const char*, TestResponse>> cases {
+            { "one endless header line", endless },
+            { "two megabytes of headers", manyHeaders },
+        };
+        for (const auto& [what, response] : cases) {
+            SCOPED_TRACE(what);
+            server->setResponse(response);
+            const CheckOutcome outcome = runCheck(manager);
+            expectOutcome(outcome, Expected::own(invalid));
+            EXPECT_LT(outcome.milliseconds, OVUpdateManager::timeoutMilliseconds / 2);
+        }
+        // The client stopped reading soon after the limit.
+        EXPECT_LT(server->endlessBytesSent(), 8 * 1024 * 1024);
+    }
+
+    TEST_F(UpdateManagerTest, ReadsAChunkedBody)
+    {
+        TestResponse chunked = withChanges({});
+        chunked.chunkSize = 7;
+        server->setResponse(chunked);
+        expectOutcome(runCheck(manager), Expected::updateAvailable(false));
+    }
+
+    // The service's address is fixed: a redirect may move the path on the
+    // same host, a few times, and nothing else.
+    TEST_F(UpdateManagerTest, FollowsOnlySameHostRedirects)
+    {
+        HttpsTestServer elsewhere(TestCertificates::shared().trusted());
+        elsewhere.setResponse(withChanges({}));
+        const auto redirectTo = [](const QByteArray& location) {
+            return TestResponse { 302, "Found", "text/html", "moved", { { "Location", location } }, false };
+        };
+        const QByteArray base = server->baseURL().toUtf8();
+        const QByteArray insecure = "http://127.0.0.1:" + QByteArray::number(server->port()) + "/moved";
+        struct Case {
+            const char* what;
+            QByteArray location;
+            Expected expected;
+            std::int64_t transportCode = 0;
+        };
+        const std::vector<Case> cases {
+            { "same host, relative", "/moved", Expected::updateAvailable(false) },
+            { "same host, absolute", base + "/moved", Expected::updateAvailable(false) },
+            { "same host, twice", "/twice", Expected::updateAvailable(false) },
+            { "another host", elsewhere.baseURL().toUtf8() + "/update", {},
+                QNetworkReply::InsecureRedirectError },
+            { "another host after a same-host step", "/away", {}, QNetworkReply::InsecureRedirectError },
+            { "plain http", insecure, {}, QNetworkReply::InsecureRedirectError },
+            { "user information", "https://user@127.0.0.1:" + QByteArray::number(server->port()) + "/moved",
+                {}, QNetworkReply::InsecureRedirectError },
+            { "in a loop", "/update", {}, QNetworkReply::TooManyRedirectsError },
+        };
+        server->setResponseForPath("/moved", withChanges({}));
+        server->setResponseForPath("/twice", redirectTo("/moved"));
+        server->setResponseForPath("/away", redirectTo(elsewhere.baseURL().toUtf8() + "/update"));
+        for (const Case& row : cases) {
+            SCOPED_TRACE(row.what);
+            server->setResponse(redirectTo(row.location));
+            const CheckOutcome outcome = runCheck(manager);
+            if (row.transportCode == 0) {
+                expectOutcome(outcome, row.expected);
+                continue;
+            }
+            ASSERT_TRUE(outcome.error.has_value()) << describe(outcome);
+            EXPECT_EQ(outcome.error->domain, "QNetworkReply");
+            EXPECT_EQ(outcome.error->code, row.transportCode);
+            EXPECT_FALSE(outcome.error->message.empty());
+        }
+        EXPECT_TRUE(elsewhere.requests().isEmpty());
+    }
+
     TEST_F(UpdateManagerTest, CompletesOnceOnTheMainThreadFromAnyThread)
     {
         server->setResponse(withChanges({}));

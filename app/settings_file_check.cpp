@@ -145,8 +145,10 @@ namespace {
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         line = trimmed(line);
-        if (line.empty() || line.front() == ';')
+        if (line.empty())
             return true;
+        if (line.front() == ';') // a comment, held to the same characters as a value
+            return valueAcceptable(line.substr(1));
         if (line.front() == '[')
             return line.size() >= 2 && line.back() == ']'
                 && nameAcceptable(line.substr(1, line.size() - 2), true);

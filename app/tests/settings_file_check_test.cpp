@@ -44,6 +44,7 @@ namespace {
             TextCase { "EscapedAt", "[General]\nk=\\x40Variant(x)\n", false },
             TextCase { "EscapedAtLong", "[General]\nk=\\x0040Variant(x)\n", false },
             TextCase { "AtInside", "[General]\nk=a@b\n", false },
+            TextCase { "CommentWithVariant", "; @Variant(x)\n[General]\n", false },
             TextCase { "OctalEscape", "[General]\nk=\\0\n", false },
             TextCase { "TrailingBackslash", "[General]\nk=a\\", false },
             TextCase { "NulByte", std::string("[General]\nk=a\0b\n", 14), false },

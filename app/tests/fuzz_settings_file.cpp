@@ -15,14 +15,27 @@
 
 namespace {
 
-const std::filesystem::path& workFile()
-{
-    static const std::filesystem::path file = [] {
+// A folder of its own for the file, removed when the fuzzer exits.
+struct WorkFolder {
+    WorkFolder()
+    {
         char pattern[] = "/tmp/orvane-fuzz-settings-XXXXXX";
         if (::mkdtemp(pattern) == nullptr)
             std::abort();
-        return std::filesystem::path(pattern) / "Orvane.ini";
-    }();
+        folder = pattern;
+    }
+    ~WorkFolder()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+    }
+    std::filesystem::path folder;
+};
+
+const std::filesystem::path& workFile()
+{
+    static const WorkFolder work;
+    static const std::filesystem::path file = work.folder / "Orvane.ini";
     return file;
 }
 

@@ -67,4 +67,7 @@ if(BUILD_TESTING)
   add_test(NAME Package.PassesDebianChecks
     COMMAND ${PROJECT_SOURCE_DIR}/tests/packaging/check_package.sh ${CMAKE_BINARY_DIR})
   set_tests_properties(Package.PassesDebianChecks PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  add_test(NAME Package.InstallDepsNamesOnlyInstalledPackages
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/packaging/deps_installed.sh)
+  set_tests_properties(Package.InstallDepsNamesOnlyInstalledPackages PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
 endif()

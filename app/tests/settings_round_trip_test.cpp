@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -39,6 +42,25 @@ namespace {
         AppSettings reread(fileName);
         EXPECT_EQ(reread.string(kLanguageKey), QStringLiteral("zh"));
         EXPECT_EQ(reread.integer(kMIDIDestinationIDKey), 4294967295LL);
+    }
+
+    // The check looks at the very file QSettings opens for the user's settings.
+    TEST(SettingsRoundTrip, CheckedFileIsTheOneQSettingsReads)
+    {
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+        const QString expected = home.filePath(QStringLiteral("config/Orvane/Orvane.ini"));
+        ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("config/Orvane"))));
+        {
+            QFile file(expected);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("[General]\nOrvaneLanguage=@Variant(\\0\\0\\0\\x7f)\n");
+        }
+        AppSettings settings;
+        EXPECT_EQ(settings.fileName(), expected);
+        EXPECT_TRUE(QFile::exists(expected + QStringLiteral(".bad")));
+        EXPECT_EQ(settings.string(kLanguageKey), std::nullopt);
     }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -28,7 +29,10 @@ namespace {
                 "orvane: settings file %s is not usable (%s) and cannot be moved aside; starting with the "
                 "default settings, which will not be saved.\n",
                 qUtf8Printable(fileName), check.reason.c_str());
-            return std::make_unique<QSettings>(QStringLiteral("/dev/null"), QSettings::IniFormat);
+            // A file of this run alone, removed at exit.
+            static const QTemporaryDir unsaved;
+            return std::make_unique<QSettings>(
+                unsaved.filePath(QStringLiteral("Orvane.ini")), QSettings::IniFormat);
         }
         return std::make_unique<QSettings>(
             QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Orvane"), QStringLiteral("Orvane"));

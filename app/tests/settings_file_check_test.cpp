@@ -203,5 +203,17 @@ namespace {
         EXPECT_EQ(read(_file.string() + ".bad.1"), "second");
     }
 
+    TEST_F(SettingsFileCheckTest, NoFreeNameLeavesTheFileInPlace)
+    {
+        write(_file.string() + ".bad", "0");
+        for (int n = 1; n < 1000; ++n)
+            write(_file.string() + ".bad." + std::to_string(n), std::to_string(n));
+        write(_file, "@junk");
+        const SettingsFileCheck result = check();
+        EXPECT_EQ(result.verdict, SettingsFileVerdict::Unusable);
+        EXPECT_FALSE(result.reason.empty());
+        EXPECT_EQ(read(_file), "@junk");
+    }
+
 } // namespace
 } // namespace orvane

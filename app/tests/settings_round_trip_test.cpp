@@ -63,5 +63,33 @@ namespace {
         EXPECT_EQ(settings.string(kLanguageKey), std::nullopt);
     }
 
+    // A file that can be neither read nor moved aside is left alone: the
+    // settings start empty and what is set goes to a file of the run's own.
+    TEST(SettingsRoundTrip, UnmovableBadFileIsNeitherReadNorWritten)
+    {
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+        const QString bad = home.filePath(QStringLiteral("config/Orvane/Orvane.ini"));
+        ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("config/Orvane"))));
+        const QByteArray bytes = "[General]\nOrvaneLanguage=@Variant(\\0)\n";
+        const auto put = [](const QString& name, const QByteArray& content) {
+            QFile file(name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        };
+        put(bad + QStringLiteral(".bad"), "0");
+        for (int n = 1; n < 1000; ++n)
+            put(bad + QStringLiteral(".bad.%1").arg(n), "n");
+        put(bad, bytes);
+        AppSettings settings;
+        EXPECT_EQ(settings.string(kLanguageKey), std::nullopt);
+        settings.setString(kLanguageKey, QStringLiteral("zh"));
+        EXPECT_NE(settings.fileName(), bad);
+        QFile file(bad);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), bytes);
+    }
+
 } // namespace
 } // namespace orvane

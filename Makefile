@@ -7,12 +7,17 @@ FUZZ_SECONDS ?= 30
 JOBS         ?= $(shell nproc)
 CMAKE_FLAGS  ?=
 
-.PHONY: all deps configure build run test unit sanitize fuzz bench format format-check clean
+.PHONY: all deps test-deps configure build run test unit sanitize fuzz bench format format-check clean
 
 all: build
 
+# Building and running need fewer packages than the tests (X server, VM,
+# validators): `make run` installs only the first set.
 deps:
 	scripts/install-deps
+
+test-deps:
+	scripts/install-deps --test
 
 configure: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
@@ -30,15 +35,15 @@ test: format-check unit sanitize fuzz
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
-format-check: deps
+format-check: test-deps
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
-unit: deps
+unit: test-deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWARNINGS_AS_ERRORS=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-sanitize: deps
+sanitize: test-deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBUILD_APP=OFF \
 	  -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DENABLE_SANITIZERS=ON -DENABLE_BENCHMARKS=OFF \
 	  -DWARNINGS_AS_ERRORS=ON
@@ -46,7 +51,7 @@ sanitize: deps
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
-fuzz: deps
+fuzz: test-deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DENABLE_FUZZING=ON -DBUILD_TESTING=OFF -DENABLE_BENCHMARKS=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers

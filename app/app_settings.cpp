@@ -1,12 +1,47 @@
 #include "app/app_settings.h"
 
+#include "app/settings_file_check.h"
+
 #include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdio>
 
 namespace orvane {
 
+namespace {
+
+    // The user's settings, once their file has passed checkSettingsFile: a
+    // file that did not is moved aside (or, when it cannot be moved, neither
+    // read nor written) and the program starts with its defaults.
+    std::unique_ptr<QSettings> openUserSettings()
+    {
+        const QString fileName = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+            + QStringLiteral("/Orvane/Orvane.ini");
+        const SettingsFileCheck check = checkSettingsFile(fileName.toStdString());
+        if (check.verdict == SettingsFileVerdict::MovedAside)
+            std::fprintf(stderr,
+                "orvane: settings file %s set aside as %s (%s); starting with the default settings.\n",
+                qUtf8Printable(fileName), check.movedTo.c_str(), check.reason.c_str());
+        if (check.verdict == SettingsFileVerdict::Unusable) {
+            std::fprintf(stderr,
+                "orvane: settings file %s is not usable (%s) and cannot be moved aside; starting with the "
+                "default settings, which will not be saved.\n",
+                qUtf8Printable(fileName), check.reason.c_str());
+            // A file of this run alone, removed at exit.
+            static const QTemporaryDir unsaved;
+            return std::make_unique<QSettings>(
+                unsaved.filePath(QStringLiteral("Orvane.ini")), QSettings::IniFormat);
+        }
+        return std::make_unique<QSettings>(
+            QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Orvane"), QStringLiteral("Orvane"));
+    }
+
+} // namespace
+
 AppSettings::AppSettings()
-    : _settings(std::make_unique<QSettings>(
-        QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Orvane"), QStringLiteral("Orvane")))
+    : _settings(openUserSettings())
 {
 }
 

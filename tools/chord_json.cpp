@@ -1,18 +1,24 @@
 #include "tools/chord_json.h"
 
 #include "engine/chord_analysis.h"
+#include "engine/chord_cache.h"
 #include "engine/pitch.h"
 #include "spelling/chord_display.h"
 #include "spelling/chord_lines.h"
 #include "spelling/keys.h"
 #include "spelling/spelling.h"
+#include "spelling/spelling_internal.h"
 #include "tools/note_parse.h"
 
 #include <algorithm>
 #include <array>
-#include <bitset>
+#include <atomic>
+#include <bit>
 #include <charconv>
+#include <climits>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace orvane {
@@ -64,6 +70,13 @@ namespace {
         return length;
     }
 
+    // Bytes a JSON string literal takes as they are.
+    constexpr bool isPlain(char c)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte < 0x7f && byte != '"' && byte != '\\';
+    }
+
     template <typename Strings> void appendStringArray(std::string& out, const Strings& strings)
     {
         out += '[';
@@ -89,11 +102,200 @@ namespace {
 
 } // namespace
 
+namespace {
+
+    using detail::PitchMask;
+
+    // What a line's answer takes from its pitch-class set and bass alone,
+    // written once per pair: the analysis fields as JSON, and for each pitch
+    // class of the chord its interval item as a JSON string.
+    struct ChordJsonParts {
+        std::string analysis; // from '{' through the intervals and any alternates
+        std::array<std::string, 12> items; // empty for pitch classes without interval
+        std::array<std::int8_t, 12> itemOrder {}; // pitch classes in the chord's interval order
+        std::size_t itemCount = 0;
+    };
+
+    void appendAnalysis(std::string& out, const ChordResult& chord)
+    {
+        out += "{\"symbol\":";
+        AppendJsonString(out, chord.symbol);
+        out += ",\"name\":";
+        AppendJsonString(out, chord.name);
+        out += ",\"root\":";
+        appendInt(out, chord.root);
+        out += ",\"bass\":";
+        appendInt(out, chord.bass);
+        out += ",\"inversion\":";
+        AppendJsonString(out, chord.inversion);
+        out += ",\"intervals\":[";
+        for (std::size_t i = 0; i < chord.intervals.size(); ++i) {
+            if (i > 0) {
+                out += ',';
+            }
+            out += "{\"pc\":";
+            appendInt(out, chord.intervals[i].pc);
+            out += ",\"label\":";
+            AppendJsonString(out, chord.intervals[i].label);
+            out += '}';
+        }
+        out += ']';
+        if (!chord.alternates.empty()) {
+            out += ",\"alternates\":[";
+            for (std::size_t i = 0; i < chord.alternates.size(); ++i) {
+                const auto& alternate = chord.alternates[i];
+                if (i > 0) {
+                    out += ',';
+                }
+                out += "{\"type\":";
+                AppendJsonString(out, AlternateTypeName(alternate.type));
+                if (alternate.type == AlternateType::Suffix) {
+                    out += ",\"suffix\":";
+                    AppendJsonString(out, alternate.suffix);
+                } else {
+                    out += ",\"symbol\":";
+                    AppendJsonString(out, alternate.symbol);
+                }
+                out += '}';
+            }
+            out += ']';
+        }
+    }
+
+    // Analysis gives every pitch class of the set one interval, each pitch
+    // class 0-11 once, so an item is found by its pitch class.
+    std::unique_ptr<ChordJsonParts> makeParts(const ChordResult& chord)
+    {
+        auto parts = std::make_unique<ChordJsonParts>();
+        appendAnalysis(parts->analysis, chord);
+        for (const ChordInterval& interval : chord.intervals) {
+            const auto pc = static_cast<std::size_t>(PitchClassOf(interval.pc));
+            std::string item(intervalLabel(interval, &chord));
+            item += ' ';
+            if (interval.pc == chord.root) {
+                item += "root";
+            } else if (interval.pc == chord.bass) {
+                item += "bass";
+            } else {
+                item += "tone";
+            }
+            if (parts->items[pc].empty()) {
+                parts->itemOrder[parts->itemCount++] = static_cast<std::int8_t>(pc);
+            }
+            parts->items[pc].clear();
+            AppendJsonString(parts->items[pc], item);
+        }
+        return parts;
+    }
+
+    const ChordJsonParts& partsFor(PitchMask present, int bass, const ChordResult& chord)
+    {
+        static std::array<std::atomic<const ChordJsonParts*>, 4096 * 12> entries {};
+        auto& slot = entries[static_cast<std::size_t>(present) * 12 + static_cast<std::size_t>(bass)];
+        const ChordJsonParts* entry = slot.load(std::memory_order_acquire);
+        if (entry != nullptr) {
+            return *entry;
+        }
+        auto fresh = makeParts(chord);
+        if (slot.compare_exchange_strong(entry, fresh.get(), std::memory_order_acq_rel)) {
+            return *fresh.release();
+        }
+        return *entry;
+    }
+
+    void appendChordJson(std::string& out, std::span<const int> ascendingNotes, const detail::KeyContext& key)
+    {
+        if (ascendingNotes.empty()) {
+            out += "null";
+            return;
+        }
+        PitchMask present = 0;
+        int lowest = INT_MAX;
+        for (const int note : ascendingNotes) {
+            present = static_cast<PitchMask>(present | (1u << PitchClassOf(note)));
+            lowest = std::min(lowest, note);
+        }
+        const int bass = PitchClassOf(lowest);
+        const ChordResult& chord = detail::analyzedChord(present, bass);
+        const ChordJsonParts& parts = partsFor(present, bass, chord);
+        out += parts.analysis;
+
+        detail::ChordSpeller speller(&chord, key);
+        out += ",\"display\":";
+        {
+            std::string display;
+            detail::appendDisplaySymbol(display, speller);
+            AppendJsonString(out, display);
+        }
+        out += ",\"spelled\":[";
+        for (std::size_t i = 0; i < ascendingNotes.size(); ++i) {
+            if (i > 0) {
+                out += ',';
+            }
+            AppendJsonString(out, speller.sounding(ascendingNotes[i]));
+        }
+        out += "],\"alternateSymbols\":";
+        if (chord.alternates.empty()) {
+            out += "[]";
+        } else {
+            appendStringArray(out, detail::alternateSymbols(speller));
+        }
+
+        // The items of the sounded pitch classes from the lowest note up, then
+        // the rest in the chord's order; each pitch class once.
+        out += ",\"intervalItems\":[";
+        std::uint16_t taken = 0;
+        bool first = true;
+        const auto take = [&](std::size_t pc) {
+            const auto bit = static_cast<std::uint16_t>(1u << pc);
+            if ((taken & bit) != 0 || parts.items[pc].empty()) {
+                return;
+            }
+            taken = static_cast<std::uint16_t>(taken | bit);
+            if (!first) {
+                out += ',';
+            }
+            first = false;
+            out += parts.items[pc];
+        };
+        const bool ascending = std::is_sorted(ascendingNotes.begin(), ascendingNotes.end());
+        if (ascending) {
+            for (const int note : ascendingNotes) {
+                take(static_cast<std::size_t>(PitchClassOf(note)));
+            }
+        } else {
+            std::vector<int> sorted(ascendingNotes.begin(), ascendingNotes.end());
+            std::sort(sorted.begin(), sorted.end());
+            for (const int note : sorted) {
+                take(static_cast<std::size_t>(PitchClassOf(note)));
+            }
+        }
+        for (std::size_t i = 0; i < parts.itemCount; ++i) {
+            take(static_cast<std::size_t>(parts.itemOrder[i]));
+        }
+        out += "]}";
+    }
+
+} // namespace
+
 void AppendJsonString(std::string& out, std::string_view text)
 {
     static constexpr char hex[] = "0123456789abcdef";
     out += '"';
-    for (std::size_t i = 0; i < text.size();) {
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size;) {
+        // Printable ASCII other than the quote and the backslash goes over as a run.
+        std::size_t run = i;
+        while (run < size && isPlain(text[run])) {
+            ++run;
+        }
+        if (run > i) {
+            out.append(text.data() + i, run - i);
+            i = run;
+            if (i == size) {
+                break;
+            }
+        }
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
             switch (c) {
@@ -112,14 +314,10 @@ void AppendJsonString(std::string& out, std::string_view text)
             case '\r':
                 out += "\\r";
                 break;
-            default:
-                if (c < 0x20 || c == 0x7f) {
-                    out += "\\u00";
-                    out += hex[c >> 4];
-                    out += hex[c & 0xF];
-                } else {
-                    out += static_cast<char>(c);
-                }
+            default: {
+                const std::array<char, 6> escaped { '\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF] };
+                out.append(escaped.data(), escaped.size());
+            }
             }
             ++i;
             continue;
@@ -129,7 +327,7 @@ void AppendJsonString(std::string& out, std::string_view text)
             out += "\xEF\xBF\xBD";
             ++i;
         } else {
-            out.append(text.substr(i, length));
+            out.append(text.data() + i, length);
             i += length;
         }
     }
@@ -138,69 +336,7 @@ void AppendJsonString(std::string& out, std::string_view text)
 
 void AppendChordJson(std::string& out, std::span<const int> ascendingNotes, std::string_view keyName)
 {
-    const auto chord = AnalyzeChord(ascendingNotes);
-    if (!chord) {
-        out += "null";
-        return;
-    }
-    out += "{\"symbol\":";
-    AppendJsonString(out, chord->symbol);
-    out += ",\"name\":";
-    AppendJsonString(out, chord->name);
-    out += ",\"root\":";
-    appendInt(out, chord->root);
-    out += ",\"bass\":";
-    appendInt(out, chord->bass);
-    out += ",\"inversion\":";
-    AppendJsonString(out, chord->inversion);
-    out += ",\"intervals\":[";
-    for (std::size_t i = 0; i < chord->intervals.size(); ++i) {
-        if (i > 0) {
-            out += ',';
-        }
-        out += "{\"pc\":";
-        appendInt(out, chord->intervals[i].pc);
-        out += ",\"label\":";
-        AppendJsonString(out, chord->intervals[i].label);
-        out += '}';
-    }
-    out += ']';
-    if (!chord->alternates.empty()) {
-        out += ",\"alternates\":[";
-        for (std::size_t i = 0; i < chord->alternates.size(); ++i) {
-            const auto& alternate = chord->alternates[i];
-            if (i > 0) {
-                out += ',';
-            }
-            out += "{\"type\":";
-            AppendJsonString(out, AlternateTypeName(alternate.type));
-            if (alternate.type == AlternateType::Suffix) {
-                out += ",\"suffix\":";
-                AppendJsonString(out, alternate.suffix);
-            } else {
-                out += ",\"symbol\":";
-                AppendJsonString(out, alternate.symbol);
-            }
-            out += '}';
-        }
-        out += ']';
-    }
-    out += ",\"display\":";
-    AppendJsonString(out, displaySymbolForChord(&*chord, keyName));
-
-    out += ",\"spelled\":[";
-    for (std::size_t i = 0; i < ascendingNotes.size(); ++i) {
-        if (i > 0) {
-            out += ',';
-        }
-        const int note = ascendingNotes[i];
-        AppendJsonString(out, spellPitchClass(PitchClassOf(note), note, keyName, &*chord));
-    }
-    out += "],\"alternateSymbols\":";
-    appendStringArray(out, alternateSymbolsForChord(&*chord, keyName));
-    out += ",\"intervalItems\":";
-    appendStringArray(out, intervalLineItems(&*chord, ascendingNotes));
-    out += '}';
+    appendChordJson(out, ascendingNotes, detail::KeyContext::named(keyName));
 }
 
 std::string ChordJsonObject(const std::set<int>& notes, std::string_view keyName)
@@ -230,16 +366,17 @@ bool AnswerChordLine(std::string_view line, std::string& out)
         appendError(out, "missing key: a line is KEY NOTE NOTE ... with - for Auto");
         return false;
     }
-    std::string_view keyName;
+    detail::KeyContext context;
     if (key != "-") {
-        if (OVKey::keyNamed(key) == nullptr) {
+        context = { OVKey::keyNamed(key), true };
+        if (context.key == nullptr) {
             appendError(out, "unknown key \"" + PrintableToken(key) + "\"");
             return false;
         }
-        keyName = key;
     }
 
-    std::bitset<128> notes;
+    // Notes 0-127 as two words of bits, read back a set bit at a time.
+    std::array<std::uint64_t, 2> notes {};
     std::string error;
     for (std::string_view token = nextToken(); !token.empty(); token = nextToken()) {
         const auto note = ParseNoteToken(token, &error);
@@ -247,16 +384,18 @@ bool AnswerChordLine(std::string_view line, std::string& out)
             appendError(out, error);
             return false;
         }
-        notes.set(static_cast<std::size_t>(*note));
+        const auto number = static_cast<unsigned>(*note);
+        notes[number >> 6] |= std::uint64_t { 1 } << (number & 63u);
     }
     std::array<int, 128> ascending {};
     std::size_t count = 0;
-    for (std::size_t note = 0; note < notes.size(); ++note) {
-        if (notes.test(note)) {
-            ascending[count++] = static_cast<int>(note);
+    for (std::size_t word = 0; word < notes.size(); ++word) {
+        for (std::uint64_t bits = notes[word]; bits != 0; bits &= bits - 1) {
+            ascending[count++]
+                = static_cast<int>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
         }
     }
-    AppendChordJson(out, std::span<const int>(ascending.data(), count), keyName);
+    appendChordJson(out, std::span<const int>(ascending.data(), count), context);
     out += '\n';
     return true;
 }

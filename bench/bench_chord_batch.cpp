@@ -5,6 +5,7 @@
 // run in turn with the same batch, so the two figures come from one run.
 //
 //   bench_chord_batch [--benchmark_* ...]
+//   bench_chord_batch --print-batch LINES   (the batch itself, for other tools)
 
 #include <benchmark/benchmark.h>
 
@@ -150,6 +151,11 @@ void jsonlLines(benchmark::State& state, const std::string& program)
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string_view(argv[1]) == "--print-batch") {
+        const std::string batch = distinctBatch(static_cast<std::size_t>(std::strtoul(argv[2], nullptr, 10)));
+        std::fwrite(batch.data(), 1, batch.size(), stdout);
+        return 0;
+    }
     const std::string own = ownFolder() + "/orvane-chord";
     std::vector<std::pair<std::string, std::string>> programs { { "current", own } };
     if (const char* other = std::getenv("ORVANE_CHORD_OTHER"); other != nullptr && *other != '\0') {

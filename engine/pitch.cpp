@@ -70,27 +70,27 @@ int PitchClassForName(std::string_view name)
     return static_cast<int>(((sum % 12) + 12) % 12);
 }
 
-std::string NameForLetterAndPitch(int letterIndex, int pitchClass)
+void AppendNameForLetterAndPitch(std::string& out, int letterIndex, int pitchClass)
 {
     const int letter = wrap(letterIndex, 7);
     const int natural = naturalPitches[static_cast<std::size_t>(letter)];
     pitchClass = wrap(pitchClass, 12); // reduced first, so no note number overflows
     const int distance = wrap(pitchClass - natural + 18, 12);
-    std::string name(letters[static_cast<std::size_t>(letter)]);
-    switch (distance) {
-    case 4:
-        return name + "bb";
-    case 5:
-        return name + "b";
-    case 6:
-        return name;
-    case 7:
-        return name + "#";
-    case 8:
-        return name + "##";
-    default:
-        return std::string(sharpNames[static_cast<std::size_t>(pitchClass)]);
+    if (distance < 4 || distance > 8) {
+        out += sharpNames[static_cast<std::size_t>(pitchClass)];
+        return;
     }
+    // Distance 6 is the natural; each step either side one more sharp or flat.
+    static constexpr std::array<std::string_view, 5> accidentals { "bb", "b", "", "#", "##" };
+    out += letters[static_cast<std::size_t>(letter)];
+    out += accidentals[static_cast<std::size_t>(distance - 4)];
+}
+
+std::string NameForLetterAndPitch(int letterIndex, int pitchClass)
+{
+    std::string name;
+    AppendNameForLetterAndPitch(name, letterIndex, pitchClass);
+    return name;
 }
 
 std::string NoteName(int midiNote, Octave octave)

@@ -157,6 +157,18 @@ namespace detail {
     {
         const auto index = static_cast<std::size_t>(PitchClassOf(pc));
         const auto bit = static_cast<std::uint16_t>(1u << index);
+        if ((spelledKnown_ & bit) == 0 && degrees_ != nullptr) {
+            // spellPitchClassFromChord's answer, from the degrees given.
+            const bool lone = chord_ && (chord_->name == singleNoteName || chord_->name == unclassifiedName);
+            const std::string_view root = rootName();
+            const int degree = (*degrees_)[index];
+            if (chord_ && !lone && !root.empty() && degree >= 0) {
+                spelled_[index].clear();
+                AppendNameForLetterAndPitch(
+                    spelled_[index], LetterIndexForName(root) + degree, static_cast<int>(index));
+                spelledKnown_ = static_cast<std::uint16_t>(spelledKnown_ | bit);
+            }
+        }
         if ((spelledKnown_ & bit) == 0) {
             const bool lone = chord_ && (chord_->name == singleNoteName || chord_->name == unclassifiedName);
             spelled_[index] = spellSoundingFromRoot(

@@ -44,6 +44,19 @@ public:
         , context_(context)
     {
     }
+    // The same with the root already named (what root() would give) and,
+    // when degrees is not null, degreeOffsetForInterval of the first interval
+    // of each pitch class 0-11 (-1 for none) for a chord whose intervals all
+    // lie in 0-11; both stay owned by the caller.
+    ChordSpeller(const ChordResult* chord, const KeyContext& context, std::optional<std::string> root,
+        const std::array<std::int8_t, 12>* degrees)
+        : chord_(chord)
+        , context_(context)
+        , rootKnown_(true)
+        , root_(std::move(root))
+        , degrees_(degrees)
+    {
+    }
 
     [[nodiscard]] const ChordResult* chord() const { return chord_; }
     [[nodiscard]] const KeyContext& context() const { return context_; }
@@ -62,6 +75,7 @@ private:
     KeyContext context_;
     bool rootKnown_ = false;
     std::optional<std::string> root_;
+    const std::array<std::int8_t, 12>* degrees_ = nullptr;
     std::uint16_t spelledKnown_ = 0;
     std::array<std::string, 12> spelled_;
 };

@@ -114,7 +114,40 @@ namespace {
         std::array<std::string, 12> items; // empty for pitch classes without interval
         std::array<std::int8_t, 12> itemOrder {}; // pitch classes in the chord's interval order
         std::size_t itemCount = 0;
+        std::array<std::int8_t, 12> degrees {}; // letter steps above the root by pitch class, -1: none
+        // The root named in each key (Auto last), packed as its length and up
+        // to three characters; 0 until first asked.
+        mutable std::array<std::atomic<std::uint32_t>, 31> roots {};
     };
+
+    std::size_t keySlot(const OVKey* key)
+    {
+        return key == nullptr ? 30 : static_cast<std::size_t>(key - OVKey::allKeys().data());
+    }
+
+    std::optional<std::string> rootFor(
+        const ChordJsonParts& parts, const ChordResult& chord, const OVKey* key)
+    {
+        auto& slot = parts.roots[keySlot(key)];
+        std::uint32_t packed = slot.load(std::memory_order_relaxed);
+        if (packed == 0) {
+            std::optional<std::string> root = detail::rootNameInKey(&chord, key);
+            if (!root || root->empty() || root->size() > 3) {
+                return root;
+            }
+            packed = static_cast<std::uint32_t>(root->size());
+            for (std::size_t i = 0; i < root->size(); ++i) {
+                packed |= static_cast<std::uint32_t>(static_cast<unsigned char>((*root)[i])) << (8 * (i + 1));
+            }
+            slot.store(packed, std::memory_order_relaxed);
+            return root;
+        }
+        std::string root(packed & 0xFFu, ' ');
+        for (std::size_t i = 0; i < root.size(); ++i) {
+            root[i] = static_cast<char>((packed >> (8 * (i + 1))) & 0xFFu);
+        }
+        return root;
+    }
 
     void appendAnalysis(std::string& out, const ChordResult& chord)
     {
@@ -168,6 +201,7 @@ namespace {
     {
         auto parts = std::make_unique<ChordJsonParts>();
         appendAnalysis(parts->analysis, chord);
+        parts->degrees.fill(-1);
         for (const ChordInterval& interval : chord.intervals) {
             const auto pc = static_cast<std::size_t>(PitchClassOf(interval.pc));
             std::string item(intervalLabel(interval, &chord));
@@ -181,6 +215,7 @@ namespace {
             }
             if (parts->items[pc].empty()) {
                 parts->itemOrder[parts->itemCount++] = static_cast<std::int8_t>(pc);
+                parts->degrees[pc] = static_cast<std::int8_t>(degreeOffsetForInterval(interval, &chord));
             }
             parts->items[pc].clear();
             AppendJsonString(parts->items[pc], item);
@@ -220,7 +255,7 @@ namespace {
         const ChordJsonParts& parts = partsFor(present, bass, chord);
         out += parts.analysis;
 
-        detail::ChordSpeller speller(&chord, key);
+        detail::ChordSpeller speller(&chord, key, rootFor(parts, chord, key.key), &parts.degrees);
         out += ",\"display\":";
         {
             std::string display;

@@ -163,9 +163,8 @@ namespace detail {
             const std::string_view root = rootName();
             const int degree = (*degrees_)[index];
             if (chord_ && !lone && !root.empty() && degree >= 0) {
-                spelled_[index].clear();
-                AppendNameForLetterAndPitch(
-                    spelled_[index], LetterIndexForName(root) + degree, static_cast<int>(index));
+                spelled_[index]
+                    = NameForLetterAndPitchView(LetterIndexForName(root) + degree, static_cast<int>(index));
                 spelledKnown_ = static_cast<std::uint16_t>(spelledKnown_ | bit);
             }
         }

@@ -98,6 +98,24 @@ namespace {
         out += "}\n";
     }
 
+    // The common token, a note number 0-127 in at most three digits; anything
+    // else is left to ParseNoteToken.
+    bool readNoteNumber(std::string_view token, unsigned& number)
+    {
+        if (token.empty() || token.size() > 3) {
+            return false;
+        }
+        unsigned value = 0;
+        for (const char c : token) {
+            if (c < '0' || c > '9') {
+                return false;
+            }
+            value = value * 10 + static_cast<unsigned>(c - '0');
+        }
+        number = value;
+        return value <= 127;
+    }
+
     bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
 } // namespace
@@ -414,12 +432,15 @@ bool AnswerChordLine(std::string_view line, std::string& out)
     std::array<std::uint64_t, 2> notes {};
     std::string error;
     for (std::string_view token = nextToken(); !token.empty(); token = nextToken()) {
-        const auto note = ParseNoteToken(token, &error);
-        if (!note) {
-            appendError(out, error);
-            return false;
+        unsigned number = 0;
+        if (!readNoteNumber(token, number)) {
+            const auto note = ParseNoteToken(token, &error);
+            if (!note) {
+                appendError(out, error);
+                return false;
+            }
+            number = static_cast<unsigned>(*note);
         }
-        const auto number = static_cast<unsigned>(*note);
         notes[number >> 6] |= std::uint64_t { 1 } << (number & 63u);
     }
     std::array<int, 128> ascending {};

@@ -18,6 +18,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -256,6 +257,62 @@ namespace {
         return *entry;
     }
 
+    // Collects a line's pieces in a block on the stack and hands them to the
+    // output string in one copy per block.
+    class LineWriter {
+    public:
+        explicit LineWriter(std::string& out)
+            : out_(out)
+        {
+        }
+        LineWriter(const LineWriter&) = delete;
+        LineWriter& operator=(const LineWriter&) = delete;
+        ~LineWriter() { flush(); }
+
+        void put(char c)
+        {
+            if (used_ == block_.size()) {
+                flush();
+            }
+            block_[used_++] = c;
+        }
+        void put(std::string_view text)
+        {
+            if (text.size() > block_.size() - used_) {
+                flush();
+                if (text.size() > block_.size()) {
+                    out_.append(text);
+                    return;
+                }
+            }
+            std::memcpy(block_.data() + used_, text.data(), text.size());
+            used_ += text.size();
+        }
+        // text as a JSON string literal, as AppendJsonString writes it.
+        void putString(std::string_view text)
+        {
+            if (std::all_of(text.begin(), text.end(), isPlain)) {
+                put('"');
+                put(text);
+                put('"');
+                return;
+            }
+            std::string literal;
+            AppendJsonString(literal, text);
+            put(literal);
+        }
+        void flush()
+        {
+            out_.append(block_.data(), used_);
+            used_ = 0;
+        }
+
+    private:
+        std::string& out_;
+        std::array<char, 2048> block_;
+        std::size_t used_ = 0;
+    };
+
     void appendChordJson(std::string& out, std::span<const int> ascendingNotes, const detail::KeyContext& key)
     {
         if (ascendingNotes.empty()) {
@@ -271,32 +328,38 @@ namespace {
         const int bass = PitchClassOf(lowest);
         const ChordResult& chord = detail::analyzedChord(present, bass);
         const ChordJsonParts& parts = partsFor(present, bass, chord);
-        out += parts.analysis;
+        LineWriter line(out);
+        line.put(parts.analysis);
 
         detail::ChordSpeller speller(&chord, key, rootFor(parts, chord, key.key), &parts.degrees);
-        out += ",\"display\":";
+        line.put(",\"display\":");
         {
             std::string display;
             detail::appendDisplaySymbol(display, speller);
-            AppendJsonString(out, display);
+            line.putString(display);
         }
-        out += ",\"spelled\":[";
+        line.put(",\"spelled\":[");
         for (std::size_t i = 0; i < ascendingNotes.size(); ++i) {
             if (i > 0) {
-                out += ',';
+                line.put(',');
             }
-            AppendJsonString(out, speller.sounding(ascendingNotes[i]));
+            line.putString(speller.sounding(ascendingNotes[i]));
         }
-        out += "],\"alternateSymbols\":";
-        if (chord.alternates.empty()) {
-            out += "[]";
-        } else {
-            appendStringArray(out, detail::alternateSymbols(speller));
+        line.put("],\"alternateSymbols\":[");
+        if (!chord.alternates.empty()) {
+            bool first = true;
+            for (const std::string& symbol : detail::alternateSymbols(speller)) {
+                if (!first) {
+                    line.put(',');
+                }
+                first = false;
+                line.putString(symbol);
+            }
         }
 
         // The items of the sounded pitch classes from the lowest note up, then
         // the rest in the chord's order; each pitch class once.
-        out += ",\"intervalItems\":[";
+        line.put("],\"intervalItems\":[");
         std::uint16_t taken = 0;
         bool first = true;
         const auto take = [&](std::size_t pc) {
@@ -306,10 +369,10 @@ namespace {
             }
             taken = static_cast<std::uint16_t>(taken | bit);
             if (!first) {
-                out += ',';
+                line.put(',');
             }
             first = false;
-            out += parts.items[pc];
+            line.put(parts.items[pc]);
         };
         const bool ascending = std::is_sorted(ascendingNotes.begin(), ascendingNotes.end());
         if (ascending) {
@@ -326,7 +389,7 @@ namespace {
         for (std::size_t i = 0; i < parts.itemCount; ++i) {
             take(static_cast<std::size_t>(parts.itemOrder[i]));
         }
-        out += "]}";
+        line.put("]}");
     }
 
 } // namespace

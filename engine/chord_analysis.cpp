@@ -57,9 +57,25 @@ namespace {
         }
     }
 
+    // How a suffix names the tones whose label depends on it.
+    struct SuffixReading {
+        bool sharpNine = false;
+        bool flatFive = false;
+        bool sharpFive = false;
+        bool sixth = false;
+
+        explicit SuffixReading(std::string_view suffix)
+            : sharpNine(contains(suffix, "#9"))
+            , flatFive(contains(suffix, "b5"))
+            , sharpFive(contains(suffix, "#5") || contains(suffix, "aug"))
+            , sixth(contains(suffix, "6") && !contains(suffix, "13"))
+        {
+        }
+    };
+
     // The label of an interval in a chord of four or more pitch classes, where
     // tones above the octave are named as extensions.
-    std::string_view extendedLabel(int interval, std::string_view suffix)
+    std::string_view extendedLabel(int interval, const SuffixReading& suffix)
     {
         switch (interval) {
         case 1:
@@ -67,15 +83,15 @@ namespace {
         case 2:
             return "9";
         case 3:
-            return contains(suffix, "#9") ? "#9" : "b3";
+            return suffix.sharpNine ? "#9" : "b3";
         case 5:
             return "11";
         case 6:
-            return contains(suffix, "b5") ? "b5" : "#11";
+            return suffix.flatFive ? "b5" : "#11";
         case 8:
-            return (contains(suffix, "#5") || contains(suffix, "aug")) ? "#5" : "b13";
+            return suffix.sharpFive ? "#5" : "b13";
         case 9:
-            return (contains(suffix, "6") && !contains(suffix, "13")) ? "6" : "13";
+            return suffix.sixth ? "6" : "13";
         default:
             return detail::plainIntervalLabels[static_cast<std::size_t>(interval)];
         }
@@ -115,12 +131,13 @@ namespace {
 
         result.intervals.reserve(static_cast<std::size_t>(pitchClassCount));
         const PitchMask above = detail::rotateToRoot(present, root);
+        const SuffixReading reading(suffix);
         for (int interval = 0; interval < 12; ++interval) {
             if (!has(above, interval)) {
                 continue;
             }
             const std::string_view label = pitchClassCount >= 4
-                ? extendedLabel(interval, suffix)
+                ? extendedLabel(interval, reading)
                 : detail::plainIntervalLabels[static_cast<std::size_t>(interval)];
             result.intervals.push_back({ PitchClassOf(root + interval), std::string(label) });
         }

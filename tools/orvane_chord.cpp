@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -38,7 +39,7 @@ bool hasArgument(int argc, char** argv, std::string_view wanted)
 int runBatch()
 {
     constexpr std::size_t block = 1 << 20;
-    std::vector<char> input(block);
+    const auto input = std::make_unique_for_overwrite<char[]>(block); // read into, never zeroed
     std::string pending;
     std::string out;
     out.reserve(2 * block);
@@ -56,11 +57,11 @@ int runBatch()
     };
 
     for (;;) {
-        const std::size_t got = std::fread(input.data(), 1, input.size(), stdin);
+        const std::size_t got = std::fread(input.get(), 1, block, stdin);
         if (got == 0) {
             break;
         }
-        std::string_view chunk(input.data(), got);
+        std::string_view chunk(input.get(), got);
         for (std::size_t newline = chunk.find('\n'); newline != std::string_view::npos;
              newline = chunk.find('\n')) {
             if (pending.empty()) {

@@ -128,7 +128,7 @@ void detail::appendDisplaySymbol(std::string& out, ChordSpeller& speller)
             if (!first)
                 out += ' ';
             first = false;
-            out += speller.sounding(pc);
+            out += speller.soundingView(pc);
         }
         return;
     }
@@ -139,7 +139,7 @@ void detail::appendDisplaySymbol(std::string& out, ChordSpeller& speller)
     if (bass != PitchClassOf(chord->root)) {
         // A chord tone is spelled from the root, anything else as it sounds.
         out += '/';
-        appendDisplaySpelling(out, speller.sounding(bass));
+        appendDisplaySpelling(out, speller.soundingView(bass));
     }
 }
 

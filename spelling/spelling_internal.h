@@ -69,13 +69,20 @@ public:
     }
     // spellSounding(pc, context, chord).
     [[nodiscard]] const std::string& sounding(int pc);
+    // The same text; a view into static text or into this speller.
+    [[nodiscard]] std::string_view soundingView(int pc);
 
 private:
     const ChordResult* chord_;
     KeyContext context_;
     bool rootKnown_ = false;
     std::optional<std::string> root_;
+    bool nameFromDegrees(std::size_t index, std::string_view& name);
+
+    static constexpr int unknownLetter = -1;
+    static constexpr int noLetter = -2; // no root to spell from: the degrees do not apply
     const std::array<std::int8_t, 12>* degrees_ = nullptr;
+    int rootLetter_ = unknownLetter;
     std::uint16_t spelledKnown_ = 0;
     std::array<std::string, 12> spelled_;
 };

@@ -291,7 +291,11 @@ namespace {
         // text as a JSON string literal, as AppendJsonString writes it.
         void putString(std::string_view text)
         {
-            if (std::all_of(text.begin(), text.end(), isPlain)) {
+            bool plain = true;
+            for (const char c : text) {
+                plain = plain && isPlain(c);
+            }
+            if (plain) {
                 put('"');
                 put(text);
                 put('"');
@@ -343,7 +347,7 @@ namespace {
             if (i > 0) {
                 line.put(',');
             }
-            line.putString(speller.sounding(ascendingNotes[i]));
+            line.putString(speller.soundingView(ascendingNotes[i]));
         }
         line.put("],\"alternateSymbols\":[");
         if (!chord.alternates.empty()) {

@@ -219,6 +219,9 @@ namespace {
     std::unique_ptr<ChordJsonParts> makeParts(const ChordResult& chord)
     {
         auto parts = std::make_unique<ChordJsonParts>();
+        // Room for the usual text, so that it is written without regrowing.
+        parts->analysis.reserve(
+            160 + chord.symbol.size() + 40 * chord.intervals.size() + 64 * chord.alternates.size());
         appendAnalysis(parts->analysis, chord);
         parts->degrees.fill(-1);
         for (const ChordInterval& interval : chord.intervals) {
@@ -338,7 +341,9 @@ namespace {
         detail::ChordSpeller speller(&chord, key, rootFor(parts, chord, key.key), &parts.degrees);
         line.put(",\"display\":");
         {
-            std::string display;
+            // One buffer for every line's display text, kept between lines.
+            thread_local std::string display;
+            display.clear();
             detail::appendDisplaySymbol(display, speller);
             line.putString(display);
         }

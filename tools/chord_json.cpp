@@ -129,14 +129,24 @@ namespace {
     // written once per pair: the analysis fields as JSON, and for each pitch
     // class of the chord its interval item as a JSON string.
     struct ChordJsonParts {
-        std::string analysis; // from '{' through the intervals and any alternates
-        std::array<std::string, 12> items; // empty for pitch classes without interval
+        // The analysis fields as JSON, from '{' through the intervals and any
+        // alternates (analysisSize bytes), then each interval item as a JSON string.
+        std::string text;
+        std::size_t analysisSize = 0;
+        std::array<std::uint16_t, 12> itemStart {};
+        std::array<std::uint8_t, 12> itemSize {}; // 0 for pitch classes without interval
         std::array<std::int8_t, 12> itemOrder {}; // pitch classes in the chord's interval order
         std::size_t itemCount = 0;
         std::array<std::int8_t, 12> degrees {}; // letter steps above the root by pitch class, -1: none
         // The root named in each key (Auto last), packed as its length and up
         // to three characters; 0 until first asked.
         mutable std::array<std::atomic<std::uint32_t>, 31> roots {};
+
+        [[nodiscard]] std::string_view analysis() const { return { text.data(), analysisSize }; }
+        [[nodiscard]] std::string_view item(std::size_t pc) const
+        {
+            return { text.data() + itemStart[pc], itemSize[pc] };
+        }
     };
 
     std::size_t keySlot(const OVKey* key)
@@ -220,10 +230,12 @@ namespace {
     {
         auto parts = std::make_unique<ChordJsonParts>();
         // Room for the usual text, so that it is written without regrowing.
-        parts->analysis.reserve(
-            160 + chord.symbol.size() + 40 * chord.intervals.size() + 64 * chord.alternates.size());
-        appendAnalysis(parts->analysis, chord);
+        parts->text.reserve(
+            160 + chord.symbol.size() + 52 * chord.intervals.size() + 64 * chord.alternates.size());
+        appendAnalysis(parts->text, chord);
+        parts->analysisSize = parts->text.size();
         parts->degrees.fill(-1);
+        std::array<std::string, 12> items;
         for (const ChordInterval& interval : chord.intervals) {
             const auto pc = static_cast<std::size_t>(PitchClassOf(interval.pc));
             std::string item(intervalLabel(interval, &chord));
@@ -235,12 +247,18 @@ namespace {
             } else {
                 item += "tone";
             }
-            if (parts->items[pc].empty()) {
+            if (items[pc].empty()) {
                 parts->itemOrder[parts->itemCount++] = static_cast<std::int8_t>(pc);
                 parts->degrees[pc] = static_cast<std::int8_t>(degreeOffsetForInterval(interval, &chord));
             }
-            parts->items[pc].clear();
-            AppendJsonString(parts->items[pc], item);
+            // The last interval of a pitch class stands for it.
+            items[pc].clear();
+            AppendJsonString(items[pc], item);
+        }
+        for (std::size_t pc = 0; pc < items.size(); ++pc) {
+            parts->itemStart[pc] = static_cast<std::uint16_t>(parts->text.size());
+            parts->itemSize[pc] = static_cast<std::uint8_t>(items[pc].size());
+            parts->text += items[pc];
         }
         return parts;
     }
@@ -336,7 +354,7 @@ namespace {
         const ChordResult& chord = detail::analyzedChord(present, bass);
         const ChordJsonParts& parts = partsFor(present, bass, chord);
         LineWriter line(out);
-        line.put(parts.analysis);
+        line.put(parts.analysis());
 
         detail::ChordSpeller speller(&chord, key, rootFor(parts, chord, key.key), &parts.degrees);
         line.put(",\"display\":");
@@ -373,7 +391,7 @@ namespace {
         bool first = true;
         const auto take = [&](std::size_t pc) {
             const auto bit = static_cast<std::uint16_t>(1u << pc);
-            if ((taken & bit) != 0 || parts.items[pc].empty()) {
+            if ((taken & bit) != 0 || parts.itemSize[pc] == 0) {
                 return;
             }
             taken = static_cast<std::uint16_t>(taken | bit);
@@ -381,7 +399,7 @@ namespace {
                 line.put(',');
             }
             first = false;
-            line.put(parts.items[pc]);
+            line.put(parts.item(pc));
         };
         const bool ascending = std::is_sorted(ascendingNotes.begin(), ascendingNotes.end());
         if (ascending) {

@@ -1,12 +1,15 @@
 // How long naming and spelling a chord takes: the work of every redraw.
 
 #include "engine/chord_analysis.h"
+#include "engine/chord_cache.h"
 #include "spelling/chord_display.h"
 #include "tools/chord_json.h"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -51,6 +54,77 @@ void subsetSweep(benchmark::State& state)
 }
 BENCHMARK(subsetSweep)->Unit(benchmark::kMicrosecond);
 
+// Every (pitch-class set, bass) pair, one to twelve notes: 24,576 chords. The
+// bass is the lowest note and the other pitch classes sit above it.
+std::vector<std::vector<int>> everySetOverEveryBass()
+{
+    std::vector<std::vector<int>> voicings;
+    for (unsigned mask = 1; mask < 4096; ++mask) {
+        for (int bass = 0; bass < 12; ++bass) {
+            if ((mask & (1u << bass)) == 0) {
+                continue;
+            }
+            std::vector<int> notes { 48 + bass };
+            for (int step = 1; step < 12; ++step) {
+                if ((mask & (1u << ((bass + step) % 12))) != 0) {
+                    notes.push_back(48 + bass + step);
+                }
+            }
+            voicings.push_back(std::move(notes));
+        }
+    }
+    return voicings;
+}
+
+void sweepOnce(const std::vector<std::vector<int>>& voicings, std::size_t& named)
+{
+    for (const auto& notes : voicings) {
+        const auto chord = orvane::AnalyzeChord(std::span<const int>(notes));
+        named += chord ? chord->symbol.size() : 0;
+    }
+}
+
+// The whole sweep; "first_sweep_us" is the first pass of the process, when
+// every pair is analysed for the first time.
+void fullSweep(benchmark::State& state)
+{
+    const auto voicings = everySetOverEveryBass();
+    static double firstSweep = [&] {
+        std::size_t named = 0;
+        const auto start = std::chrono::steady_clock::now();
+        sweepOnce(voicings, named);
+        benchmark::DoNotOptimize(named);
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    }();
+    for (auto _ : state) {
+        std::size_t named = 0;
+        sweepOnce(voicings, named);
+        benchmark::DoNotOptimize(named);
+    }
+    state.counters["pairs"] = static_cast<double>(voicings.size());
+    state.counters["first_sweep_us"] = firstSweep;
+}
+BENCHMARK(fullSweep)->Unit(benchmark::kMicrosecond);
+
+// The same sweep over the kept answers themselves, as the batch reads them,
+// without the copy AnalyzeChord returns.
+void fullSweepKept(benchmark::State& state)
+{
+    const auto voicings = everySetOverEveryBass();
+    for (auto _ : state) {
+        std::size_t named = 0;
+        for (const auto& notes : voicings) {
+            orvane::detail::PitchMask present = 0;
+            for (const int note : notes) {
+                present = static_cast<orvane::detail::PitchMask>(present | (1u << (note % 12)));
+            }
+            named += orvane::detail::analyzedChord(present, notes.front() % 12).symbol.size();
+        }
+        benchmark::DoNotOptimize(named);
+    }
+}
+BENCHMARK(fullSweepKept)->Unit(benchmark::kMicrosecond);
+
 void displaySymbolInKey(benchmark::State& state)
 {
     const auto chord = orvane::AnalyzeChord({ 67, 70, 73, 76 });
@@ -72,6 +146,36 @@ void batchLine(benchmark::State& state)
     }
 }
 BENCHMARK(batchLine);
+
+// Batch lines over every (set, bass) pair, each in a different key from the
+// one before: distinct lines, as a batch of unseen chords gives.
+void distinctBatchLines(benchmark::State& state)
+{
+    static constexpr std::array<const char*, 31> keys { "-", "C#", "F#", "B", "E", "A", "D", "G", "C", "F",
+        "Bb", "Eb", "Ab", "Db", "Gb", "Cb", "A#m", "D#m", "G#m", "C#m", "F#m", "Bm", "Em", "Am", "Dm", "Gm",
+        "Cm", "Fm", "Bbm", "Ebm", "Abm" };
+    std::vector<std::string> lines;
+    for (const auto& notes : everySetOverEveryBass()) {
+        std::string line = keys[lines.size() % keys.size()];
+        for (const int note : notes) {
+            line += ' ';
+            line += std::to_string(note);
+        }
+        lines.push_back(std::move(line));
+    }
+    std::string out;
+    for (auto _ : state) {
+        for (const std::string& line : lines) {
+            out.clear();
+            orvane::AnswerChordLine(line, out);
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(lines.size()));
+    state.counters["ns_per_line"] = benchmark::Counter(static_cast<double>(lines.size()) * 1e-9,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(distinctBatchLines)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,12 +1,15 @@
 #include "engine/chord_analysis.h"
+#include "engine/chord_cache.h"
 #include "engine/chord_tables.h"
 #include "engine/pitch.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <climits>
 #include <cstddef>
+#include <memory>
 
 namespace orvane {
 
@@ -54,9 +57,25 @@ namespace {
         }
     }
 
+    // How a suffix names the tones whose label depends on it.
+    struct SuffixReading {
+        bool sharpNine = false;
+        bool flatFive = false;
+        bool sharpFive = false;
+        bool sixth = false;
+
+        explicit SuffixReading(std::string_view suffix)
+            : sharpNine(contains(suffix, "#9"))
+            , flatFive(contains(suffix, "b5"))
+            , sharpFive(contains(suffix, "#5") || contains(suffix, "aug"))
+            , sixth(contains(suffix, "6") && !contains(suffix, "13"))
+        {
+        }
+    };
+
     // The label of an interval in a chord of four or more pitch classes, where
     // tones above the octave are named as extensions.
-    std::string_view extendedLabel(int interval, std::string_view suffix)
+    std::string_view extendedLabel(int interval, const SuffixReading& suffix)
     {
         switch (interval) {
         case 1:
@@ -64,15 +83,15 @@ namespace {
         case 2:
             return "9";
         case 3:
-            return contains(suffix, "#9") ? "#9" : "b3";
+            return suffix.sharpNine ? "#9" : "b3";
         case 5:
             return "11";
         case 6:
-            return contains(suffix, "b5") ? "b5" : "#11";
+            return suffix.flatFive ? "b5" : "#11";
         case 8:
-            return (contains(suffix, "#5") || contains(suffix, "aug")) ? "#5" : "b13";
+            return suffix.sharpFive ? "#5" : "b13";
         case 9:
-            return (contains(suffix, "6") && !contains(suffix, "13")) ? "6" : "13";
+            return suffix.sixth ? "6" : "13";
         default:
             return detail::plainIntervalLabels[static_cast<std::size_t>(interval)];
         }
@@ -112,12 +131,13 @@ namespace {
 
         result.intervals.reserve(static_cast<std::size_t>(pitchClassCount));
         const PitchMask above = detail::rotateToRoot(present, root);
+        const SuffixReading reading(suffix);
         for (int interval = 0; interval < 12; ++interval) {
             if (!has(above, interval)) {
                 continue;
             }
             const std::string_view label = pitchClassCount >= 4
-                ? extendedLabel(interval, suffix)
+                ? extendedLabel(interval, reading)
                 : detail::plainIntervalLabels[static_cast<std::size_t>(interval)];
             result.intervals.push_back({ PitchClassOf(root + interval), std::string(label) });
         }
@@ -142,6 +162,97 @@ namespace {
 
 } // namespace
 
+namespace {
+
+    // The full analysis of a non-empty pitch-class set over a bass.
+    ChordResult computeChord(PitchMask present, int bass)
+    {
+        const int count = std::popcount(static_cast<unsigned>(present));
+
+        if (count == 1) {
+            ChordResult result;
+            result.symbol = std::string(sharpNames[static_cast<std::size_t>(bass)]);
+            result.name = "Single note";
+            result.root = bass;
+            result.bass = bass;
+            result.inversion = "Root position";
+            result.intervals.push_back({ bass, "R" });
+            return result;
+        }
+
+        // Every match has the row's size, so the bass as root wins outright and
+        // otherwise the lowest matching pitch class does.
+        int matchRoot = -1;
+        int matchRow = -1;
+        const int bassRow = firstTemplateForMask[detail::rotateToRoot(present, bass)];
+        if (bassRow >= 0) {
+            matchRoot = bass;
+            matchRow = bassRow;
+        } else {
+            for (int root = 0; root < 12 && matchRoot < 0; ++root) {
+                if (has(present, root)) {
+                    const int row = firstTemplateForMask[detail::rotateToRoot(present, root)];
+                    if (row >= 0) {
+                        matchRoot = root;
+                        matchRow = row;
+                    }
+                }
+            }
+        }
+        if (matchRow >= 0) {
+            const auto& row = detail::chordTemplates[static_cast<std::size_t>(matchRow)];
+            return namedChord(present, count, bass, matchRoot, row.suffix, row.name, row.intervals);
+        }
+
+        if (auto partial = detail::bestPartialMatch(present, bass)) {
+            return namedChord(
+                present, count, bass, partial->root, partial->suffix, partial->name, partial->intervals);
+        }
+
+        ChordResult result;
+        result.name = "Unclassified pitch set";
+        result.root = bass;
+        result.bass = bass;
+        result.inversion = "No reliable chord match";
+        for (int pc = 0; pc < 12; ++pc) {
+            if (!has(present, pc)) {
+                continue;
+            }
+            if (!result.symbol.empty()) {
+                result.symbol += ' ';
+            }
+            result.symbol += sharpNames[static_cast<std::size_t>(pc)];
+            result.intervals.push_back({ pc,
+                std::string(
+                    detail::plainIntervalLabels[static_cast<std::size_t>(PitchClassOf(pc - bass))]) });
+        }
+        return result;
+    }
+
+} // namespace
+
+namespace detail {
+
+    const ChordResult& analyzedChord(PitchMask present, int bass)
+    {
+        // The answer depends on the set and the bass alone, so each pair is
+        // worked out once, on first use; racing threads keep the first entry.
+        static std::array<std::atomic<const ChordResult*>, 4096 * 12> entries {};
+        auto& slot = entries[static_cast<std::size_t>(present & allPitches) * 12
+            + static_cast<std::size_t>(PitchClassOf(bass))];
+        const ChordResult* entry = slot.load(std::memory_order_acquire);
+        if (entry != nullptr) {
+            return *entry;
+        }
+        auto fresh = std::make_unique<ChordResult>(computeChord(present, PitchClassOf(bass)));
+        if (slot.compare_exchange_strong(entry, fresh.get(), std::memory_order_acq_rel)) {
+            return *fresh.release();
+        }
+        return *entry;
+    }
+
+} // namespace detail
+
 std::optional<ChordResult> AnalyzeChord(std::span<const int> notes)
 {
     if (notes.empty()) {
@@ -153,66 +264,7 @@ std::optional<ChordResult> AnalyzeChord(std::span<const int> notes)
         present = static_cast<PitchMask>(present | (1u << PitchClassOf(note)));
         lowest = std::min(lowest, note);
     }
-    const int bass = PitchClassOf(lowest);
-    const int count = std::popcount(static_cast<unsigned>(present));
-
-    if (count == 1) {
-        ChordResult result;
-        result.symbol = std::string(sharpNames[static_cast<std::size_t>(bass)]);
-        result.name = "Single note";
-        result.root = bass;
-        result.bass = bass;
-        result.inversion = "Root position";
-        result.intervals.push_back({ bass, "R" });
-        return result;
-    }
-
-    // Every match has the row's size, so the bass as root wins outright and
-    // otherwise the lowest matching pitch class does.
-    int matchRoot = -1;
-    int matchRow = -1;
-    const int bassRow = firstTemplateForMask[detail::rotateToRoot(present, bass)];
-    if (bassRow >= 0) {
-        matchRoot = bass;
-        matchRow = bassRow;
-    } else {
-        for (int root = 0; root < 12 && matchRoot < 0; ++root) {
-            if (has(present, root)) {
-                const int row = firstTemplateForMask[detail::rotateToRoot(present, root)];
-                if (row >= 0) {
-                    matchRoot = root;
-                    matchRow = row;
-                }
-            }
-        }
-    }
-    if (matchRow >= 0) {
-        const auto& row = detail::chordTemplates[static_cast<std::size_t>(matchRow)];
-        return namedChord(present, count, bass, matchRoot, row.suffix, row.name, row.intervals);
-    }
-
-    if (auto partial = detail::bestPartialMatch(present, bass)) {
-        return namedChord(
-            present, count, bass, partial->root, partial->suffix, partial->name, partial->intervals);
-    }
-
-    ChordResult result;
-    result.name = "Unclassified pitch set";
-    result.root = bass;
-    result.bass = bass;
-    result.inversion = "No reliable chord match";
-    for (int pc = 0; pc < 12; ++pc) {
-        if (!has(present, pc)) {
-            continue;
-        }
-        if (!result.symbol.empty()) {
-            result.symbol += ' ';
-        }
-        result.symbol += sharpNames[static_cast<std::size_t>(pc)];
-        result.intervals.push_back({ pc,
-            std::string(detail::plainIntervalLabels[static_cast<std::size_t>(PitchClassOf(pc - bass))]) });
-    }
-    return result;
+    return detail::analyzedChord(present, PitchClassOf(lowest));
 }
 
 std::optional<ChordResult> AnalyzeChord(const std::set<int>& notes)

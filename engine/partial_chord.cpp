@@ -159,7 +159,7 @@ namespace {
         }
     }
 
-    int extensionRank(std::string_view name)
+    constexpr int extensionRank(std::string_view name)
     {
         if (name.find('9') != std::string_view::npos) {
             return 10;
@@ -174,6 +174,36 @@ namespace {
             return 40;
         }
         return 90;
+    }
+
+    // Every name extensionName gives, and for each its place in the written
+    // order: by rank, then alphabetically.
+    constexpr std::array<std::string_view, 15> extensionNames { "", "b9", "9", "add9", "#9", "3", "11",
+        "add11", "#11", "5", "#5", "b13", "13", "b7", "7" };
+    constexpr std::array<int, extensionNames.size()> extensionOrder = [] {
+        std::array<int, extensionNames.size()> order {};
+        for (std::size_t i = 0; i < extensionNames.size(); ++i) {
+            int before = 0;
+            for (std::size_t j = 0; j < extensionNames.size(); ++j) {
+                const int rankI = extensionRank(extensionNames[i]);
+                const int rankJ = extensionRank(extensionNames[j]);
+                if (rankJ < rankI || (rankJ == rankI && extensionNames[j] < extensionNames[i])) {
+                    ++before;
+                }
+            }
+            order[i] = before;
+        }
+        return order;
+    }();
+
+    constexpr std::size_t extensionIndex(std::string_view name)
+    {
+        for (std::size_t i = 0; i < extensionNames.size(); ++i) {
+            if (extensionNames[i] == name) {
+                return i;
+            }
+        }
+        return 0;
     }
 
     std::string composeSuffix(const Reading& reading, PitchMask intervals)
@@ -193,12 +223,17 @@ namespace {
         if (count == 0) {
             return suffix;
         }
-        std::sort(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(count),
-            [](std::string_view a, std::string_view b) {
-                const int rankA = extensionRank(a);
-                const int rankB = extensionRank(b);
-                return rankA != rankB ? rankA < rankB : a < b;
-            });
+        // Names are written by rank, then alphabetically; equal names are equal text.
+        std::array<int, 12> order {};
+        for (std::size_t i = 0; i < count; ++i) {
+            order[i] = extensionOrder[extensionIndex(names[i])];
+        }
+        for (std::size_t i = 1; i < count; ++i) {
+            for (std::size_t j = i; j > 0 && order[j] < order[j - 1]; --j) {
+                std::swap(order[j], order[j - 1]);
+                std::swap(names[j], names[j - 1]);
+            }
+        }
         // "m(maj7)" takes its extensions inside the parentheses: m(maj7,11).
         const bool inside = !suffix.empty() && suffix.back() == ')' && suffix.find('(') != std::string::npos;
         if (inside) {

@@ -1,6 +1,7 @@
 #include "engine/pitch.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace orvane {
 
@@ -70,27 +71,52 @@ int PitchClassForName(std::string_view name)
     return static_cast<int>(((sum % 12) + 12) % 12);
 }
 
+std::string_view NameForLetterAndPitchView(int letterIndex, int pitchClass)
+{
+    // Every name for a letter index 0-6 and a pitch class 0-11, worked out once.
+    struct Names {
+        std::array<std::array<char, 4>, 84> text {};
+        std::array<std::uint8_t, 84> size {};
+    };
+    static constexpr Names names = [] {
+        Names table;
+        constexpr std::array<std::string_view, 5> accidentals { "bb", "b", "", "#", "##" };
+        for (std::size_t letter = 0; letter < 7; ++letter) {
+            for (std::size_t pc = 0; pc < 12; ++pc) {
+                const int natural = naturalPitches[letter];
+                const int distance = wrap(static_cast<int>(pc) - natural + 18, 12);
+                const std::size_t at = letter * 12 + pc;
+                std::string_view first = letters[letter];
+                std::string_view second;
+                if (distance < 4 || distance > 8)
+                    first = sharpNames[pc];
+                else
+                    second = accidentals[static_cast<std::size_t>(distance - 4)];
+                std::size_t length = 0;
+                for (const char c : first)
+                    table.text[at][length++] = c;
+                for (const char c : second)
+                    table.text[at][length++] = c;
+                table.size[at] = static_cast<std::uint8_t>(length);
+            }
+        }
+        return table;
+    }();
+    // Reduced first, so no note number overflows.
+    const auto at = static_cast<std::size_t>(wrap(letterIndex, 7) * 12 + wrap(pitchClass, 12));
+    return { names.text[at].data(), names.size[at] };
+}
+
+void AppendNameForLetterAndPitch(std::string& out, int letterIndex, int pitchClass)
+{
+    out += NameForLetterAndPitchView(letterIndex, pitchClass);
+}
+
 std::string NameForLetterAndPitch(int letterIndex, int pitchClass)
 {
-    const int letter = wrap(letterIndex, 7);
-    const int natural = naturalPitches[static_cast<std::size_t>(letter)];
-    pitchClass = wrap(pitchClass, 12); // reduced first, so no note number overflows
-    const int distance = wrap(pitchClass - natural + 18, 12);
-    std::string name(letters[static_cast<std::size_t>(letter)]);
-    switch (distance) {
-    case 4:
-        return name + "bb";
-    case 5:
-        return name + "b";
-    case 6:
-        return name;
-    case 7:
-        return name + "#";
-    case 8:
-        return name + "##";
-    default:
-        return std::string(sharpNames[static_cast<std::size_t>(pitchClass)]);
-    }
+    std::string name;
+    AppendNameForLetterAndPitch(name, letterIndex, pitchClass);
+    return name;
 }
 
 std::string NoteName(int midiNote, Octave octave)

@@ -53,6 +53,9 @@ inline constexpr std::array<int, 5> blackKeyPitchClasses { 1, 3, 6, 8, 10 };
 // than that gives the sharp name. NameForLetterAndPitch(0, 11) == "Cb",
 // NameForLetterAndPitch(0, 3) == "D#".
 [[nodiscard]] std::string NameForLetterAndPitch(int letterIndex, int pitchClass);
+// The same name appended to out, and as a view of static text.
+void AppendNameForLetterAndPitch(std::string& out, int letterIndex, int pitchClass);
+[[nodiscard]] std::string_view NameForLetterAndPitchView(int letterIndex, int pitchClass);
 
 enum class Octave { Without, With };
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <span>
+#include <vector>
 
 namespace orvane {
 
@@ -97,41 +99,55 @@ std::string DisplayNoteSpelling(std::string_view spelling)
     return shown;
 }
 
-std::string displaySymbolForChord(const ChordResult* chord, std::string_view keyName)
+void detail::appendDisplaySymbol(std::string& out, ChordSpeller& speller)
 {
+    const ChordResult* chord = speller.chord();
     if (!chord)
-        return {};
-    const auto context = detail::KeyContext::named(keyName);
+        return;
     if (chord->name == "Unclassified pitch set" || chord->name == "Single note") {
-        if (chord->intervals.empty())
-            return chord->symbol;
-        std::vector<int> pitches;
-        pitches.reserve(chord->intervals.size());
-        for (const ChordInterval& interval : chord->intervals)
-            pitches.push_back(interval.pc);
-        std::stable_sort(pitches.begin(), pitches.end());
-        std::string shown;
-        for (const int pc : pitches) {
-            if (!shown.empty())
-                shown += ' ';
-            shown += detail::spellSounding(pc, context, chord);
+        if (chord->intervals.empty()) {
+            out += chord->symbol;
+            return;
         }
-        return shown;
+        // The names in ascending pitch-class order; analysis lists them so already.
+        std::array<int, 12> few {};
+        std::vector<int> many;
+        std::span<int> pitches;
+        if (chord->intervals.size() <= few.size()) {
+            pitches = std::span<int>(few.data(), chord->intervals.size());
+        } else {
+            many.resize(chord->intervals.size());
+            pitches = many;
+        }
+        for (std::size_t i = 0; i < pitches.size(); ++i)
+            pitches[i] = chord->intervals[i].pc;
+        if (!std::is_sorted(pitches.begin(), pitches.end()))
+            std::stable_sort(pitches.begin(), pitches.end());
+        bool first = true;
+        for (const int pc : pitches) {
+            if (!first)
+                out += ' ';
+            first = false;
+            out += speller.soundingView(pc);
+        }
+        return;
     }
-    const std::optional<std::string> root = detail::rootNameInKey(chord, context.key);
-    const std::string_view rootName = root ? std::string_view(*root) : std::string_view();
-    const std::string_view suffix = suffixForChordSymbol(chord->symbol);
-    std::string shown;
-    detail::appendDisplaySpelling(shown, rootName);
-    shown += suffix;
+    const std::string_view rootName = speller.rootName();
+    appendDisplaySpelling(out, rootName);
+    out += suffixForChordSymbol(chord->symbol);
     const int bass = PitchClassOf(chord->bass);
     if (bass != PitchClassOf(chord->root)) {
-        std::optional<std::string> bassName = spellPitchClassFromChord(bass, chord, rootName);
-        if (!bassName || bassName->empty())
-            bassName = detail::spellSounding(bass, context, chord);
-        shown += '/';
-        detail::appendDisplaySpelling(shown, *bassName);
+        // A chord tone is spelled from the root, anything else as it sounds.
+        out += '/';
+        appendDisplaySpelling(out, speller.soundingView(bass));
     }
+}
+
+std::string displaySymbolForChord(const ChordResult* chord, std::string_view keyName)
+{
+    std::string shown;
+    detail::ChordSpeller speller(chord, detail::KeyContext::named(keyName));
+    detail::appendDisplaySymbol(shown, speller);
     return shown;
 }
 

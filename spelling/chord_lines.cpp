@@ -9,14 +9,13 @@
 
 namespace orvane {
 
-std::vector<std::string> alternateSymbolsForChord(const ChordResult* chord, std::string_view keyName)
+std::vector<std::string> detail::alternateSymbols(ChordSpeller& speller)
 {
     std::vector<std::string> symbols;
+    const ChordResult* chord = speller.chord();
     if (!chord || chord->alternates.empty())
         return symbols;
-    const auto context = detail::KeyContext::named(keyName);
-    const std::optional<std::string> root = detail::rootNameInKey(chord, context.key);
-    const std::string_view rootName = root ? std::string_view(*root) : std::string_view();
+    const std::string_view rootName = speller.rootName();
     const int bass = PitchClassOf(chord->bass);
     for (const ChordAlternate& alternate : chord->alternates) {
         switch (alternate.type) {
@@ -25,10 +24,9 @@ std::vector<std::string> alternateSymbolsForChord(const ChordResult* chord, std:
             symbol += alternate.suffix;
             if (PitchClassOf(chord->root) != bass) {
                 std::optional<std::string> bassName = spellPitchClassFromChord(bass, chord, rootName);
-                if (!bassName || bassName->empty())
-                    bassName = detail::spellSounding(bass, context, chord);
                 symbol += '/';
-                symbol += DisplayNoteSpelling(*bassName);
+                symbol += DisplayNoteSpelling(
+                    bassName && !bassName->empty() ? *bassName : speller.sounding(bass));
             }
             symbols.push_back(std::move(symbol));
             break;
@@ -40,6 +38,12 @@ std::vector<std::string> alternateSymbolsForChord(const ChordResult* chord, std:
         }
     }
     return symbols;
+}
+
+std::vector<std::string> alternateSymbolsForChord(const ChordResult* chord, std::string_view keyName)
+{
+    detail::ChordSpeller speller(chord, detail::KeyContext::named(keyName));
+    return detail::alternateSymbols(speller);
 }
 
 std::vector<std::string> intervalLineItems(const ChordResult* chord, std::span<const int> notes)

@@ -2,7 +2,7 @@
 
 #include "engine/pitch.h"
 
-#include <unordered_map>
+#include <cstdint>
 
 namespace orvane {
 
@@ -81,17 +81,28 @@ const std::vector<OVKey>& OVKey::allKeys()
 
 const OVKey* OVKey::keyNamed(std::string_view name)
 {
-    if (name.empty())
+    // Every key name has one to three characters; packed into a word, a name
+    // is found by comparing words.
+    const auto packed = [](std::string_view text) {
+        std::uint32_t word = static_cast<std::uint32_t>(text.size());
+        for (std::size_t i = 0; i < text.size(); ++i)
+            word |= static_cast<std::uint32_t>(static_cast<unsigned char>(text[i])) << (8 * (i + 1));
+        return word;
+    };
+    if (name.empty() || name.size() > 3)
         return nullptr;
-    // The views point into allKeys(), which never changes once built.
-    static const std::unordered_map<std::string_view, const OVKey*> keysByName = [] {
-        std::unordered_map<std::string_view, const OVKey*> byName;
+    static const std::vector<std::uint32_t> words = [&] {
+        std::vector<std::uint32_t> table;
         for (const OVKey& key : allKeys())
-            byName.emplace(key.name(), &key);
-        return byName;
+            table.push_back(packed(key.name()));
+        return table;
     }();
-    const auto found = keysByName.find(name);
-    return found == keysByName.end() ? nullptr : found->second;
+    const std::uint32_t wanted = packed(name);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (words[i] == wanted)
+            return &allKeys()[i];
+    }
+    return nullptr;
 }
 
 } // namespace orvane

@@ -118,14 +118,13 @@ namespace detail {
         return key->signature() < 0 ? flat : sharp;
     }
 
-    std::string spellSounding(int pc, const KeyContext& context, const ChordResult* chord)
+    std::string spellSoundingFromRoot(
+        int pc, const KeyContext& context, const ChordResult* chord, std::string_view rootName)
     {
         pc = PitchClassOf(pc);
         const bool lone = chord && (chord->name == singleNoteName || chord->name == unclassifiedName);
         if (!lone) {
-            const std::optional<std::string> root = rootNameInKey(chord, context.key);
-            if (auto tone
-                = spellPitchClassFromChord(pc, chord, root ? std::string_view(*root) : std::string_view()))
+            if (auto tone = spellPitchClassFromChord(pc, chord, rootName))
                 return std::move(*tone);
         }
         if (context.hasKeyName)
@@ -134,6 +133,69 @@ namespace detail {
         if (chord && chord->name == singleNoteName)
             return sharpName(pc);
         return autoName(pc, chord);
+    }
+
+    std::string spellSounding(int pc, const KeyContext& context, const ChordResult* chord)
+    {
+        const bool lone = chord && (chord->name == singleNoteName || chord->name == unclassifiedName);
+        std::optional<std::string> root;
+        if (!lone)
+            root = rootNameInKey(chord, context.key);
+        return spellSoundingFromRoot(pc, context, chord, root ? std::string_view(*root) : std::string_view());
+    }
+
+    const std::optional<std::string>& ChordSpeller::root()
+    {
+        if (!rootKnown_) {
+            root_ = rootNameInKey(chord_, context_.key);
+            rootKnown_ = true;
+        }
+        return root_;
+    }
+
+    bool ChordSpeller::nameFromDegrees(std::size_t index, std::string_view& name)
+    {
+        if (degrees_ == nullptr)
+            return false;
+        // spellPitchClassFromChord's answer, from the degrees given.
+        if (rootLetter_ == unknownLetter) {
+            const bool lone = chord_ && (chord_->name == singleNoteName || chord_->name == unclassifiedName);
+            const std::string_view root = rootName();
+            rootLetter_ = (chord_ && !lone && !root.empty()) ? LetterIndexForName(root) : noLetter;
+        }
+        const int degree = (*degrees_)[index];
+        if (rootLetter_ == noLetter || degree < 0)
+            return false;
+        name = NameForLetterAndPitchView(rootLetter_ + degree, static_cast<int>(index));
+        return true;
+    }
+
+    std::string_view ChordSpeller::soundingView(int pc)
+    {
+        const auto index = static_cast<std::size_t>(PitchClassOf(pc));
+        std::string_view name;
+        if (nameFromDegrees(index, name))
+            return name;
+        return sounding(pc);
+    }
+
+    const std::string& ChordSpeller::sounding(int pc)
+    {
+        const auto index = static_cast<std::size_t>(PitchClassOf(pc));
+        const auto bit = static_cast<std::uint16_t>(1u << index);
+        if ((spelledKnown_ & bit) == 0) {
+            std::string_view name;
+            if (nameFromDegrees(index, name)) {
+                spelled_[index] = name;
+            } else {
+                const bool lone
+                    = chord_ && (chord_->name == singleNoteName || chord_->name == unclassifiedName);
+                spelled_[index] = spellSoundingFromRoot(
+                    static_cast<int>(index), context_, chord_, lone ? std::string_view() : rootName());
+            }
+            spelledKnown_ = static_cast<std::uint16_t>(spelledKnown_ | bit);
+        }
+        return spelled_[index];
     }
 
 } // namespace detail

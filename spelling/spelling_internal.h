@@ -6,9 +6,12 @@
 #include "engine/chord_analysis.h"
 #include "spelling/keys.h"
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvane::detail {
 
@@ -28,6 +31,65 @@ struct KeyContext {
 std::string spellInKey(int pc, const OVKey* key);
 std::optional<std::string> rootNameInKey(const ChordResult* chord, const OVKey* key);
 std::string spellSounding(int pc, const KeyContext& context, const ChordResult* chord);
+// spellSounding with the chord's root already named in the key ("" for none).
+std::string spellSoundingFromRoot(
+    int pc, const KeyContext& context, const ChordResult* chord, std::string_view rootName);
+
+// One chord spelled in one key: the root is named once, and each pitch
+// class's sounding spelling on first use. Keeps pointers to the chord.
+class ChordSpeller {
+public:
+    ChordSpeller(const ChordResult* chord, const KeyContext& context)
+        : chord_(chord)
+        , context_(context)
+    {
+    }
+    // The same with the root already named (what root() would give) and,
+    // when degrees is not null, degreeOffsetForInterval of the first interval
+    // of each pitch class 0-11 (-1 for none) for a chord whose intervals all
+    // lie in 0-11; both stay owned by the caller.
+    ChordSpeller(const ChordResult* chord, const KeyContext& context, std::optional<std::string> root,
+        const std::array<std::int8_t, 12>* degrees)
+        : chord_(chord)
+        , context_(context)
+        , rootKnown_(true)
+        , root_(std::move(root))
+        , degrees_(degrees)
+    {
+    }
+
+    [[nodiscard]] const ChordResult* chord() const { return chord_; }
+    [[nodiscard]] const KeyContext& context() const { return context_; }
+    // rootNameInKey(chord, key), worked out once.
+    [[nodiscard]] const std::optional<std::string>& root();
+    [[nodiscard]] std::string_view rootName()
+    {
+        const auto& name = root();
+        return name ? std::string_view(*name) : std::string_view();
+    }
+    // spellSounding(pc, context, chord).
+    [[nodiscard]] const std::string& sounding(int pc);
+    // The same text; a view into static text or into this speller.
+    [[nodiscard]] std::string_view soundingView(int pc);
+
+private:
+    const ChordResult* chord_;
+    KeyContext context_;
+    bool rootKnown_ = false;
+    std::optional<std::string> root_;
+    bool nameFromDegrees(std::size_t index, std::string_view& name);
+
+    static constexpr int unknownLetter = -1;
+    static constexpr int noLetter = -2; // no root to spell from: the degrees do not apply
+    const std::array<std::int8_t, 12>* degrees_ = nullptr;
+    int rootLetter_ = unknownLetter;
+    std::uint16_t spelledKnown_ = 0;
+    std::array<std::string, 12> spelled_;
+};
+
+// displaySymbolForChord and alternateSymbolsForChord for a speller's chord and key.
+void appendDisplaySymbol(std::string& out, ChordSpeller& speller);
+[[nodiscard]] std::vector<std::string> alternateSymbols(ChordSpeller& speller);
 // Appends DisplayNoteSpelling(spelling) to out.
 void appendDisplaySpelling(std::string& out, std::string_view spelling);
 

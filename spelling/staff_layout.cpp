@@ -268,10 +268,11 @@ StaffPlacement layoutStaff(const StaffLayout& metrics, std::span<const int> note
         [](int midi) { return midi >= 0 && midi <= 127; });
     std::sort(sounding.begin(), sounding.end());
     placement.notes.reserve(sounding.size());
+    detail::ChordSpeller speller(chord, context);
     for (const int midi : sounding) {
         PlacedNote note;
         note.midi = midi;
-        note.spelling = detail::spellSounding(PitchClassOf(midi), context, chord);
+        note.spelling = speller.sounding(midi);
         // Middle C and above go on the treble staff.
         note.treble = midi >= 60;
         note.step = DiatonicIndexForSpelling(midi, note.spelling)

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -132,7 +133,7 @@ bool hasArgument(int argc, char** argv, std::string_view wanted)
 int runBatch()
 {
     constexpr std::size_t block = 1 << 20;
-    std::vector<char> input(block);
+    const auto input = std::make_unique_for_overwrite<char[]>(block); // read into, never zeroed
     std::string pending;
     std::string out;
     out.reserve(2 * block);
@@ -178,11 +179,11 @@ int runBatch()
     };
 
     while (!writeFailed) {
-        const std::size_t got = std::fread(input.data(), 1, input.size(), stdin);
+        const std::size_t got = std::fread(input.get(), 1, block, stdin);
         if (got == 0) {
             break;
         }
-        std::string_view chunk(input.data(), got);
+        std::string_view chunk(input.get(), got);
         for (std::size_t newline = chunk.find('\n'); newline != std::string_view::npos;
              newline = chunk.find('\n')) {
             if (pending.empty() && !overlong && newline <= longestBatchLine) {

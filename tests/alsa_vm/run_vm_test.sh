@@ -79,10 +79,17 @@ done
 
 cp "$test_binary" "$root/test/alsa_vm_test"
 cp "$chord_tool" "$root/test/orvane-chord"
+# orvane-chord starts its listening mode from the program next to it.
+chord_modes="$(dirname "$chord_tool")/orvane-chord-modes"
+binaries=("$test_binary" "$chord_tool" "$aplaymidi")
+if [ -x "$chord_modes" ]; then
+  cp "$chord_modes" "$root/test/orvane-chord-modes"
+  binaries+=("$chord_modes")
+fi
 mkdir -p "$root$(dirname "$aplaymidi")"
 cp "$aplaymidi" "$root$aplaymidi"
-for binary in "$test_binary" "$chord_tool" "$aplaymidi"; do
-  for library in $(ldd "$binary" | grep -o '/[^ ]*'); do
+for binary in "${binaries[@]}"; do
+  for library in $(ldd "$binary" 2>/dev/null | grep -o '/[^ ]*'); do
     mkdir -p "$root$(dirname "$library")"
     cp -L "$library" "$root$library"
   done

@@ -1,0 +1,176 @@
+// One `orvane-chord --jsonl` line, start-up included: a batch of distinct
+// (voicing, key) lines is streamed through the real program, and the whole
+// run divided by its lines. The program is the orvane-chord next to this
+// benchmark; ORVANE_CHORD_OTHER names a second one (an older build) that is
+// run in turn with the same batch, so the two figures come from one run.
+//
+//   bench_chord_batch [--benchmark_* ...]
+//   bench_chord_batch --print-batch LINES   (the batch itself, for other tools)
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+constexpr std::array<std::string_view, 31> keys { "-", "C#", "F#", "B", "E", "A", "D", "G", "C", "F", "Bb",
+    "Eb", "Ab", "Db", "Gb", "Cb", "A#m", "D#m", "G#m", "C#m", "F#m", "Bm", "Em", "Am", "Dm", "Gm", "Cm", "Fm",
+    "Bbm", "Ebm", "Abm" };
+
+// Chord shapes as semitones above the root, from triads to thirteenths and
+// clusters, so that template matches, partial names and unclassified sets
+// all occur.
+const std::vector<std::vector<int>> shapes {
+    { 0, 4, 7 },
+    { 0, 3, 7 },
+    { 0, 3, 6 },
+    { 0, 4, 8 },
+    { 0, 5, 7 },
+    { 0, 2, 7 },
+    { 0, 7 },
+    { 0, 4, 7, 11 },
+    { 0, 4, 7, 10 },
+    { 0, 3, 7, 10 },
+    { 0, 3, 6, 10 },
+    { 0, 3, 6, 9 },
+    { 0, 4, 7, 9 },
+    { 0, 2, 4, 7, 10 },
+    { 0, 2, 3, 7, 10 },
+    { 0, 2, 4, 7, 11 },
+    { 0, 1, 4, 8, 10 },
+    { 0, 3, 4, 7, 10 },
+    { 0, 2, 4, 6, 7, 11 },
+    { 0, 2, 4, 7, 9, 10 },
+    { 0, 2, 3, 5, 7, 10 },
+    { 0, 4, 6, 10, 13 },
+    { 0, 1, 2 },
+    { 0, 1, 5, 6 },
+    { 0, 2, 4, 6, 8 },
+    { 0, 4, 10, 14, 18 },
+    { 0, 3, 5, 10, 14 },
+};
+
+// Distinct lines, the same on every run.
+std::string distinctBatch(std::size_t count)
+{
+    std::mt19937 random(20240601);
+    std::set<std::string> seen;
+    std::string batch;
+    while (seen.size() < count) {
+        const auto& shape = shapes[random() % shapes.size()];
+        const int root = 36 + static_cast<int>(random() % 24);
+        std::vector<int> notes;
+        for (const int step : shape) {
+            notes.push_back(root + step + 12 * static_cast<int>(random() % 2));
+        }
+        const std::size_t inversion = random() % shape.size();
+        notes[inversion] -= 12;
+        if (random() % 3 == 0) {
+            notes.push_back(notes[random() % notes.size()] + 12);
+        }
+        std::string line(keys[random() % keys.size()]);
+        for (const int note : notes) {
+            line += ' ';
+            line += std::to_string(note);
+        }
+        if (seen.insert(line).second) {
+            batch += line;
+            batch += '\n';
+        }
+    }
+    return batch;
+}
+
+std::string ownFolder()
+{
+    std::array<char, PATH_MAX> path {};
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
+    std::string text(path.data(), length > 0 ? static_cast<std::size_t>(length) : 0);
+    return text.substr(0, text.rfind('/'));
+}
+
+// Runs program --jsonl with the file as standard input and the answers
+// thrown away; false when it could not be run.
+bool runBatch(const std::string& program, const std::string& inputPath)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, inputPath.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    std::string mode = "--jsonl";
+    std::array<char*, 3> arguments { const_cast<char*>(program.c_str()), mode.data(), nullptr };
+    pid_t child = 0;
+    const int failed = posix_spawn(&child, program.c_str(), &actions, nullptr, arguments.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) {
+        return false;
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) <= 1;
+}
+
+void jsonlLines(benchmark::State& state, const std::string& program)
+{
+    const auto lines = static_cast<std::size_t>(state.range(0));
+    std::string inputPath = "/tmp/orvane-bench-batch-XXXXXX";
+    const int fd = mkstemp(inputPath.data());
+    const std::string batch = distinctBatch(lines);
+    if (fd < 0 || write(fd, batch.data(), batch.size()) != static_cast<ssize_t>(batch.size())) {
+        state.SkipWithError("cannot write the batch");
+        return;
+    }
+    close(fd);
+    for (auto _ : state) {
+        if (!runBatch(program, inputPath)) {
+            state.SkipWithError(("cannot run " + program).c_str());
+            break;
+        }
+    }
+    unlink(inputPath.c_str());
+    state.counters["ns_per_line"] = benchmark::Counter(static_cast<double>(lines) * 1e-9,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::string_view(argv[1]) == "--print-batch") {
+        const std::string batch = distinctBatch(static_cast<std::size_t>(std::strtoul(argv[2], nullptr, 10)));
+        std::fwrite(batch.data(), 1, batch.size(), stdout);
+        return 0;
+    }
+    const std::string own = ownFolder() + "/orvane-chord";
+    std::vector<std::pair<std::string, std::string>> programs { { "current", own } };
+    if (const char* other = std::getenv("ORVANE_CHORD_OTHER"); other != nullptr && *other != '\0') {
+        programs.emplace_back("other", other);
+    }
+    for (const std::size_t lines : { 2000, 20000 }) {
+        for (const auto& [label, program] : programs) {
+            benchmark::RegisterBenchmark(("jsonlLine/" + label).c_str(), jsonlLines, program)
+                ->Arg(static_cast<long>(lines))
+                ->UseRealTime()
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

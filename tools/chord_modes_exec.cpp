@@ -1,0 +1,50 @@
+// The listening and drawing modes live in a second program, so that naming
+// chords from the command line or a batch loads neither Qt nor ALSA. These
+// hand the whole command line over to it; it answers exactly as the modes
+// always have.
+
+#include "tools/chord_modes.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <unistd.h>
+
+namespace orvane {
+
+namespace {
+
+    constexpr const char* modesProgram = "orvane-chord-modes";
+
+    // The folder of the running program, from /proc/self/exe ("" when unknown).
+    std::string ownFolder()
+    {
+        std::string path(PATH_MAX, '\0');
+        const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+        if (length <= 0) {
+            return {};
+        }
+        path.resize(static_cast<std::size_t>(length));
+        const std::size_t slash = path.rfind('/');
+        return slash == std::string::npos ? std::string() : path.substr(0, slash);
+    }
+
+    int runModes(char** argv)
+    {
+        const std::string folder = ownFolder();
+        const std::string program = folder.empty() ? std::string(modesProgram) : folder + '/' + modesProgram;
+        execv(program.c_str(), argv);
+        std::fprintf(stderr, "orvane-chord: cannot start %s: %s\n", program.c_str(), std::strerror(errno));
+        return 2;
+    }
+
+} // namespace
+
+int RunListenMode(int, char** argv) { return runModes(argv); }
+
+int RunRenderMode(int, char** argv) { return runModes(argv); }
+
+} // namespace orvane

@@ -469,10 +469,15 @@ TEST_F(SequencerTest, LostInputLeavesNothingSounding)
     EXPECT_NE(platform.lastError().find("events were lost"), std::string::npos)
         << "the flood did not overflow the input: " << platform.lastError();
 
-    // Input goes on as before.
-    keys.noteOn(flood, 0, 70);
-    daw.noteOn(out, 1, 72, 100, platform.clientNumber(), destination);
-    EXPECT_TRUE(waitForNotes({ 70, 72 }));
+    // Input goes on as before, and nothing else sounds, once the flood is
+    // through (until then a note on may be lost as well).
+    bool heard = false;
+    for (int attempt = 0; attempt < 20 && !heard; ++attempt) {
+        keys.noteOn(flood, 0, 70);
+        daw.noteOn(out, 1, 72, 100, platform.clientNumber(), destination);
+        heard = waitFor([&] { return manager->activeNotes() == std::set<int> { 70, 72 }; }, 500ms);
+    }
+    EXPECT_TRUE(heard) << testing::PrintToString(manager->activeNotes());
 }
 
 TEST_F(SequencerTest, TwoSourcesWithTheSameName)

@@ -6,12 +6,39 @@
 
 namespace orvane {
 
+namespace {
+
+    // The managers alive, by serial number. A hand-off names its manager by
+    // serial: two plain numbers fit in a std::function without an
+    // allocation, where a weak pointer would cost one per hand-off.
+    std::mutex liveManagersMutex;
+    uint64_t lastSerial = 0;
+    std::map<uint64_t, MIDIManager*>& liveManagers()
+    {
+        static std::map<uint64_t, MIDIManager*> managers;
+        return managers;
+    }
+
+} // namespace
+
+MIDIManager* MIDIManager::liveManager(uint64_t serial)
+{
+    std::lock_guard lock(liveManagersMutex);
+    const auto found = liveManagers().find(serial);
+    return found == liveManagers().end() ? nullptr : found->second;
+}
+
 MIDIManager::MIDIManager(MIDIPlatform& platform, MainQueue& mainQueue, IntegerSettings& settings)
     : _platform(platform)
     , _mainQueue(mainQueue)
     , _settings(settings)
     , _anchor(std::make_shared<Anchor>(Anchor { this }))
 {
+    {
+        std::lock_guard lock(liveManagersMutex);
+        _serial = ++lastSerial;
+        liveManagers()[_serial] = this;
+    }
     if (_platform.clientCreate(
             midiClientName, [this](int32_t messageID) { notifySetupChanged(messageID); }, _client)
             != midiNoError
@@ -52,7 +79,12 @@ MIDIManager::MIDIManager(MIDIPlatform& platform, MainQueue& mainQueue, IntegerSe
     refresh();
 }
 
-MIDIManager::~MIDIManager() { shutdown(); }
+MIDIManager::~MIDIManager()
+{
+    shutdown();
+    std::lock_guard lock(liveManagersMutex);
+    liveManagers().erase(_serial);
+}
 
 std::set<int> MIDIManager::activeNotes() const
 {
@@ -234,9 +266,11 @@ void MIDIManager::postHandOffLocked(Inbox& inbox, uint64_t connection)
     if (inbox.handOffPending)
         return;
     inbox.handOffPending = true;
-    _mainQueue.post([anchor = std::weak_ptr<Anchor>(_anchor), connection] {
-        if (const auto alive = anchor.lock())
-            alive->manager->drainInbox(connection);
+    // Runs on the main thread, where managers are also destroyed, so the
+    // manager found is alive while it drains.
+    _mainQueue.post([serial = _serial, connection] {
+        if (MIDIManager* manager = liveManager(serial))
+            manager->drainInbox(connection);
     });
 }
 

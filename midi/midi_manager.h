@@ -152,6 +152,8 @@ private:
     // Sender -> channel map.
     using SenderChannels = std::map<uint64_t, OVMIDIChannelMap>;
 
+    // The manager with that serial number, or nullptr once it is gone.
+    static MIDIManager* liveManager(uint64_t serial);
     void notifySetupChanged(int32_t messageID);
     // Service thread: events were lost (the service's buffer overflowed);
     // every connection is emptied, in order with the records around it.
@@ -171,6 +173,7 @@ private:
     MainQueue& _mainQueue;
     IntegerSettings& _settings;
     std::shared_ptr<Anchor> _anchor;
+    uint64_t _serial = 0;
 
     MIDIObjectRef _client = 0;
     MIDIObjectRef _port = 0;

@@ -452,8 +452,7 @@ TEST_F(SequencerTest, LostInputLeavesNothingSounding)
     }
     daw.pedal(out, 0, true, platform.clientNumber(), destination);
     daw.noteOn(out, 1, 60, 100, platform.clientNumber(), destination);
-    ASSERT_TRUE(waitForNotes(all));
-    ASSERT_TRUE(manager->sustain());
+    ASSERT_TRUE(waitFor([&] { return manager->activeNotes() == all && manager->sustain(); }));
 
     // Large SysEx messages fill the sequencer's input pool faster than the
     // receive thread reads them; the note offs behind them are lost.
@@ -478,6 +477,28 @@ TEST_F(SequencerTest, LostInputLeavesNothingSounding)
         heard = waitFor([&] { return manager->activeNotes() == std::set<int> { 70, 72 }; }, 500ms);
     }
     EXPECT_TRUE(heard) << testing::PrintToString(manager->activeNotes());
+}
+
+TEST_F(SequencerTest, ABurstOfEventsLeavesNothingSounding)
+{
+    const int burst = keys.addSource("Burst");
+    startManager();
+    // Notes struck and released as fast as the sequencer takes them; the
+    // last of each pair is the release, whether or not the input overflowed.
+    for (int i = 0; i < 100000; ++i) {
+        keys.noteOn(burst, i % 15, i % 127);
+        keys.noteOff(burst, i % 15, i % 127);
+    }
+    bool silent = false;
+    for (int attempt = 0; attempt < 20 && !silent; ++attempt) {
+        keys.noteOn(burst, 0, 70);
+        keys.noteOff(burst, 0, 70);
+        keys.noteOn(burst, 0, 71);
+        silent = waitFor([&] { return manager->activeNotes() == std::set<int> { 71 }; }, 500ms);
+        keys.noteOff(burst, 0, 71);
+    }
+    EXPECT_TRUE(silent) << testing::PrintToString(manager->activeNotes());
+    EXPECT_TRUE(waitForNotes({}));
 }
 
 TEST_F(SequencerTest, TwoSourcesWithTheSameName)

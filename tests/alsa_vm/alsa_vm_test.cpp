@@ -501,6 +501,48 @@ TEST_F(SequencerTest, ABurstOfEventsLeavesNothingSounding)
     EXPECT_TRUE(waitForNotes({}));
 }
 
+TEST_F(SequencerTest, ANoteWithADurationSoundsForThatLong)
+{
+    // The sequencer plays a note with a duration from the sender's queue as
+    // a note on and, the duration later, a note off; sent directly it is
+    // refused. Either way no note with a duration reaches us, and nothing
+    // sticks.
+    const int piano = keys.addSource("Piano");
+    startManager();
+    const int destination = destinationPort();
+    ASSERT_GE(destination, 0);
+    snd_seq_t* seq = nullptr;
+    ASSERT_GE(snd_seq_open(&seq, "default", SND_SEQ_OPEN_OUTPUT, 0), 0);
+    const int seqQueue = snd_seq_alloc_queue(seq);
+    ASSERT_GE(seqQueue, 0);
+    snd_seq_start_queue(seq, seqQueue, nullptr);
+    snd_seq_drain_output(seq);
+    const int out = snd_seq_create_simple_port(seq, "Sequencer", SND_SEQ_PORT_CAP_READ, 0);
+    const auto play = [&](bool direct, unsigned milliseconds) {
+        snd_seq_event_t event;
+        snd_seq_ev_clear(&event);
+        snd_seq_ev_set_note(&event, 0, 60, 100, milliseconds);
+        snd_seq_ev_set_source(&event, out);
+        snd_seq_ev_set_dest(&event, platform.clientNumber(), destination);
+        if (direct) {
+            snd_seq_ev_set_direct(&event);
+        } else {
+            const snd_seq_real_time_t now { 0, 0 };
+            snd_seq_ev_schedule_real(&event, seqQueue, 1, &now);
+        }
+        return snd_seq_event_output_direct(seq, &event);
+    };
+    EXPECT_LT(play(true, 300), 0);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_GE(play(false, 400), 0);
+    ASSERT_TRUE(waitForNotes({ 60 }));
+    EXPECT_TRUE(waitForNotes({}));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 350ms);
+    keys.noteOn(piano, 0, 48);
+    EXPECT_TRUE(waitForNotes({ 48 }));
+    snd_seq_close(seq);
+}
+
 TEST_F(SequencerTest, TwoSourcesWithTheSameName)
 {
     Player twin("Test Keys"); // same client name as `keys`

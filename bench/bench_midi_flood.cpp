@@ -38,13 +38,10 @@ namespace {
 thread_local bool countAllocations = false;
 std::atomic<std::size_t> receiveAllocations = 0;
 
-// Hand-offs posted and run, and the events posted before the latest one
-// started to run: those are applied by the time its changeHandler is called.
+// Hand-offs posted and run.
 std::atomic<std::size_t> handOffsPosted = 0;
 std::atomic<std::size_t> handOffsRun = 0;
 std::atomic<std::size_t> largestBacklog = 0;
-std::atomic<std::size_t> eventsPosted = 0;
-std::atomic<std::size_t> postedBeforeRun = 0;
 
 // Wraps the manager's hand-off to count it; what the wrapping allocates is
 // the benchmark's, not the manager's, and is not counted.
@@ -55,7 +52,6 @@ std::function<void()> counted(std::function<void()> work)
     std::size_t largest = largestBacklog.load();
     while (backlog > largest && !largestBacklog.compare_exchange_weak(largest, backlog)) { }
     std::function<void()> wrapped = [work = std::move(work)] {
-        postedBeforeRun = eventsPosted.load();
         ++handOffsRun;
         work();
     };
@@ -147,31 +143,40 @@ int main(int argc, char** argv)
     platform.addSource("Flood");
     MIDIManager manager(platform, queue, settings);
 
+    // Event i strikes one of the 2,048 notes of the 16 channels (i % 2048)
+    // in the first half of every 4,096 events and releases it in the second,
+    // so the held notes tell exactly which events have been applied as long
+    // as a hand-off carries fewer than 2,048.
+    constexpr std::size_t keys = 16 * 128;
+    std::vector<UMPEventList> lists(count);
+    const auto strikes = [](std::size_t i) { return (i / keys) % 2 == 0; };
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto channel = static_cast<uint32_t>(i % keys / 128);
+        const auto note = static_cast<uint32_t>(i % 128);
+        const uint32_t word = (strikes(i) ? 0x20900064u : 0x20800000u) | channel << 16 | note << 8;
+        MIDIEventListInit(lists[i], MIDIProtocol::MIDI1);
+        MIDIEventListAdd(lists[i], UMPEventList::unlimited, 0, std::span(&word, 1));
+    }
+
     // Arrival times, written by the receive thread before each event is
-    // enqueued; when changeHandler runs, every event posted before its
-    // hand-off started has been applied.
+    // enqueued and read once the event is seen applied.
     std::vector<Clock::time_point> arrivals(count);
     std::vector<double> latencies;
     latencies.reserve(count);
     std::size_t handled = 0;
     std::size_t handlerCalls = 0;
+    const uint64_t connection = 1; // the source's, handed out first
     manager.setChangeHandler([&] {
-        const std::size_t upTo = std::min(count, postedBeforeRun.load());
-        if (upTo <= handled)
-            return; // the start's own connectIndex, or records that came early
-        ++handlerCalls;
         const auto now = Clock::now();
-        for (; handled < upTo; ++handled)
+        ++handlerCalls;
+        const OVMIDIChannelMap* channels = manager.channelsForConnection(connection);
+        const auto held = [&](std::size_t i) {
+            const auto found = channels->find(static_cast<uint8_t>(i % keys / 128));
+            return found != channels->end() && found->second.held().contains(static_cast<int>(i % 128));
+        };
+        for (; handled < count && held(handled) == strikes(handled); ++handled)
             latencies.push_back(std::chrono::duration<double, std::micro>(now - arrivals[handled]).count());
     });
-
-    std::vector<UMPEventList> lists(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto note = static_cast<uint32_t>(36 + i % 48);
-        const uint32_t word = (i % 2 ? 0x20800000u : 0x20900064u) | note << 8;
-        MIDIEventListInit(lists[i], MIDIProtocol::MIDI1);
-        MIDIEventListAdd(lists[i], UMPEventList::unlimited, 0, std::span(&word, 1));
-    }
 
     double elapsed = 0;
     std::thread receiver([&] {
@@ -184,26 +189,14 @@ int main(int argc, char** argv)
             std::this_thread::sleep_until(due);
             arrivals[i] = Clock::now();
             countAllocations = true;
-            manager.enqueueEvents(lists[i], 1);
+            manager.enqueueEvents(lists[i], connection);
             countAllocations = false;
-            ++eventsPosted;
         }
         elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-        // A last hand-off, so that events applied by the one before it
-        // without being counted are counted.
-        queue.post([&] { manager.enqueueEvents(lists[0], 0); });
         queue.finish();
     });
     queue.run();
     receiver.join();
-    // Events applied by the last hand-off that posted before them count with
-    // the time they are seen here, which only overstates their latency.
-    if (handled < count) {
-        const auto now = Clock::now();
-        for (; handled < count; ++handled)
-            latencies.push_back(std::chrono::duration<double, std::micro>(now - arrivals[handled]).count());
-    }
-
     std::sort(latencies.begin(), latencies.end());
     const auto at = [&](double fraction) {
         return latencies[std::min(

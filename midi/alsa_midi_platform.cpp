@@ -428,10 +428,35 @@ void AlsaMIDIPlatform::retire(int client, int port)
     }
 }
 
+uint64_t AlsaMIDIPlatform::senderOf(Address address)
+{
+    return (static_cast<uint64_t>(address.first) << 8 | static_cast<uint64_t>(address.second)) + 1;
+}
+
+void AlsaMIDIPlatform::sendersLeft(int client, int port)
+{
+    // Every sender of the client when port is -1.
+    std::vector<uint64_t> left;
+    for (auto sender = _destinationSenders.begin(); sender != _destinationSenders.end();) {
+        if (sender->first == client && (port < 0 || sender->second == port)) {
+            left.push_back(senderOf(*sender));
+            sender = _destinationSenders.erase(sender);
+        } else {
+            ++sender;
+        }
+    }
+    if (left.empty())
+        return;
+    std::lock_guard lock(_callbackMutex);
+    if (_senderLeft) {
+        for (const uint64_t sender : left)
+            _senderLeft(sender);
+    }
+}
+
 void AlsaMIDIPlatform::handleAnnouncement(const snd_seq_event_t& event)
 {
     int32_t messageID = 0;
-    bool senderLeft = false;
     switch (event.type) {
     case SND_SEQ_EVENT_CLIENT_START:
     case SND_SEQ_EVENT_PORT_START:
@@ -439,11 +464,14 @@ void AlsaMIDIPlatform::handleAnnouncement(const snd_seq_event_t& event)
         break;
     case SND_SEQ_EVENT_CLIENT_EXIT:
         retire(event.data.addr.client, -1);
-        senderLeft = _destinationSenders.erase(event.data.addr.client) > 0;
+        sendersLeft(event.data.addr.client, -1);
         messageID = MIDINotificationID::ObjectRemoved;
         break;
     case SND_SEQ_EVENT_PORT_EXIT:
+        // A sender that deletes its port and goes on running is gone as a
+        // sender just the same.
         retire(event.data.addr.client, event.data.addr.port);
+        sendersLeft(event.data.addr.client, event.data.addr.port);
         messageID = MIDINotificationID::ObjectRemoved;
         break;
     case SND_SEQ_EVENT_CLIENT_CHANGE:
@@ -452,17 +480,17 @@ void AlsaMIDIPlatform::handleAnnouncement(const snd_seq_event_t& event)
         break;
     case SND_SEQ_EVENT_PORT_UNSUBSCRIBED:
         // A sender's subscription to the destination ended, by its own hand
-        // or because it quit.
-        senderLeft = event.data.connect.dest.client == _clientNumber
-            && event.data.connect.dest.port == _destinationPort;
+        // or because it quit. It may have written before subscribing, or
+        // never; either way its notes go.
+        if (event.data.connect.dest.client == _clientNumber
+            && event.data.connect.dest.port == _destinationPort) {
+            const Address sender { event.data.connect.sender.client, event.data.connect.sender.port };
+            _destinationSenders.insert(sender);
+            sendersLeft(sender.first, sender.second);
+        }
         break;
     default:
         break;
-    }
-    if (senderLeft) {
-        std::lock_guard lock(_callbackMutex);
-        if (_senderLeft)
-            _senderLeft();
     }
     if (messageID != 0)
         deferNotification(messageID);
@@ -513,11 +541,12 @@ void AlsaMIDIPlatform::handleEvent(const snd_seq_event_t& event)
         _words.clear();
         if (!AlsaEventToUMP(event, _words))
             return;
-        _destinationSenders.insert(event.source.client);
+        const Address sender { event.source.client, event.source.port };
+        _destinationSenders.insert(sender);
         const UMPEventList& list = listOfWords();
         std::lock_guard lock(_callbackMutex);
         if (_destinationRead)
-            _destinationRead(list);
+            _destinationRead(list, senderOf(sender));
     }
 }
 

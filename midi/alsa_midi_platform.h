@@ -82,6 +82,11 @@ private:
     // the client), so that a port at the same address later is a new source.
     void retire(int client, int port);
     MIDIObjectRef referenceFor(Address address);
+    // The sender identifier of a port that writes to the destination.
+    static uint64_t senderOf(Address address);
+    // Senders of the destination that are gone (port -1: every port of the
+    // client): forgotten, and the manager is told.
+    void sendersLeft(int client, int port);
     void stopThread();
     // Setup changes are announced in bursts; the notification goes out once
     // no announcement came for quietPeriod, and at most maxNotificationDelay
@@ -118,8 +123,8 @@ private:
     std::map<Address, uint64_t> _connections;
     MIDIObjectRef _nextSourceRef = firstSourceRef;
 
-    // Receive thread only: clients that wrote to the destination.
-    std::set<int> _destinationSenders;
+    // Receive thread only: ports that wrote to the destination.
+    std::set<Address> _destinationSenders;
     int32_t _pendingNotification = 0;
     Clock::time_point _notifyDeadline;
     Clock::time_point _notifyLimit;

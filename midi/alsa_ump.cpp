@@ -19,6 +19,17 @@ namespace {
 
     uint32_t clamp7(int value) { return static_cast<uint32_t>(std::clamp(value, 0, 127)); }
 
+    // The fields that say which channel, note or controller a message is
+    // about. A value past the MIDI range would alias another one once masked
+    // (note 188 is note 60, channel 20 channel 4, controller 320 the pedal),
+    // so such events are dropped instead.
+    bool isChannel(unsigned channel) { return channel <= 15; }
+    bool isDataByte(unsigned value) { return value <= 127; }
+    bool isNoteEvent(const snd_seq_ev_note_t& note)
+    {
+        return isChannel(note.channel) && isDataByte(note.note);
+    }
+
     void appendSysEx(const snd_seq_event_t& event, std::vector<uint32_t>& words)
     {
         const auto* bytes = static_cast<const uint8_t*>(event.data.ext.ptr);
@@ -57,13 +68,43 @@ bool AlsaEventToUMP(const snd_seq_event_t& event, std::vector<uint32_t>& words)
     const snd_seq_ev_ctrl_t& control = event.data.control;
     switch (event.type) {
     case SND_SEQ_EVENT_NOTEON:
-        words.push_back(channelWord(0x9, note.channel, note.note, note.velocity));
+    case SND_SEQ_EVENT_NOTEOFF:
+    case SND_SEQ_EVENT_KEYPRESS:
+        if (!isNoteEvent(note))
+            return false;
+        break;
+    case SND_SEQ_EVENT_CONTROLLER:
+    case SND_SEQ_EVENT_CONTROL14:
+        if (!isChannel(control.channel) || !isDataByte(control.param))
+            return false;
+        break;
+    case SND_SEQ_EVENT_NONREGPARAM:
+    case SND_SEQ_EVENT_REGPARAM:
+        if (!isChannel(control.channel) || control.param > 16383)
+            return false;
+        break;
+    case SND_SEQ_EVENT_PGMCHANGE:
+    case SND_SEQ_EVENT_CHANPRESS:
+        if (!isChannel(control.channel))
+            return false;
+        break;
+    case SND_SEQ_EVENT_PITCHBEND:
+        // -8192 to 8191 around the centre; anything else is not a bend.
+        if (!isChannel(control.channel) || control.value < -8192 || control.value > 8191)
+            return false;
+        break;
+    default:
+        break;
+    }
+    switch (event.type) {
+    case SND_SEQ_EVENT_NOTEON:
+        words.push_back(channelWord(0x9, note.channel, note.note, clamp7(note.velocity)));
         return true;
     case SND_SEQ_EVENT_NOTEOFF:
-        words.push_back(channelWord(0x8, note.channel, note.note, note.velocity));
+        words.push_back(channelWord(0x8, note.channel, note.note, clamp7(note.velocity)));
         return true;
     case SND_SEQ_EVENT_KEYPRESS:
-        words.push_back(channelWord(0xA, note.channel, note.note, note.velocity));
+        words.push_back(channelWord(0xA, note.channel, note.note, clamp7(note.velocity)));
         return true;
     case SND_SEQ_EVENT_CONTROLLER:
         words.push_back(channelWord(0xB, control.channel, control.param, clamp7(control.value)));
@@ -75,7 +116,7 @@ bool AlsaEventToUMP(const snd_seq_event_t& event, std::vector<uint32_t>& words)
         words.push_back(channelWord(0xD, control.channel, clamp7(control.value), 0));
         return true;
     case SND_SEQ_EVENT_PITCHBEND: {
-        const auto bend = static_cast<uint32_t>(std::clamp(control.value + 8192, 0, 16383));
+        const auto bend = static_cast<uint32_t>(control.value + 8192);
         words.push_back(channelWord(0xE, control.channel, bend & 0x7F, bend >> 7));
         return true;
     }

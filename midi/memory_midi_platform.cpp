@@ -53,21 +53,21 @@ bool MemoryMIDIPlatform::send(MIDIObjectRef source, std::vector<uint32_t> words)
     return true;
 }
 
-bool MemoryMIDIPlatform::sendToDestination(std::vector<uint32_t> words)
+bool MemoryMIDIPlatform::sendToDestination(std::vector<uint32_t> words, uint64_t sender)
 {
     if (_destination == 0 || !_destinationRead)
         return false;
     UMPEventList list;
     MIDIEventListInit(list, MIDIProtocol::MIDI1);
     MIDIEventListAdd(list, UMPEventList::unlimited, 0, words);
-    _destinationRead(list);
+    _destinationRead(list, sender);
     return true;
 }
 
-void MemoryMIDIPlatform::destinationSenderLeaves()
+void MemoryMIDIPlatform::destinationSenderLeaves(uint64_t sender)
 {
     if (_destination != 0 && _senderLeft)
-        _senderLeft();
+        _senderLeft(sender);
 }
 
 MIDIStatus MemoryMIDIPlatform::clientCreate(std::string_view, NotifyCallback notify, MIDIObjectRef& client)

@@ -41,10 +41,12 @@ public:
     // Plays words from a source; delivered only while it is connected.
     // Returns whether it was delivered.
     bool send(MIDIObjectRef source, std::vector<uint32_t> words);
-    // Plays words into the destination; returns whether it exists.
-    bool sendToDestination(std::vector<uint32_t> words);
-    // A program that sent to the destination goes away.
-    void destinationSenderLeaves();
+    // Plays words into the destination from one sender (see
+    // DestinationReadCallback); returns whether the destination exists.
+    static constexpr uint64_t defaultSender = 1;
+    bool sendToDestination(std::vector<uint32_t> words, uint64_t sender = defaultSender);
+    // A sender to the destination goes away.
+    void destinationSenderLeaves(uint64_t sender = defaultSender);
 
     [[nodiscard]] bool isConnected(MIDIObjectRef source) const { return _connections.contains(source); }
     [[nodiscard]] std::size_t connectedCount() const { return _connections.size(); }

@@ -2,8 +2,31 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace orvane {
+
+namespace {
+
+    // The managers alive, by serial number. A hand-off names its manager by
+    // serial: two plain numbers fit in a std::function without an
+    // allocation, where a weak pointer would cost one per hand-off.
+    std::mutex liveManagersMutex;
+    uint64_t lastSerial = 0;
+    std::map<uint64_t, MIDIManager*>& liveManagers()
+    {
+        static std::map<uint64_t, MIDIManager*> managers;
+        return managers;
+    }
+
+} // namespace
+
+MIDIManager* MIDIManager::liveManager(uint64_t serial)
+{
+    std::lock_guard lock(liveManagersMutex);
+    const auto found = liveManagers().find(serial);
+    return found == liveManagers().end() ? nullptr : found->second;
+}
 
 MIDIManager::MIDIManager(MIDIPlatform& platform, MainQueue& mainQueue, IntegerSettings& settings)
     : _platform(platform)
@@ -11,6 +34,11 @@ MIDIManager::MIDIManager(MIDIPlatform& platform, MainQueue& mainQueue, IntegerSe
     , _settings(settings)
     , _anchor(std::make_shared<Anchor>(Anchor { this }))
 {
+    {
+        std::lock_guard lock(liveManagersMutex);
+        _serial = ++lastSerial;
+        liveManagers()[_serial] = this;
+    }
     if (_platform.clientCreate(
             midiClientName, [this](int32_t messageID) { notifySetupChanged(messageID); }, _client)
             != midiNoError
@@ -32,8 +60,10 @@ MIDIManager::MIDIManager(MIDIPlatform& platform, MainQueue& mainQueue, IntegerSe
     MIDIObjectRef destination = 0;
     const MIDIStatus status = _platform.destinationCreate(
         _client, midiDestinationName, MIDIProtocol::MIDI1,
-        [this](const UMPEventList& events) { enqueueEvents(events, _dawConnection.load()); },
-        [this] { destinationSenderLeft(_dawConnection.load()); }, destination);
+        [this](const UMPEventList& events, uint64_t sender) {
+            enqueueEvents(events, _dawConnection.load(), sender);
+        },
+        [this](uint64_t sender) { destinationSenderLeft(sender); }, destination);
     if (status == midiNoError && destination != 0) {
         _destination = destination;
         auto wanted = static_cast<int32_t>(
@@ -49,16 +79,23 @@ MIDIManager::MIDIManager(MIDIPlatform& platform, MainQueue& mainQueue, IntegerSe
     refresh();
 }
 
-MIDIManager::~MIDIManager() { shutdown(); }
+MIDIManager::~MIDIManager()
+{
+    shutdown();
+    std::lock_guard lock(liveManagersMutex);
+    liveManagers().erase(_serial);
+}
 
 std::set<int> MIDIManager::activeNotes() const
 {
     OVNoteSet merged = _typingState.held();
     merged |= _typingState.sustained();
-    for (const auto& [connection, channels] : _channelsByConnection) {
-        for (const auto& [key, state] : channels) {
-            merged |= state.held();
-            merged |= state.sustained();
+    for (const auto& [connection, senders] : _channelsByConnection) {
+        for (const auto& [sender, channels] : senders) {
+            for (const auto& [key, state] : channels) {
+                merged |= state.held();
+                merged |= state.sustained();
+            }
         }
     }
     return merged.toSet();
@@ -68,10 +105,12 @@ bool MIDIManager::sustain() const
 {
     if (_typingState.sustain())
         return true;
-    for (const auto& [connection, channels] : _channelsByConnection) {
-        for (const auto& [key, state] : channels) {
-            if (state.sustain())
-                return true;
+    for (const auto& [connection, senders] : _channelsByConnection) {
+        for (const auto& [sender, channels] : senders) {
+            for (const auto& [key, state] : channels) {
+                if (state.sustain())
+                    return true;
+            }
         }
     }
     return false;
@@ -146,7 +185,7 @@ void MIDIManager::connectIndex(int index)
             continue;
         }
         _platform.portDisconnectSource(_port, connected->first);
-        _channelsByConnection.erase(connected->second);
+        removeConnection(connected->second);
         connected = _sourceConnections.erase(connected);
     }
 
@@ -156,51 +195,136 @@ void MIDIManager::connectIndex(int index)
         // The identifier is spent even when the connection fails, so that
         // identifiers are never reused.
         const uint64_t connection = nextConnection();
-        if (_platform.portConnectSource(_port, source, connection) == midiNoError) {
+        // The inbox exists before the first event can arrive.
+        addConnection(connection);
+        if (_platform.portConnectSource(_port, source, connection) == midiNoError)
             _sourceConnections[source] = connection;
-            _channelsByConnection[connection] = {};
-        }
+        else
+            removeConnection(connection);
     }
 
     const bool destinationWanted
         = _destination != 0 && (_selectedEndpoint == 0 || _selectedEndpoint == _destination);
     if (destinationWanted && _dawConnection.load() == 0) {
         const uint64_t connection = nextConnection();
-        _channelsByConnection[connection] = {};
+        addConnection(connection);
         _dawConnection.store(connection);
     } else if (!destinationWanted && _dawConnection.load() != 0) {
-        _channelsByConnection.erase(_dawConnection.load());
-        _dawConnection.store(0);
+        const uint64_t connection = _dawConnection.exchange(0);
+        removeConnection(connection);
     }
 
     callChangeHandler();
 }
 
-void MIDIManager::enqueueEvents(const UMPEventList& events, uint64_t connection)
+void MIDIManager::addConnection(uint64_t connection)
+{
+    _channelsByConnection[connection] = {};
+    std::lock_guard lock(_inboxMutex);
+    _inboxes[connection] = {};
+}
+
+void MIDIManager::removeConnection(uint64_t connection)
+{
+    _channelsByConnection.erase(connection);
+    // A hand-off still waiting for it finds no inbox and does nothing.
+    std::lock_guard lock(_inboxMutex);
+    _inboxes.erase(connection);
+}
+
+void MIDIManager::enqueueEvents(const UMPEventList& events, uint64_t connection, uint64_t sender)
 {
     if (connection == 0)
         return;
-    std::vector<uint8_t> buffer;
-    MIDIEventListForEachEvent(events, OVCollectMIDIEvent, buffer);
-    if (buffer.empty())
+    std::lock_guard lock(_inboxMutex);
+    const auto found = _inboxes.find(connection);
+    if (found == _inboxes.end())
         return;
-    _mainQueue.post([anchor = std::weak_ptr<Anchor>(_anchor), buffer = std::move(buffer), connection] {
-        if (const auto alive = anchor.lock())
-            alive->manager->applyEvents(buffer, connection);
+    Inbox& inbox = found->second;
+    const std::size_t before = inbox.records.size();
+    MIDIEventListForEachEvent(events, OVCollectMIDIEvent, inbox.records);
+    if (inbox.records.size() == before)
+        return;
+    if (inbox.records.size() > inboxLimitBytes || inbox.segments.size() >= inboxLimitBytes / 4) {
+        // The main thread has fallen this far behind: rather than grow, the
+        // waiting records go and the connection starts afresh, as after
+        // events lost by the service.
+        inbox.records.clear();
+        inbox.segments.clear();
+        inbox.overflowed = true;
+    } else if (!inbox.segments.empty() && !inbox.segments.back().left
+        && inbox.segments.back().sender == sender) {
+        inbox.segments.back().end = inbox.records.size();
+    } else {
+        inbox.segments.push_back({ sender, inbox.records.size(), false });
+    }
+    postHandOffLocked(inbox, connection);
+}
+
+void MIDIManager::postHandOffLocked(Inbox& inbox, uint64_t connection)
+{
+    if (inbox.handOffPending)
+        return;
+    inbox.handOffPending = true;
+    // Runs on the main thread, where managers are also destroyed, so the
+    // manager found is alive while it drains.
+    _mainQueue.post([serial = _serial, connection] {
+        if (MIDIManager* manager = liveManager(serial))
+            manager->drainInbox(connection);
     });
 }
 
-void MIDIManager::applyEvents(std::span<const uint8_t> events, uint64_t connection)
+void MIDIManager::drainInbox(uint64_t connection)
+{
+    bool overflowed = false;
+    {
+        std::lock_guard lock(_inboxMutex);
+        const auto found = _inboxes.find(connection);
+        if (found == _inboxes.end())
+            return;
+        Inbox& inbox = found->second;
+        _drainRecords.swap(inbox.records);
+        _drainSegments.swap(inbox.segments);
+        overflowed = std::exchange(inbox.overflowed, false);
+        inbox.handOffPending = false;
+    }
+    const auto found = _channelsByConnection.find(connection);
+    if (found != _channelsByConnection.end()) {
+        SenderChannels& senders = found->second;
+        if (overflowed)
+            senders.clear();
+        std::size_t start = 0;
+        for (const Segment& segment : _drainSegments) {
+            if (segment.left) {
+                senders.erase(segment.sender);
+                continue;
+            }
+            OVApplyMIDIEvents(
+                std::span(_drainRecords).subspan(start, segment.end - start), senders[segment.sender]);
+            start = segment.end;
+        }
+    }
+    _drainRecords.clear();
+    _drainSegments.clear();
+    if (found != _channelsByConnection.end())
+        callChangeHandler();
+}
+
+void MIDIManager::applyEvents(std::span<const uint8_t> events, uint64_t connection, uint64_t sender)
 {
     const auto found = _channelsByConnection.find(connection);
     if (found == _channelsByConnection.end())
         return;
-    OVApplyMIDIEvents(events, found->second);
+    OVApplyMIDIEvents(events, found->second[sender]);
     callChangeHandler();
 }
 
 void MIDIManager::notifySetupChanged(int32_t messageID)
 {
+    if (messageID == MIDINotificationID::IOError) {
+        inputOverflowed();
+        return;
+    }
     if (messageID < MIDINotificationID::SetupChanged || messageID > MIDINotificationID::PropertyChanged)
         return;
     _mainQueue.post([anchor = std::weak_ptr<Anchor>(_anchor)] {
@@ -209,30 +333,49 @@ void MIDIManager::notifySetupChanged(int32_t messageID)
     });
 }
 
-void MIDIManager::destinationSenderLeft(uint64_t connection)
+void MIDIManager::inputOverflowed()
+{
+    // Note offs may have been among the lost events, and nothing will send
+    // them again: every connection is emptied as if it had been deselected.
+    // The mark goes into each inbox, so records that arrived before the loss
+    // are dropped with it and those after it are kept.
+    std::lock_guard lock(_inboxMutex);
+    for (auto& [connection, inbox] : _inboxes) {
+        inbox.records.clear();
+        inbox.segments.clear();
+        inbox.overflowed = true;
+        postHandOffLocked(inbox, connection);
+    }
+}
+
+void MIDIManager::destinationSenderLeft(uint64_t sender)
 {
     // A program that sent to the destination has gone. Whatever notes it left
     // on would otherwise sound until a Stop or Reset that will never come, so
-    // its connection is emptied as if it had been deselected.
+    // its notes are emptied as if it had been deselected; other senders keep
+    // theirs. In order with its records, through the same inbox.
+    const uint64_t connection = _dawConnection.load();
     if (connection == 0)
         return;
-    _mainQueue.post([anchor = std::weak_ptr<Anchor>(_anchor), connection] {
-        const auto alive = anchor.lock();
-        if (!alive)
-            return;
-        MIDIManager& manager = *alive->manager;
-        const auto found = manager._channelsByConnection.find(connection);
-        if (found == manager._channelsByConnection.end())
-            return;
-        found->second.clear();
-        manager.callChangeHandler();
-    });
+    std::lock_guard lock(_inboxMutex);
+    const auto found = _inboxes.find(connection);
+    if (found == _inboxes.end())
+        return;
+    Inbox& inbox = found->second;
+    if (inbox.segments.size() >= inboxLimitBytes / 4) {
+        inbox.records.clear();
+        inbox.segments.clear();
+        inbox.overflowed = true;
+    } else {
+        inbox.segments.push_back({ sender, inbox.records.size(), true });
+    }
+    postHandOffLocked(inbox, connection);
 }
 
 void MIDIManager::clear()
 {
-    for (auto& [connection, channels] : _channelsByConnection)
-        channels.clear();
+    for (auto& [connection, senders] : _channelsByConnection)
+        senders.clear();
     _typingState.clear();
     callChangeHandler();
 }
@@ -272,12 +415,24 @@ void MIDIManager::shutdown()
     }
     _sourceConnections.clear();
     _channelsByConnection.clear();
+    std::lock_guard lock(_inboxMutex);
+    _inboxes.clear();
 }
 
-const OVMIDIChannelMap* MIDIManager::channelsForConnection(uint64_t connection) const
+const OVMIDIChannelMap* MIDIManager::channelsForConnection(uint64_t connection, uint64_t sender) const
+{
+    static const OVMIDIChannelMap none;
+    const auto found = _channelsByConnection.find(connection);
+    if (found == _channelsByConnection.end())
+        return nullptr;
+    const auto channels = found->second.find(sender);
+    return channels == found->second.end() ? &none : &channels->second;
+}
+
+std::size_t MIDIManager::senderCount(uint64_t connection) const
 {
     const auto found = _channelsByConnection.find(connection);
-    return found == _channelsByConnection.end() ? nullptr : &found->second;
+    return found == _channelsByConnection.end() ? 0 : found->second.size();
 }
 
 void MIDIManager::callChangeHandler() const

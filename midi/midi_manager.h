@@ -8,8 +8,15 @@
 // into one set of sounding notes and one pedal flag.
 //
 // Everything except the service's callbacks runs on the main thread. On the
-// service's thread the manager only decodes into a buffer of that call and
-// reads dawConnection (an atomic), then posts the buffer to the main queue.
+// service's thread the manager only reads dawConnection (an atomic) and
+// decodes into its connection's inbox: a record buffer that the main thread
+// swaps out whole. A connection has at most one hand-off waiting on the main
+// queue, so a flood of events queues one call per connection, and the
+// buffers keep their capacity, so steady input allocates nothing.
+//
+// All programs that send to the destination share its connection; inside it
+// the note state is kept per sender, so that one leaving takes only its own
+// notes.
 
 #include "midi/integer_settings.h"
 #include "midi/main_queue.h"
@@ -22,6 +29,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <span>
 #include <string>
@@ -87,12 +95,19 @@ public:
     // Selects devices()[index], or all devices for an index out of range.
     void connectIndex(int index);
 
-    // Service-thread half: decodes events and posts them to the main thread.
-    // Connection 0 drops them.
-    void enqueueEvents(const UMPEventList& events, uint64_t connection);
-    // Main-thread half: plays records into the connection's channel map and
-    // calls changeHandler; records for a connection that is gone are dropped.
-    void applyEvents(std::span<const uint8_t> events, uint64_t connection);
+    // Service-thread half: decodes events into the connection's inbox and,
+    // unless a hand-off for it is waiting already, posts one to the main
+    // thread. Connection 0, and a connection that is gone, drop them. sender
+    // tells the programs that send to the destination apart; 0 for sources.
+    void enqueueEvents(const UMPEventList& events, uint64_t connection, uint64_t sender = 0);
+    // Main-thread half: plays records into the channel map of the
+    // connection's sender and calls changeHandler; records for a connection
+    // that is gone are dropped.
+    void applyEvents(std::span<const uint8_t> events, uint64_t connection, uint64_t sender = 0);
+
+    // Beyond this many bytes of records waiting for the main thread, a
+    // connection's inbox is treated as overflowed (see inputOverflowed).
+    static constexpr std::size_t inboxLimitBytes = std::size_t { 1 } << 20;
 
     void clear();
     void noteOn(int note);
@@ -103,8 +118,13 @@ public:
     // and no event arrives afterwards. Also run by the destructor.
     void shutdown();
 
-    // The note state of one connection, or nullptr when it has none.
-    [[nodiscard]] const OVMIDIChannelMap* channelsForConnection(uint64_t connection) const;
+    // The note state of one sender of a connection (0: of a source), or
+    // nullptr when the connection does not exist. A sender without notes
+    // gives an empty map.
+    [[nodiscard]] const OVMIDIChannelMap* channelsForConnection(
+        uint64_t connection, uint64_t sender = 0) const;
+    // Senders with note state in a connection.
+    [[nodiscard]] std::size_t senderCount(uint64_t connection) const;
     [[nodiscard]] std::size_t connectionCount() const { return _channelsByConnection.size(); }
     [[nodiscard]] const OVMIDIChannelState& typingState() const { return _typingState; }
 
@@ -115,8 +135,37 @@ private:
         MIDIManager* manager;
     };
 
+    // Records waiting for the main thread, for one connection. A segment is
+    // a run of records of one sender, or a sender that left (no records).
+    struct Segment {
+        uint64_t sender = 0;
+        std::size_t end = 0;
+        bool left = false;
+    };
+    struct Inbox {
+        std::vector<uint8_t> records;
+        std::vector<Segment> segments;
+        // Events were lost before these records: the held state is unknown.
+        bool overflowed = false;
+        bool handOffPending = false;
+    };
+    // Sender -> channel map.
+    using SenderChannels = std::map<uint64_t, OVMIDIChannelMap>;
+
+    // The manager with that serial number, or nullptr once it is gone.
+    static MIDIManager* liveManager(uint64_t serial);
     void notifySetupChanged(int32_t messageID);
-    void destinationSenderLeft(uint64_t connection);
+    // Service thread: events were lost (the service's buffer overflowed);
+    // every connection is emptied, in order with the records around it.
+    void inputOverflowed();
+    void destinationSenderLeft(uint64_t sender);
+    // Service thread, with _inboxMutex held: posts the connection's hand-off
+    // unless one is waiting.
+    void postHandOffLocked(Inbox& inbox, uint64_t connection);
+    // Main thread: runs what the connection's inbox holds.
+    void drainInbox(uint64_t connection);
+    void addConnection(uint64_t connection);
+    void removeConnection(uint64_t connection);
     void callChangeHandler() const;
     uint64_t nextConnection() { return ++_nextConnection; }
 
@@ -124,6 +173,7 @@ private:
     MainQueue& _mainQueue;
     IntegerSettings& _settings;
     std::shared_ptr<Anchor> _anchor;
+    uint64_t _serial = 0;
 
     MIDIObjectRef _client = 0;
     MIDIObjectRef _port = 0;
@@ -131,7 +181,15 @@ private:
     MIDIObjectRef _selectedEndpoint = 0;
     uint64_t _nextConnection = 0;
     std::map<MIDIObjectRef, uint64_t> _sourceConnections;
-    std::map<uint64_t, OVMIDIChannelMap> _channelsByConnection;
+    std::map<uint64_t, SenderChannels> _channelsByConnection;
+    // One inbox per connection in _channelsByConnection, added and removed
+    // with it on the main thread; filled on the service's thread.
+    std::mutex _inboxMutex;
+    std::map<uint64_t, Inbox> _inboxes;
+    // Main thread: the buffers swapped out of an inbox, kept for their
+    // capacity.
+    std::vector<uint8_t> _drainRecords;
+    std::vector<Segment> _drainSegments;
     OVMIDIChannelState _typingState;
     std::function<void()> _changeHandler;
     std::function<void()> _devicesChangedHandler;

@@ -27,7 +27,8 @@ using MIDIStatus = int32_t;
 inline constexpr MIDIStatus midiNoError = 0;
 
 // Message IDs of the client's notification callback. 1-4 mean the set of
-// sources or their properties changed.
+// sources or their properties changed; IOError means the service lost
+// incoming events (its input buffer overflowed), so note offs may be missing.
 namespace MIDINotificationID {
     inline constexpr int32_t SetupChanged = 1;
     inline constexpr int32_t ObjectAdded = 2;
@@ -42,11 +43,13 @@ public:
     // Events from a connected source, with the reference value given to
     // portConnectSource for that source.
     using PortReadCallback = std::function<void(const UMPEventList& events, uint64_t sourceReference)>;
-    // Events sent to the virtual destination.
-    using DestinationReadCallback = std::function<void(const UMPEventList& events)>;
-    // A program that sent to the destination stopped doing so (it
-    // unsubscribed or quit), so the notes it left on are no longer held.
-    using DestinationSenderLeftCallback = std::function<void()>;
+    // Events sent to the virtual destination, with the identifier of the
+    // sender: every program (and every port of one) that sends to the
+    // destination has its own, never 0.
+    using DestinationReadCallback = std::function<void(const UMPEventList& events, uint64_t sender)>;
+    // A sender to the destination stopped sending (it unsubscribed, deleted
+    // its port or quit), so the notes it left on are no longer held.
+    using DestinationSenderLeftCallback = std::function<void(uint64_t sender)>;
 
     virtual ~MIDIPlatform() = default;
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <vector>
 
@@ -92,6 +93,70 @@ TEST(AlsaEventToUMP, EventsThatAreNotMIDIGiveNoWords)
         std::vector<uint32_t> words;
         EXPECT_FALSE(AlsaEventToUMP(event, words));
         EXPECT_TRUE(words.empty());
+    }
+}
+
+TEST(AlsaEventToUMP, ValuesOutsideTheMIDIRangesAreDroppedNotAliased)
+{
+    struct Row {
+        const char* what;
+        snd_seq_event_t event;
+    };
+    const std::vector<Row> rows = {
+        { "note 188", makeEvent([](auto& e) { snd_seq_ev_set_noteon(&e, 0, 188, 100); }) },
+        { "note off 200", makeEvent([](auto& e) { snd_seq_ev_set_noteoff(&e, 0, 200, 0); }) },
+        { "note on channel 20", makeEvent([](auto& e) { snd_seq_ev_set_noteon(&e, 20, 60, 100); }) },
+        { "pressure channel 16", makeEvent([](auto& e) { snd_seq_ev_set_keypress(&e, 16, 60, 1); }) },
+        { "controller 320", makeEvent([](auto& e) { snd_seq_ev_set_controller(&e, 0, 320, 127); }) },
+        { "controller on channel 255",
+            makeEvent([](auto& e) { snd_seq_ev_set_controller(&e, 255, 64, 127); }) },
+        { "14-bit controller 160", makeEvent([](auto& e) {
+             e.type = SND_SEQ_EVENT_CONTROL14;
+             e.data.control.param = 160;
+         }) },
+        { "registered parameter 20000", makeEvent([](auto& e) {
+             e.type = SND_SEQ_EVENT_REGPARAM;
+             e.data.control.param = 20000;
+         }) },
+        { "program change channel 17", makeEvent([](auto& e) { snd_seq_ev_set_pgmchange(&e, 17, 5); }) },
+        { "pitch bend INT_MAX", makeEvent([](auto& e) { snd_seq_ev_set_pitchbend(&e, 0, INT_MAX); }) },
+        { "pitch bend INT_MIN", makeEvent([](auto& e) { snd_seq_ev_set_pitchbend(&e, 0, INT_MIN); }) },
+        { "pitch bend 8192", makeEvent([](auto& e) { snd_seq_ev_set_pitchbend(&e, 0, 8192); }) },
+        { "pitch bend -8193", makeEvent([](auto& e) { snd_seq_ev_set_pitchbend(&e, 0, -8193); }) },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::vector<uint32_t> words;
+        EXPECT_FALSE(AlsaEventToUMP(row.event, words));
+        EXPECT_TRUE(words.empty());
+    }
+}
+
+TEST(AlsaEventToUMP, EdgesOfTheMIDIRangesAreKept)
+{
+    struct Row {
+        const char* what;
+        snd_seq_event_t event;
+        std::vector<uint32_t> words;
+    };
+    const std::vector<Row> rows = {
+        { "pitch bend highest", makeEvent([](auto& e) { snd_seq_ev_set_pitchbend(&e, 15, 8191); }),
+            { 0x20EF7F7F } },
+        { "note 127 on channel 15", makeEvent([](auto& e) { snd_seq_ev_set_noteon(&e, 15, 127, 1); }),
+            { 0x209F7F01 } },
+        // A velocity past 127 is a loud note, never a release by velocity 0.
+        { "note on velocity 128", makeEvent([](auto& e) { snd_seq_ev_set_noteon(&e, 0, 60, 128); }),
+            { 0x20903C7F } },
+        { "note off velocity 200", makeEvent([](auto& e) { snd_seq_ev_set_noteoff(&e, 0, 60, 200); }),
+            { 0x20803C7F } },
+        { "controller 127", makeEvent([](auto& e) { snd_seq_ev_set_controller(&e, 0, 127, 0); }),
+            { 0x20B07F00 } },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::vector<uint32_t> words;
+        EXPECT_TRUE(AlsaEventToUMP(row.event, words));
+        EXPECT_EQ(words, row.words);
     }
 }
 

@@ -388,8 +388,9 @@ TEST_F(MIDIManagerTest, RefreshFollowsTheSources)
     platform.addSource("Piano");
     MIDIManager& midi = start();
 
-    // Only the four setup messages schedule a refresh.
-    for (const int32_t id : { 0, 5, 7, 99 })
+    // Only the four setup messages schedule a refresh (7, lost input, is
+    // tested on its own).
+    for (const int32_t id : { 0, 5, 99 })
         platform.notify(id);
     EXPECT_EQ(queue.pending(), 0u);
 
@@ -449,6 +450,112 @@ TEST_F(MIDIManagerTest, ADAWThatLeavesTakesItsNotesWithIt)
     queue.drain();
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(midi.activeNotes(), (std::set<int> { 48 }));
+}
+
+TEST_F(MIDIManagerTest, LostInputEmptiesEveryConnectionAndKeepsWhatCameAfter)
+{
+    const MIDIObjectRef piano = platform.addSource("Piano");
+    const MIDIObjectRef pads = platform.addSource("Pads");
+    MIDIManager& midi = start();
+    platform.send(piano, { pedalWord(0, true), noteOnWord(0, 60) });
+    platform.send(pads, { noteOnWord(2, 64) });
+    platform.sendToDestination({ noteOnWord(0, 67), pedalWord(1, true) });
+    midi.noteOn(72);
+    queue.drain();
+    ASSERT_EQ(midi.activeNotes(), (std::set<int> { 60, 64, 67, 72 }));
+
+    // Waiting records from before the loss go with it; those after it count.
+    platform.send(piano, { noteOnWord(0, 50) });
+    platform.notify(MIDINotificationID::IOError);
+    platform.send(piano, { noteOnWord(0, 52) });
+    changes = 0;
+    queue.drain();
+    EXPECT_EQ(midi.activeNotes(), (std::set<int> { 52, 72 })); // the typed note is not MIDI input
+    EXPECT_FALSE(midi.sustain());
+    EXPECT_GE(changes, 1);
+    EXPECT_TRUE(platform.isConnected(piano));
+    EXPECT_TRUE(platform.isConnected(pads));
+    platform.sendToDestination({ noteOnWord(0, 55) });
+    queue.drain();
+    EXPECT_EQ(midi.activeNotes(), (std::set<int> { 52, 55, 72 }));
+}
+
+TEST_F(MIDIManagerTest, AFloodPostsOneHandOffPerConnectionUntilItIsDrained)
+{
+    const MIDIObjectRef piano = platform.addSource("Piano");
+    const MIDIObjectRef pads = platform.addSource("Pads");
+    MIDIManager& midi = start();
+    constexpr int packets = 5000;
+    for (int i = 0; i < packets; ++i) {
+        platform.send(piano, { noteOnWord(0, 40 + i % 20) });
+        platform.send(pads, { noteOffWord(0, 40 + i % 20) });
+        platform.sendToDestination({ noteOnWord(0, 80 + i % 2) }, 1 + static_cast<uint64_t>(i % 3));
+        ASSERT_LE(queue.pending(), 3u) << "after packet " << i;
+    }
+    EXPECT_EQ(queue.pending(), 3u);
+    changes = 0;
+    EXPECT_EQ(queue.drain(), 3u);
+    EXPECT_EQ(changes, 3);
+    std::set<int> expected { 80, 81 };
+    for (int note = 40; note < 60; ++note)
+        expected.insert(note);
+    EXPECT_EQ(midi.activeNotes(), expected);
+    EXPECT_EQ(midi.senderCount(midi.dawConnection()), 3u);
+
+    // Drained, the next packet posts again.
+    platform.send(piano, { noteOffWord(0, 40) });
+    EXPECT_EQ(queue.pending(), 1u);
+    queue.drain();
+    EXPECT_FALSE(midi.activeNotes().contains(40));
+}
+
+TEST_F(MIDIManagerTest, AConnectionFarBehindStartsAfreshInsteadOfGrowing)
+{
+    const MIDIObjectRef piano = platform.addSource("Piano");
+    MIDIManager& midi = start();
+    platform.send(piano, { noteOnWord(0, 30) });
+    queue.drain();
+    // More records than an inbox holds, with the main thread not running.
+    const std::size_t pairs = MIDIManager::inboxLimitBytes / 8 + 10;
+    for (std::size_t i = 0; i < pairs; ++i)
+        platform.send(piano, { noteOnWord(0, 41), noteOffWord(0, 41) });
+    platform.send(piano, { noteOnWord(0, 42) });
+    EXPECT_EQ(queue.pending(), 1u);
+    queue.drain();
+    EXPECT_EQ(midi.activeNotes(), (std::set<int> { 42 }));
+}
+
+TEST_F(MIDIManagerTest, EachSenderToTheDestinationKeepsItsOwnNotes)
+{
+    platform.addSource("Piano");
+    MIDIManager& midi = start();
+    constexpr uint64_t first = 11;
+    constexpr uint64_t second = 12;
+    platform.sendToDestination({ noteOnWord(0, 60), noteOnWord(0, 64) }, first);
+    platform.sendToDestination({ pedalWord(0, true), noteOnWord(0, 64), noteOnWord(0, 67) }, second);
+    queue.drain();
+    ASSERT_EQ(midi.activeNotes(), (std::set<int> { 60, 64, 67 }));
+
+    // The first leaves: its notes go, the second's (64 too) stay.
+    platform.destinationSenderLeaves(first);
+    queue.drain();
+    EXPECT_EQ(midi.activeNotes(), (std::set<int> { 64, 67 }));
+    EXPECT_TRUE(midi.sustain());
+    EXPECT_EQ(midi.senderCount(midi.dawConnection()), 1u);
+
+    // A leave lands in order with the records around it: a sender that
+    // comes back under the same identifier before the main thread runs
+    // keeps what it sent afterwards.
+    platform.sendToDestination({ noteOnWord(0, 48) }, first);
+    platform.destinationSenderLeaves(first);
+    platform.sendToDestination({ noteOnWord(0, 50) }, first);
+    queue.drain();
+    EXPECT_EQ(midi.activeNotes(), (std::set<int> { 50, 64, 67 }));
+
+    platform.destinationSenderLeaves(second);
+    queue.drain();
+    EXPECT_EQ(midi.activeNotes(), (std::set<int> { 50 }));
+    EXPECT_FALSE(midi.sustain());
 }
 
 TEST_F(MIDIManagerTest, ShutdownDisposesOnceAndSilencesEverything)

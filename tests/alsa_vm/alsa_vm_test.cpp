@@ -9,6 +9,7 @@
 #include <alsa/asoundlib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -98,6 +99,17 @@ public:
         send(
             port, [&](auto& e) { snd_seq_ev_set_controller(&e, channel, 64, down ? 127 : 0); }, destClient,
             destPort);
+    }
+    // A SysEx message of the given length, F0 ... F7.
+    void sysex(int port, std::size_t length, int destClient = -1, int destPort = 0)
+    {
+        std::vector<uint8_t> bytes(std::max<std::size_t>(length, 2), 0x11);
+        bytes.front() = 0xF0;
+        bytes.back() = 0xF7;
+        send(
+            port,
+            [&](auto& e) { snd_seq_ev_set_sysex(&e, static_cast<unsigned>(bytes.size()), bytes.data()); },
+            destClient, destPort);
     }
     void system(int port, snd_seq_event_type_t type, int destClient = -1, int destPort = 0)
     {
@@ -354,7 +366,181 @@ TEST_F(SequencerTest, ADAWThatLeavesLeavesNoNotes)
         quitting.noteOn(port, 0, 59);
         ASSERT_TRUE(waitForNotes({ 57, 59 }));
     }
+    // Its notes go; the other DAW, still sending, keeps its own.
+    EXPECT_TRUE(waitForNotes({ 57 }));
+    daw.noteOff(out, 3, 57, platform.clientNumber(), destination);
     EXPECT_TRUE(waitForNotes({}));
+}
+
+TEST_F(SequencerTest, ADirectSenderThatDeletesItsPortLeavesNoNotes)
+{
+    startManager();
+    const int destination = destinationPort();
+    ASSERT_GE(destination, 0);
+    Player direct("Direct DAW");
+    const int out = direct.addSender();
+    direct.pedal(out, 0, true, platform.clientNumber(), destination);
+    direct.noteOn(out, 0, 60, 100, platform.clientNumber(), destination);
+    direct.noteOn(out, 2, 64, 100, platform.clientNumber(), destination);
+    ASSERT_TRUE(waitForNotes({ 60, 64 }));
+    direct.removePort(out); // the program goes on running
+    EXPECT_TRUE(waitForNotes({}));
+    EXPECT_FALSE(manager->sustain());
+
+    // A new port of the same program is heard as before.
+    const int again = direct.addSender();
+    direct.noteOn(again, 0, 62, 100, platform.clientNumber(), destination);
+    EXPECT_TRUE(waitForNotes({ 62 }));
+}
+
+TEST_F(SequencerTest, ASenderThatLeavesTheDestinationTakesOnlyItsOwnNotes)
+{
+    startManager();
+    const int destination = destinationPort();
+    ASSERT_GE(destination, 0);
+    const int us = platform.clientNumber();
+    const int held = daw.addSender();
+    daw.pedal(held, 0, true, us, destination);
+    daw.noteOn(held, 0, 64, 100, us, destination);
+    daw.noteOn(held, 0, 67, 100, us, destination);
+    {
+        // The same note on the same channel from both: the one that stays
+        // keeps it sounding.
+        auto other = std::make_unique<Player>("Other DAW");
+        const int out = other->addSender();
+        other->noteOn(out, 0, 60, 100, us, destination);
+        other->noteOn(out, 0, 64, 100, us, destination);
+        ASSERT_TRUE(waitForNotes({ 60, 64, 67 }));
+        other.reset(); // it quits
+    }
+    EXPECT_TRUE(waitForNotes({ 64, 67 }));
+    settle();
+    EXPECT_EQ(manager->activeNotes(), (std::set<int> { 64, 67 }));
+    EXPECT_TRUE(manager->sustain());
+
+    // A subscribed sender that unsubscribes, beside a direct one.
+    Player subscribed("Subscribed DAW");
+    const int port = subscribed.addSender();
+    subscribed.subscribeTo(port, us, destination);
+    subscribed.noteOn(port, 5, 48);
+    ASSERT_TRUE(waitForNotes({ 48, 64, 67 }));
+    subscribed.unsubscribeFrom(port, us, destination);
+    EXPECT_TRUE(waitForNotes({ 64, 67 }));
+
+    // Two ports of one program are two senders.
+    const int second = daw.addSender();
+    daw.noteOn(second, 1, 50, 100, us, destination);
+    ASSERT_TRUE(waitForNotes({ 50, 64, 67 }));
+    daw.removePort(second);
+    EXPECT_TRUE(waitForNotes({ 64, 67 }));
+    daw.removePort(held);
+    EXPECT_TRUE(waitForNotes({}));
+    EXPECT_FALSE(manager->sustain());
+}
+
+TEST_F(SequencerTest, LostInputLeavesNothingSounding)
+{
+    const int flood = keys.addSource("Flood");
+    startManager();
+    const int destination = destinationPort();
+    ASSERT_GE(destination, 0);
+    const int out = daw.addSender();
+    std::set<int> all;
+    for (int note = 0; note < 127; ++note) {
+        keys.noteOn(flood, 0, note);
+        all.insert(note);
+    }
+    daw.pedal(out, 0, true, platform.clientNumber(), destination);
+    daw.noteOn(out, 1, 60, 100, platform.clientNumber(), destination);
+    ASSERT_TRUE(waitFor([&] { return manager->activeNotes() == all && manager->sustain(); }));
+
+    // Large SysEx messages fill the sequencer's input pool faster than the
+    // receive thread reads them; the note offs behind them are lost.
+    for (int note = 0; note < 127; ++note) {
+        for (int i = 0; i < 3; ++i)
+            keys.sysex(flood, 20000);
+        keys.noteOff(flood, 0, note);
+    }
+    for (int i = 0; i < 20; ++i)
+        daw.sysex(out, 20000, platform.clientNumber(), destination);
+    EXPECT_TRUE(waitFor([&] { return manager->activeNotes().empty() && !manager->sustain(); }, 20s))
+        << manager->activeNotes().size() << " notes still sounding";
+    EXPECT_NE(platform.lastError().find("events were lost"), std::string::npos)
+        << "the flood did not overflow the input: " << platform.lastError();
+
+    // Input goes on as before, and nothing else sounds, once the flood is
+    // through (until then a note on may be lost as well).
+    bool heard = false;
+    for (int attempt = 0; attempt < 20 && !heard; ++attempt) {
+        keys.noteOn(flood, 0, 70);
+        daw.noteOn(out, 1, 72, 100, platform.clientNumber(), destination);
+        heard = waitFor([&] { return manager->activeNotes() == std::set<int> { 70, 72 }; }, 500ms);
+    }
+    EXPECT_TRUE(heard) << testing::PrintToString(manager->activeNotes());
+}
+
+TEST_F(SequencerTest, ABurstOfEventsLeavesNothingSounding)
+{
+    const int burst = keys.addSource("Burst");
+    startManager();
+    // Notes struck and released as fast as the sequencer takes them; the
+    // last of each pair is the release, whether or not the input overflowed.
+    for (int i = 0; i < 100000; ++i) {
+        keys.noteOn(burst, i % 15, i % 127);
+        keys.noteOff(burst, i % 15, i % 127);
+    }
+    bool silent = false;
+    for (int attempt = 0; attempt < 20 && !silent; ++attempt) {
+        keys.noteOn(burst, 0, 70);
+        keys.noteOff(burst, 0, 70);
+        keys.noteOn(burst, 0, 71);
+        silent = waitFor([&] { return manager->activeNotes() == std::set<int> { 71 }; }, 500ms);
+        keys.noteOff(burst, 0, 71);
+    }
+    EXPECT_TRUE(silent) << testing::PrintToString(manager->activeNotes());
+    EXPECT_TRUE(waitForNotes({}));
+}
+
+TEST_F(SequencerTest, ANoteWithADurationSoundsForThatLong)
+{
+    // The sequencer plays a note with a duration from the sender's queue as
+    // a note on and, the duration later, a note off; sent directly it is
+    // refused. Either way no note with a duration reaches us, and nothing
+    // sticks.
+    const int piano = keys.addSource("Piano");
+    startManager();
+    const int destination = destinationPort();
+    ASSERT_GE(destination, 0);
+    snd_seq_t* seq = nullptr;
+    ASSERT_GE(snd_seq_open(&seq, "default", SND_SEQ_OPEN_OUTPUT, 0), 0);
+    const int seqQueue = snd_seq_alloc_queue(seq);
+    ASSERT_GE(seqQueue, 0);
+    snd_seq_start_queue(seq, seqQueue, nullptr);
+    snd_seq_drain_output(seq);
+    const int out = snd_seq_create_simple_port(seq, "Sequencer", SND_SEQ_PORT_CAP_READ, 0);
+    const auto play = [&](bool direct, unsigned milliseconds) {
+        snd_seq_event_t event;
+        snd_seq_ev_clear(&event);
+        snd_seq_ev_set_note(&event, 0, 60, 100, milliseconds);
+        snd_seq_ev_set_source(&event, out);
+        snd_seq_ev_set_dest(&event, platform.clientNumber(), destination);
+        if (direct) {
+            snd_seq_ev_set_direct(&event);
+        } else {
+            const snd_seq_real_time_t now { 0, 0 };
+            snd_seq_ev_schedule_real(&event, seqQueue, 1, &now);
+        }
+        return snd_seq_event_output_direct(seq, &event);
+    };
+    EXPECT_LT(play(true, 300), 0);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_GE(play(false, 400), 0);
+    ASSERT_TRUE(waitForNotes({ 60 }));
+    EXPECT_TRUE(waitForNotes({}));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 350ms);
+    keys.noteOn(piano, 0, 48);
+    EXPECT_TRUE(waitForNotes({ 48 }));
+    snd_seq_close(seq);
 }
 
 TEST_F(SequencerTest, TwoSourcesWithTheSameName)
@@ -537,6 +723,9 @@ TEST_F(SequencerTest, ListenPrintsTheChordOfWhatIsPlayed)
 
     keys.noteOn(organ, 0, 50);
     keys.noteOn(piano, 0, 57);
+    // Events that arrive together may show as one change; the first line
+    // alone is waited for.
+    ASSERT_TRUE(listen.waitForLine("{\"notes\":[57],")) << testing::PrintToString(listen.lines);
     keys.noteOn(piano, 0, 60);
     keys.noteOn(piano, 0, 64);
     ASSERT_TRUE(listen.waitForLine("{\"notes\":[57,60,64],\"sustain\":false,\"chord\":{\"symbol\":\"Am\""))
@@ -610,11 +799,13 @@ TEST_F(SequencerTest, ListenShowsAClientThatQuitsMidChordAsOneChange)
     band->noteOn(bass, 0, 48);
     band->noteOn(pads, 1, 64);
     band->noteOn(pads, 1, 67);
+    // Notes that arrive together may show as one change or as several.
     ASSERT_TRUE(listen.waitForLine("{\"notes\":[48,64,67],"));
+    const std::size_t before = listen.lines.size();
     band.reset(); // both ports and the client go at once
     ASSERT_TRUE(listen.waitForLine("{\"notes\":[],\"sustain\":false,\"chord\":null}"))
         << testing::PrintToString(listen.lines);
-    EXPECT_EQ(listen.lines.size(), 4u) << testing::PrintToString(listen.lines);
+    EXPECT_EQ(listen.lines.size(), before + 1) << testing::PrintToString(listen.lines);
     EXPECT_EQ(listen.interrupt(), 0);
 }
 

@@ -84,6 +84,9 @@ std::vector<std::size_t> HistoryWindow::selectedRows() const
         if (_list->topLevelItem(i)->isSelected())
             rows.push_back(static_cast<std::size_t>(i));
     }
+    // Nothing selected: the row the keyboard is on.
+    if (rows.empty() && _list->currentItem())
+        rows.push_back(static_cast<std::size_t>(_list->indexOfTopLevelItem(_list->currentItem())));
     return rows;
 }
 

@@ -25,7 +25,7 @@ public:
     // Shows the rows; `positions` says whether the first column holds bar
     // and beat ("Position") or the time ("Time").
     void setRows(const std::vector<HistoryRow>& rows, bool positions, const QString& fileName);
-    // The selected rows, top to bottom.
+    // The selected rows, top to bottom; without a selection the current row.
     [[nodiscard]] std::vector<std::size_t> selectedRows() const;
     // Selects and shows the row without announcing it.
     void showRow(std::size_t row);

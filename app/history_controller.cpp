@@ -75,7 +75,12 @@ HistoryController::HistoryController(AppState& state, const NoteSource* live, Di
     _state.observe(AppField::Language, [this] { retitle(); });
 }
 
-HistoryController::~HistoryController() { delete _window; }
+HistoryController::~HistoryController()
+{
+    // The menu that hears of the window may be gone with the main window.
+    _shownHandler = nullptr;
+    delete _window;
+}
 
 uint64_t HistoryController::now() const { return _clock(); }
 

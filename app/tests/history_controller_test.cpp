@@ -161,6 +161,8 @@ namespace {
         EXPECT_EQ(window->windowTitle(), QStringLiteral("和弦记录"));
         EXPECT_EQ(window->clearButton()->text(), QStringLiteral("清除记录"));
         EXPECT_EQ(app.mainMenu().chordHistoryAction()->text(), QStringLiteral("隐藏和弦记录"));
+        EXPECT_EQ(app.mainMenu().copyChordAndNotesAction()->text(), QStringLiteral("复制和弦与音符"));
+        EXPECT_EQ(app.mainMenu().openMidiFileAction()->text(), QStringLiteral("打开 MIDI 文件…"));
 
         window->clearButton()->click();
         EXPECT_EQ(window->list()->topLevelItemCount(), 0);

@@ -79,7 +79,6 @@ def main():
                 time.sleep(0.5)
                 x.run("xdotool", "windowactivate", "--sync", history)
                 x.run("xdotool", "key", "--clearmodifiers", "Home", "ctrl+c")
-                time.sleep(1.0)
                 wait_for(lambda: copied().endswith("\tCmaj\tC E G") or None, "the history row copied")
             x.quit()
 

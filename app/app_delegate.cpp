@@ -18,6 +18,8 @@ AppDelegate::AppDelegate(AppEnvironment environment)
     : _environment(std::move(environment))
     , _settings(_environment.settings ? std::move(_environment.settings) : std::make_unique<AppSettings>())
     , _dialogs(_environment.dialogs ? std::move(_environment.dialogs) : std::make_unique<DialogRunner>())
+    , _fileDialogs(
+          _environment.fileDialogs ? std::move(_environment.fileDialogs) : std::make_unique<FileDialogs>())
     , _storedState(_state, *_settings)
 {
 }
@@ -57,6 +59,10 @@ void AppDelegate::applicationDidFinishLaunching()
     // The MIDI manager; creating it connects every input.
     if (_environment.makeMidi)
         _midi = _environment.makeMidi(*_settings);
+    // The history, and the notes the display shows: a MIDI file's chosen
+    // chord until live notes arrive.
+    _history = std::make_unique<HistoryController>(_state, _midi.get(), *_dialogs, *_fileDialogs,
+        _environment.historyClock, _environment.playbackSpeed, weakly(&AppDelegate::updateUI));
 
     // The pieces around the state.
     _header = std::make_unique<HeaderBar>(_state, _midi.get(),
@@ -79,6 +85,15 @@ void AppDelegate::applicationDidFinishLaunching()
     _window->setAttribute(Qt::WA_DeleteOnClose, false);
     _mainMenu = std::make_unique<MainMenu>(
         *_window, [this] { _panel->toggleScreenKeyboard(); }, [this] { clear(); });
+    _mainMenu->addHistoryCommands({
+        .openMidiFile = [this] { _history->chooseFile(_window); },
+        .copyChord = [this] { _history->copyChord(ChordCopyDetail::Symbol); },
+        .copyChordAndNotes = [this] { _history->copyChord(ChordCopyDetail::SymbolAndNotes); },
+        .toggleChordHistory = [this] { _history->toggleWindow(); },
+    });
+    _history->setShownHandler([this](bool shown) { _mainMenu->setChordHistoryShown(shown); });
+    _history->setDialogParent(_window);
+    _history->acceptDropsOn(_window);
 
     // Root view.
     auto* root = new RootView;
@@ -92,7 +107,7 @@ void AppDelegate::applicationDidFinishLaunching()
     _updates->attach(_header->updateButton(), _window);
 
     // Canvas, below every header control.
-    _canvas = makeCanvas(_midi.get(), root, [self] {
+    _canvas = makeCanvas(_history.get(), root, [self] {
         if (self)
             self->_panel->toggleScreenKeyboard();
     });
@@ -112,7 +127,12 @@ void AppDelegate::applicationDidFinishLaunching()
 
     // MIDI callbacks, holding the controller weakly.
     if (_midi) {
-        _midi->setChangeHandler(weakly(&AppDelegate::updateUI));
+        _midi->setChangeHandler([self] {
+            if (!self)
+                return;
+            self->_history->liveNotesChanged();
+            self->updateUI();
+        });
         _midi->setDevicesChangedHandler([self] {
             if (self)
                 self->_header->rebuildMenu();
@@ -181,6 +201,8 @@ void AppDelegate::layoutMainInterface()
     if (_modes)
         _modes->layoutMainInterface();
 }
+
+bool AppDelegate::openMidiFile(const QString& path) { return _history && _history->openFile(path); }
 
 void AppDelegate::clear()
 {

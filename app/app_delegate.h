@@ -4,6 +4,7 @@
 #include "app/app_settings.h"
 #include "app/app_state_settings.h"
 #include "app/canvas_port.h"
+#include "app/history_controller.h"
 #include "app/main_window.h"
 #include "app/update_controller.h"
 #include "presentation/app_state.h"
@@ -30,6 +31,9 @@ struct AppEnvironment {
     std::unique_ptr<AppSettings> settings; // the user's settings when absent
     std::unique_ptr<DialogRunner> dialogs; // real modal dialogs when absent
     int silentCheckDelayMs = 2500;
+    std::unique_ptr<FileDialogs> fileDialogs; // real file choosers when absent
+    HistoryClock historyClock; // a monotonic clock when empty
+    double playbackSpeed = 1.0; // 1 plays a MIDI file in real time
 };
 
 // The application's controller: starts and stops the application and wires
@@ -55,6 +59,8 @@ public:
     void toggleLanguage();
     void applyLanguage();
     void layoutMainInterface();
+    // Opens the MIDI file into the chord history; a broken one shows why.
+    bool openMidiFile(const QString& path);
     // After every action: the focus goes back to the typing view when the
     // panel is open, else to the canvas.
     void restoreInputFocus();
@@ -65,6 +71,7 @@ public:
     [[nodiscard]] WindowModes& windowModes() const { return *_modes; }
     [[nodiscard]] KeyboardPanel& keyboardPanel() const { return *_panel; }
     [[nodiscard]] UpdateController& updates() const { return *_updates; }
+    [[nodiscard]] HistoryController& history() const { return *_history; }
     [[nodiscard]] MainWindow* window() const { return _window; }
     [[nodiscard]] CanvasPort* canvas() const { return _canvas.get(); }
     [[nodiscard]] MidiControl* midi() const { return _midi.get(); }
@@ -78,6 +85,7 @@ private:
     AppEnvironment _environment;
     std::unique_ptr<AppSettings> _settings;
     std::unique_ptr<DialogRunner> _dialogs;
+    std::unique_ptr<FileDialogs> _fileDialogs;
     AppState _state;
     AppStateSettings _storedState;
 
@@ -87,6 +95,7 @@ private:
     std::unique_ptr<KeyboardPanel> _panel;
     std::unique_ptr<WindowModes> _modes;
     std::unique_ptr<MainMenu> _mainMenu;
+    std::unique_ptr<HistoryController> _history;
     QPointer<MainWindow> _window;
     std::unique_ptr<CanvasPort> _canvas;
     bool _terminating = false;

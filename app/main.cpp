@@ -1,6 +1,7 @@
 // The program's entry: "--self-test" runs the built-in checks without any
 // window; "--help" and "--version" print and end, also without a display;
-// an unknown option is a usage error; anything else starts the application.
+// an unknown option is a usage error; anything else starts the application,
+// opening a MIDI file named on the command line.
 
 #include "app/app_delegate.h"
 #ifdef ORVANE_HAVE_SELFTEST
@@ -10,8 +11,10 @@
 #include "update/update_settings.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPalette>
 #include <QStyleFactory>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -25,8 +28,9 @@
 namespace {
 
 constexpr std::string_view usage
-    = "usage: orvane [--self-test | --help | --version]\n"
+    = "usage: orvane [--self-test | --help | --version | FILE.mid]\n"
       "Shows the chord being played on MIDI input, with its name, notation and keyboard.\n"
+      "  FILE.mid     open a Standard MIDI File's chords in the chord history\n"
       "  --self-test  run the built-in checks without a window; exit status 0 or 1\n"
       "  --help       show this text\n"
       "  --version    show the name and version\n"
@@ -106,6 +110,21 @@ std::optional<int> commandLineAnswer(int argc, char** argv)
     return std::nullopt;
 }
 
+// The first argument that names a MIDI file: one ending in .mid or .midi,
+// or any existing file. Qt's own options are already taken out.
+QString midiFileArgument(const QStringList& arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument.startsWith(QLatin1Char('-')))
+            continue;
+        if (argument.endsWith(QLatin1String(".mid"), Qt::CaseInsensitive)
+            || argument.endsWith(QLatin1String(".midi"), Qt::CaseInsensitive) || QFileInfo(argument).isFile())
+            return argument;
+    }
+    return {};
+}
+
 void applyDarkAppearance(QApplication& application)
 {
     application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -167,6 +186,9 @@ int main(int argc, char** argv)
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,
         [&delegate] { delegate.applicationWillTerminate(); });
     delegate.applicationDidFinishLaunching();
+    // Once the event loop runs, so an error dialog has its window.
+    if (const QString file = midiFileArgument(QCoreApplication::arguments()); !file.isEmpty())
+        QTimer::singleShot(0, &delegate, [&delegate, file] { delegate.openMidiFile(file); });
     application.exec();
     return 0;
 }

@@ -46,6 +46,56 @@ void MainMenu::retitle(Language language)
         else if (item == _quitAction)
             item->setText(appTr(language, QStringLiteral("Quit Orvane")));
     }
+    _language = language;
+    retitleHistoryCommands();
+}
+
+void MainMenu::addHistoryCommands(HistoryCommands commands)
+{
+    const auto add = [this](QMenu* menu, QKeySequence shortcut, Qt::ShortcutContext context,
+                         std::function<void()> command) {
+        QAction* action = menu->addAction(QString());
+        action->setShortcut(shortcut);
+        action->setShortcutContext(context);
+        connect(action, &QAction::triggered, this, std::move(command));
+        _window.addAction(action);
+        return action;
+    };
+    QMenuBar* bar = _window.menuBar();
+    _fileMenu = bar->addMenu(QString());
+    _openMidiFileAction = add(_fileMenu, QKeySequence(Qt::CTRL | Qt::Key_O), Qt::ApplicationShortcut,
+        std::move(commands.openMidiFile));
+    // Copying belongs to the main window: in the history window Ctrl+C
+    // copies the chosen rows.
+    _editMenu = bar->addMenu(QString());
+    _copyChordAction = add(
+        _editMenu, QKeySequence(Qt::CTRL | Qt::Key_C), Qt::WindowShortcut, std::move(commands.copyChord));
+    _copyChordAndNotesAction = add(_editMenu, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
+        Qt::WindowShortcut, std::move(commands.copyChordAndNotes));
+    _viewMenu = bar->addMenu(QString());
+    _chordHistoryAction = add(_viewMenu, QKeySequence(Qt::CTRL | Qt::Key_H), Qt::ApplicationShortcut,
+        std::move(commands.toggleChordHistory));
+    retitleHistoryCommands();
+}
+
+void MainMenu::setChordHistoryShown(bool shown)
+{
+    _chordHistoryShown = shown;
+    retitleHistoryCommands();
+}
+
+void MainMenu::retitleHistoryCommands()
+{
+    if (!_fileMenu)
+        return;
+    _fileMenu->setTitle(appTr(_language, QStringLiteral("File")));
+    _openMidiFileAction->setText(appTr(_language, QStringLiteral("Open MIDI File…")));
+    _editMenu->setTitle(appTr(_language, QStringLiteral("Edit")));
+    _copyChordAction->setText(appTr(_language, QStringLiteral("Copy Chord")));
+    _copyChordAndNotesAction->setText(appTr(_language, QStringLiteral("Copy Chord and Notes")));
+    _viewMenu->setTitle(appTr(_language, QStringLiteral("View")));
+    _chordHistoryAction->setText(appTr(_language,
+        _chordHistoryShown ? QStringLiteral("Hide Chord History") : QStringLiteral("Show Chord History")));
 }
 
 } // namespace orvane

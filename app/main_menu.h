@@ -8,18 +8,35 @@
 
 class QAction;
 class QMainWindow;
+class QMenu;
 
 namespace orvane {
+
+// What the history commands do.
+struct HistoryCommands {
+    std::function<void()> openMidiFile;
+    std::function<void()> copyChord;
+    std::function<void()> copyChordAndNotes;
+    std::function<void()> toggleChordHistory;
+};
 
 // The application menu "Orvane" of the main window: "Toggle Screen
 // Keyboard" (Ctrl+K), "Clear MIDI Notes" (Ctrl+Shift+K), a separator and
 // "Quit Orvane" (Ctrl+Q). The shortcuts work in every window of the
-// application, also while the strip hides the menu bar.
+// application, also while the strip hides the menu bar. After it, the
+// history commands: File ▸ "Open MIDI File…" (Ctrl+O), Edit ▸ "Copy Chord"
+// (Ctrl+C) and "Copy Chord and Notes" (Ctrl+Shift+C), which work in the
+// main window, and View ▸ "Show Chord History" (Ctrl+H).
 class MainMenu : public QObject {
     Q_OBJECT
 public:
     // Built with English titles; retitle() gives them the interface language.
     MainMenu(QMainWindow& window, std::function<void()> toggleScreenKeyboard, std::function<void()> clear);
+
+    // Adds the File, Edit and View menus after the application menu.
+    void addHistoryCommands(HistoryCommands commands);
+    // "Show Chord History" or "Hide Chord History" from now on.
+    void setChordHistoryShown(bool shown);
 
     // The items' titles in the language; items are known by what they do,
     // never by their title.
@@ -28,12 +45,27 @@ public:
     [[nodiscard]] QAction* toggleKeyboardAction() const { return _toggleKeyboardAction; }
     [[nodiscard]] QAction* clearAction() const { return _clearAction; }
     [[nodiscard]] QAction* quitAction() const { return _quitAction; }
+    [[nodiscard]] QAction* openMidiFileAction() const { return _openMidiFileAction; }
+    [[nodiscard]] QAction* copyChordAction() const { return _copyChordAction; }
+    [[nodiscard]] QAction* copyChordAndNotesAction() const { return _copyChordAndNotesAction; }
+    [[nodiscard]] QAction* chordHistoryAction() const { return _chordHistoryAction; }
 
 private:
+    void retitleHistoryCommands();
+
     QMainWindow& _window;
     QAction* _toggleKeyboardAction = nullptr;
     QAction* _clearAction = nullptr;
     QAction* _quitAction = nullptr;
+    QMenu* _fileMenu = nullptr;
+    QMenu* _editMenu = nullptr;
+    QMenu* _viewMenu = nullptr;
+    QAction* _openMidiFileAction = nullptr;
+    QAction* _copyChordAction = nullptr;
+    QAction* _copyChordAndNotesAction = nullptr;
+    QAction* _chordHistoryAction = nullptr;
+    Language _language = Language::English;
+    bool _chordHistoryShown = false;
 };
 
 } // namespace orvane

@@ -235,7 +235,7 @@ namespace {
         harness.launch();
         AppDelegate& app = harness.app();
         const QList<QAction*> top = app.window()->menuBar()->actions();
-        ASSERT_EQ(top.size(), 1);
+        ASSERT_EQ(top.size(), 4); // then File, Edit and View
         EXPECT_EQ(top[0]->text(), QStringLiteral("Orvane"));
         const QList<QAction*> items = top[0]->menu()->actions();
         ASSERT_EQ(items.size(), 4);

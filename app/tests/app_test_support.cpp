@@ -103,6 +103,18 @@ bool RecordingDialogs::openURL(const QUrl& url)
     return _log->openSucceeds;
 }
 
+QString ChosenFiles::openFileName(QWidget*, const QString&, const QString&)
+{
+    ++_choices->asked;
+    return _choices->open;
+}
+
+QString ChosenFiles::saveFileName(QWidget*, const QString&, const QString&)
+{
+    ++_choices->asked;
+    return _choices->save;
+}
+
 AppHarness::AppHarness() { application(); }
 
 AppHarness::~AppHarness()
@@ -136,6 +148,9 @@ void AppHarness::launch(const std::function<void(MemoryMIDIPlatform&)>& prepare)
     };
     environment.settings = std::make_unique<AppSettings>(settingsPath());
     environment.dialogs = std::make_unique<RecordingDialogs>(_dialogs);
+    environment.fileDialogs = std::make_unique<ChosenFiles>(_files);
+    environment.historyClock = [this] { return clockMilliseconds; };
+    environment.playbackSpeed = playbackSpeed;
     // The silent check is started by the tests that want it.
     environment.silentCheckDelayMs = 60 * 60 * 1000;
     _app = std::make_unique<AppDelegate>(std::move(environment));

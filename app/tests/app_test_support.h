@@ -76,6 +76,27 @@ private:
     std::shared_ptr<DialogLog> _log;
 };
 
+// The file choosers' answers: the file to open and the file to save to;
+// empty answers as a cancelled chooser.
+struct FileChoices {
+    QString open;
+    QString save;
+    int asked = 0;
+};
+
+class ChosenFiles final : public FileDialogs {
+public:
+    explicit ChosenFiles(std::shared_ptr<FileChoices> choices)
+        : _choices(std::move(choices))
+    {
+    }
+    QString openFileName(QWidget* parent, const QString& title, const QString& filter) override;
+    QString saveFileName(QWidget* parent, const QString& title, const QString& filter) override;
+
+private:
+    std::shared_ptr<FileChoices> _choices;
+};
+
 class AppHarness {
 public:
     AppHarness();
@@ -94,11 +115,17 @@ public:
     MemoryMIDIPlatform& platform() { return static_cast<MemoryMIDIPlatform&>(_midi->platform()); }
     UpdateService& update() { return *_update; }
     DialogLog& dialogs() { return *_dialogs; }
+    FileChoices& files() { return *_files; }
+    // The history's clock, in milliseconds; tests move it.
+    uint64_t clockMilliseconds = 0;
+    // MIDI files play this many times faster than real time.
+    double playbackSpeed = 50;
 
 private:
     QTemporaryDir _folder;
     std::shared_ptr<UpdateService> _update = std::make_shared<UpdateService>();
     std::shared_ptr<DialogLog> _dialogs = std::make_shared<DialogLog>();
+    std::shared_ptr<FileChoices> _files = std::make_shared<FileChoices>();
     std::function<void(MemoryMIDIPlatform&)> _prepare;
     ManagerMidiControl* _midi = nullptr;
     std::unique_ptr<AppDelegate> _app;

@@ -24,6 +24,10 @@ namespace {
             { controllerTranslations(), "zh", "Quit Orvane", "退出 Orvane" },
             { controllerTranslations(), "zh", "Key: Auto", "调性: 自动" },
             { controllerTranslations(), "zh", "Sustain", "Sustain" }, // each view has its own table
+            { controllerTranslations(), "zh", "Chord History", "和弦记录" },
+            { controllerTranslations(), "zh", "Hide Chord History", "隐藏和弦记录" },
+            { controllerTranslations(), "zh", "Copy Chord and Notes", "复制和弦与音符" },
+            { controllerTranslations(), "en", "Open MIDI File…", "Open MIDI File…" },
             { typingTranslations(), "zh", "sustain  tab", "延音  Tab" },
             { typingTranslations(), "zh", "nothing like it", "nothing like it" },
             { updateDialogTranslations(), "zh", "Orvane %1 Is Available", "Orvane %1 可用" },

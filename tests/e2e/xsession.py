@@ -130,10 +130,11 @@ class XSession:
             fail("%s failed: %s" % (" ".join(args), result.stderr.strip()))
         return result.stdout.strip()
 
-    def start(self, binary, extra_env=None):
+    def start(self, binary, extra_env=None, args=()):
         env = dict(self.env)
         env.update(extra_env or {})
-        self.app = subprocess.Popen([binary], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.app = subprocess.Popen([binary, *args], env=env, stdout=subprocess.PIPE,
+                                    stderr=subprocess.PIPE)
         self.processes.append(self.app)
         return self.app
 

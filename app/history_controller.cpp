@@ -1,0 +1,382 @@
+#include "app/history_controller.h"
+
+#include "app/app_translations.h"
+#include "app/history_window.h"
+#include "app/update_controller.h"
+#include "app/update_dialog_text.h"
+#include "midi/midi_timeline.h"
+#include "midi/smf_reader.h"
+
+#include <QClipboard>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QSaveFile>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <vector>
+
+namespace orvane {
+
+namespace {
+
+    // Files beyond this are not read: no MIDI clip or song comes near it.
+    constexpr qint64 largestMidiFile = 64 * 1024 * 1024;
+
+    HistoryClock steadyClock()
+    {
+        auto timer = std::make_shared<QElapsedTimer>();
+        timer->start();
+        return [timer] { return static_cast<uint64_t>(timer->elapsed()); };
+    }
+
+    void putOnClipboard(const std::string& text)
+    {
+        if (QClipboard* clipboard = QGuiApplication::clipboard())
+            clipboard->setText(QString::fromStdString(text));
+    }
+
+} // namespace
+
+QString FileDialogs::openFileName(QWidget* parent, const QString& title, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(parent, title, QString(), filter);
+}
+
+QString FileDialogs::saveFileName(QWidget* parent, const QString& title, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(parent, title, QString(), filter);
+}
+
+HistoryController::HistoryController(AppState& state, const NoteSource* live, DialogRunner& dialogs,
+    FileDialogs& files, HistoryClock clock, double playbackSpeed, std::function<void()> redraw)
+    : _state(state)
+    , _live(live)
+    , _dialogs(dialogs)
+    , _files(files)
+    , _clock(clock ? std::move(clock) : steadyClock())
+    , _playbackSpeed(playbackSpeed > 0 ? playbackSpeed : 1.0)
+    , _redraw(std::move(redraw))
+    , _model(_clock())
+{
+    _standTimer.setSingleShot(true);
+    connect(&_standTimer, &QTimer::timeout, this, [this] { advance(); });
+    _playTimer.setSingleShot(true);
+    connect(&_playTimer, &QTimer::timeout, this, [this] { playNextState(); });
+    _state.observe(AppField::Key, [this] { liveKeyChanged(); });
+    _state.observe(AppField::Language, [this] { retitle(); });
+}
+
+HistoryController::~HistoryController()
+{
+    // The menu that hears of the window may be gone with the main window.
+    _shownHandler = nullptr;
+    delete _window;
+}
+
+uint64_t HistoryController::now() const { return _clock(); }
+
+std::string HistoryController::keyName() const { return _state.keyName().value_or(std::string()); }
+
+std::set<int> HistoryController::activeNotes() const
+{
+    if (const OVMIDIFileState* shown = _model.shownState()) {
+        std::set<int> notes;
+        for (const int note : shown->notes)
+            notes.insert(note);
+        return notes;
+    }
+    return _live ? _live->activeNotes() : std::set<int>();
+}
+
+bool HistoryController::sustain() const
+{
+    if (const OVMIDIFileState* shown = _model.shownState())
+        return shown->sustain;
+    return _live && _live->sustain();
+}
+
+void HistoryController::liveNotesChanged()
+{
+    stopPlayback();
+    _model.showFileState(std::nullopt);
+    const std::set<int> notes = _live ? _live->activeNotes() : std::set<int>();
+    _model.showLive(now(), notes, keyName());
+    _model.noteShown(now(), displayedChord(notes, keyName()));
+    _standTimer.start(static_cast<int>(ChordHistory::minimumStandMilliseconds));
+    refreshRows();
+}
+
+void HistoryController::liveKeyChanged()
+{
+    _model.respell(keyName());
+    const std::set<int> notes = activeNotes();
+    if (!_model.shownState())
+        _model.showLive(now(), notes, keyName());
+    _model.noteShown(now(), displayedChord(notes, keyName()));
+    _standTimer.start(static_cast<int>(ChordHistory::minimumStandMilliseconds));
+    refreshRows();
+}
+
+void HistoryController::advance()
+{
+    _model.advance(now());
+    refreshRows();
+}
+
+void HistoryController::copyChord(ChordCopyDetail detail)
+{
+    std::optional<ChordHistoryChord> chord = displayedChord(activeNotes(), keyName());
+    if (!chord)
+        chord = _model.lastShown(now());
+    if (chord)
+        putOnClipboard(ChordCopyText(*chord, detail));
+}
+
+bool HistoryController::windowShown() const { return _window && _window->isVisible(); }
+
+void HistoryController::toggleWindow()
+{
+    if (!_window) {
+        _window = new HistoryWindow;
+        _window->retitle(_state.language());
+        connect(_window, &HistoryWindow::rowChosen, this,
+            [this](int row) { chooseRow(static_cast<std::size_t>(row)); });
+        connect(_window, &HistoryWindow::copyRequested, this, [this] { copySelectedRows(); });
+        connect(_window, &HistoryWindow::playRequested, this, [this] { togglePlayback(); });
+        connect(_window, &HistoryWindow::clearRequested, this, [this] { clearHistory(); });
+        connect(_window, &HistoryWindow::saveRequested, this, [this] { saveHistory(); });
+        connect(_window, &HistoryWindow::shownChanged, this, [this](bool shown) {
+            if (_shownHandler)
+                _shownHandler(shown);
+        });
+        refreshRows();
+    }
+    if (_window->isVisible()) {
+        _window->hide();
+        return;
+    }
+    _window->show();
+    _window->raise();
+    _window->activateWindow();
+    _window->list()->setFocus(Qt::OtherFocusReason);
+}
+
+void HistoryController::refreshRows()
+{
+    if (!_window)
+        return;
+    const auto& file = _model.file();
+    _window->setRows(_model.rows(), file.has_value(), file ? QString::fromStdString(file->name) : QString());
+}
+
+void HistoryController::retitle()
+{
+    if (_window)
+        _window->retitle(_state.language());
+}
+
+void HistoryController::chooseFile(QWidget* parent)
+{
+    const Language language = _state.language();
+    const QString path = _files.openFileName(parent, appTr(language, QStringLiteral("Open MIDI File…")),
+        appTr(language, QStringLiteral("MIDI Files (*.mid *.midi)")));
+    if (!path.isEmpty())
+        openFile(path);
+}
+
+bool HistoryController::openFile(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        showError(
+            QStringLiteral("Couldn't open the MIDI file"), path + QStringLiteral(": ") + file.errorString());
+        return false;
+    }
+    if (file.size() > largestMidiFile) {
+        showError(QStringLiteral("Couldn't open the MIDI file"),
+            name + QStringLiteral(": larger than %1 MB").arg(largestMidiFile / (1024 * 1024)));
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        showError(
+            QStringLiteral("Couldn't open the MIDI file"), path + QStringLiteral(": ") + file.errorString());
+        return false;
+    }
+    const OVSMFReadResult read = OVReadSMF(std::span<const uint8_t>(
+        reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())));
+    if (!read.file) {
+        showError(QStringLiteral("Couldn't open the MIDI file"),
+            name + QStringLiteral(": ") + QString::fromStdString(read.error));
+        return false;
+    }
+    stopPlayback();
+    _model.openFile(name.toStdString(), OVMIDIFileTimeline(*read.file), keyName());
+    if (!windowShown())
+        toggleWindow();
+    refreshRows();
+    if (_redraw)
+        _redraw();
+    return true;
+}
+
+void HistoryController::chooseRow(std::size_t row)
+{
+    const auto state = _model.stateOfRow(row);
+    if (!state)
+        return;
+    stopPlayback();
+    showFileState(state);
+}
+
+void HistoryController::showFileState(std::optional<std::size_t> state)
+{
+    _model.showFileState(state);
+    _model.noteShown(now(), displayedChord(activeNotes(), keyName()));
+    if (_redraw)
+        _redraw();
+}
+
+void HistoryController::togglePlayback()
+{
+    if (_playing) {
+        stopPlayback();
+        return;
+    }
+    if (!_model.file() || _model.file()->states.empty())
+        return;
+    std::optional<std::size_t> start;
+    if (_window) {
+        if (const QModelIndex current = _window->list()->currentIndex(); current.isValid())
+            start = _model.stateOfRow(static_cast<std::size_t>(current.row()));
+    }
+    _playing = true;
+    showFileState(start.value_or(0));
+    scheduleNextState();
+}
+
+void HistoryController::scheduleNextState()
+{
+    const auto shown = _model.shownFileState();
+    if (!_playing || !shown)
+        return stopPlayback();
+    if (_window) {
+        if (const auto row = _model.rowOfState(*shown))
+            _window->showRow(*row);
+    }
+    const auto& states = _model.file()->states;
+    if (*shown + 1 >= states.size())
+        return stopPlayback();
+    const uint64_t gap = states[*shown + 1].timeMilliseconds - states[*shown].timeMilliseconds;
+    const double delay = std::min(static_cast<double>(gap) / _playbackSpeed, 24.0 * 3600 * 1000);
+    _playTimer.start(static_cast<int>(std::llround(delay)));
+}
+
+void HistoryController::playNextState()
+{
+    const auto shown = _model.shownFileState();
+    if (!_playing || !shown)
+        return stopPlayback();
+    showFileState(*shown + 1);
+    scheduleNextState();
+}
+
+void HistoryController::stopPlayback()
+{
+    _playing = false;
+    _playTimer.stop();
+}
+
+void HistoryController::copySelectedRows()
+{
+    if (!_window)
+        return;
+    std::vector<HistoryRow> chosen;
+    const auto& rows = _model.rows();
+    for (const std::size_t row : _window->selectedRows()) {
+        if (row < rows.size())
+            chosen.push_back(rows[row]);
+    }
+    if (!chosen.empty())
+        putOnClipboard(HistoryRowsText(chosen));
+}
+
+void HistoryController::clearHistory()
+{
+    stopPlayback();
+    const bool showedFile = _model.shownState() != nullptr;
+    _model.clear(now());
+    refreshRows();
+    if (showedFile && _redraw)
+        _redraw();
+}
+
+void HistoryController::saveHistory()
+{
+    const Language language = _state.language();
+    const QString path = _files.saveFileName(_window, appTr(language, QStringLiteral("Save History…")),
+        appTr(language, QStringLiteral("Text Files (*.txt)")));
+    if (path.isEmpty())
+        return;
+    QSaveFile file(path);
+    const std::string text = HistoryRowsText(_model.rows());
+    const bool saved = file.open(QIODevice::WriteOnly)
+        && file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size())
+        && file.commit();
+    if (!saved)
+        showError(
+            QStringLiteral("Couldn't save the history"), path + QStringLiteral(": ") + file.errorString());
+}
+
+void HistoryController::acceptDropsOn(QWidget* window)
+{
+    window->setAcceptDrops(true);
+    window->installEventFilter(this);
+}
+
+bool HistoryController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::DragEnter && event->type() != QEvent::Drop)
+        return QObject::eventFilter(watched, event);
+    auto* drop = static_cast<QDropEvent*>(event);
+    QString path;
+    if (drop->mimeData()) {
+        for (const QUrl& url : drop->mimeData()->urls()) {
+            if (url.isLocalFile()) {
+                path = url.toLocalFile();
+                break;
+            }
+        }
+    }
+    if (path.isEmpty())
+        return false;
+    drop->acceptProposedAction();
+    if (event->type() == QEvent::Drop)
+        openFile(path);
+    return true;
+}
+
+void HistoryController::showError(const QString& title, const QString& detail)
+{
+    const Language language = _state.language();
+    QWidget* parent = _window && _window->isVisible() ? static_cast<QWidget*>(_window) : _dialogParent.data();
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Orvane"), appTr(language, title),
+        QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(detail);
+    box.addButton(appTr(language, QStringLiteral("OK")), QMessageBox::AcceptRole);
+    makeDialogTextPlain(box);
+    _dialogs.run(box);
+}
+
+} // namespace orvane

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "app/app_ports.h"
+#include "app/history_window.h"
+#include "presentation/app_state.h"
+#include "presentation/displayed_chord.h"
+#include "presentation/history_model.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+
+namespace orvane {
+
+class DialogRunner;
+
+// How the file choosers run; tests answer them without a person.
+class FileDialogs {
+public:
+    virtual ~FileDialogs() = default;
+    // The file chosen, or "" when the chooser was cancelled.
+    virtual QString openFileName(QWidget* parent, const QString& title, const QString& filter);
+    virtual QString saveFileName(QWidget* parent, const QString& title, const QString& filter);
+};
+
+// Milliseconds on a steady clock.
+using HistoryClock = std::function<uint64_t()>;
+
+// Copying the chord, the chord history window and MIDI files: records the
+// live notes into the history, opens files into it, and is the note source
+// the display reads, which shows a chosen or playing state of the file
+// until live notes arrive.
+class HistoryController : public QObject, public NoteSource {
+    Q_OBJECT
+public:
+    // clock empty: a monotonic clock started now. playbackSpeed 1 plays a
+    // file in real time; redraw draws the display again.
+    HistoryController(AppState& state, const NoteSource* live, DialogRunner& dialogs, FileDialogs& files,
+        HistoryClock clock, double playbackSpeed, std::function<void()> redraw);
+    ~HistoryController() override;
+
+    // What the display shows: the file's chosen state, else the live notes.
+    [[nodiscard]] std::set<int> activeNotes() const override;
+    [[nodiscard]] bool sustain() const override;
+
+    // The live notes or pedal changed: record them, and show them again in
+    // place of a file's state.
+    void liveNotesChanged();
+    // Keeps a chord that has stood long enough by now.
+    void advance();
+
+    // Ctrl+C and Ctrl+Shift+C: the chord shown, or the last one shown;
+    // nothing when no chord was ever shown.
+    void copyChord(ChordCopyDetail detail);
+
+    void toggleWindow();
+    [[nodiscard]] bool windowShown() const;
+    [[nodiscard]] HistoryWindow* window() const { return _window; }
+    // Told whenever the window is shown or hidden.
+    void setShownHandler(std::function<void(bool)> handler) { _shownHandler = std::move(handler); }
+
+    // "Open MIDI File…": asks for a file, then opens it.
+    void chooseFile(QWidget* parent);
+    // Reads the file into the history window; a file that cannot be read
+    // or is not a MIDI file shows why and changes nothing. True when opened.
+    bool openFile(const QString& path);
+    // The file's row chosen: its state shows on the display.
+    void chooseRow(std::size_t row);
+    // Space: plays the file from the chosen row through the display; again
+    // stops.
+    void togglePlayback();
+    [[nodiscard]] bool playing() const { return _playing; }
+
+    void copySelectedRows();
+    void clearHistory();
+    void saveHistory();
+
+    [[nodiscard]] const HistoryModel& model() const { return _model; }
+    // Files dropped on the window are opened.
+    void acceptDropsOn(QWidget* window);
+    // The window error dialogs belong to while the history window is hidden.
+    void setDialogParent(QWidget* parent) { _dialogParent = parent; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    [[nodiscard]] uint64_t now() const;
+    [[nodiscard]] std::string keyName() const;
+    void liveKeyChanged();
+    void showFileState(std::optional<std::size_t> state);
+    void stopPlayback();
+    void scheduleNextState();
+    void playNextState();
+    void refreshRows();
+    void retitle();
+    void showError(const QString& title, const QString& detail);
+
+    AppState& _state;
+    const NoteSource* _live;
+    DialogRunner& _dialogs;
+    FileDialogs& _files;
+    HistoryClock _clock;
+    double _playbackSpeed;
+    std::function<void()> _redraw;
+    std::function<void(bool)> _shownHandler;
+    HistoryModel _model;
+    QPointer<HistoryWindow> _window;
+    QPointer<QWidget> _dialogParent;
+    QTimer _standTimer;
+    QTimer _playTimer;
+    bool _playing = false;
+};
+
+} // namespace orvane

@@ -1,0 +1,150 @@
+#include "app/history_window.h"
+
+#include "app/app_translations.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace orvane {
+
+namespace {
+
+    QString notesText(const ChordHistoryChord& chord)
+    {
+        QStringList notes;
+        for (const std::string& note : chord.spelledNotes)
+            notes << QString::fromStdString(note);
+        return notes.join(QLatin1Char(' '));
+    }
+
+} // namespace
+
+HistoryWindow::HistoryWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("chordHistory"));
+    resize(420, 480);
+    _list = new QTreeWidget(this);
+    _list->setObjectName(QStringLiteral("chordHistoryList"));
+    _list->setColumnCount(3);
+    _list->setRootIsDecorated(false);
+    _list->setUniformRowHeights(true);
+    _list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    _list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _list->header()->setStretchLastSection(true);
+    _list->installEventFilter(this);
+    _clearButton = new QPushButton(this);
+    _saveButton = new QPushButton(this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(_clearButton);
+    buttons->addStretch(1);
+    buttons->addWidget(_saveButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(_list, 1);
+    layout->addLayout(buttons);
+    connect(_clearButton, &QPushButton::clicked, this, &HistoryWindow::clearRequested);
+    connect(_saveButton, &QPushButton::clicked, this, &HistoryWindow::saveRequested);
+    connect(_list, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (_announcing && item)
+            emit rowChosen(_list->indexOfTopLevelItem(item));
+    });
+    applyTitles();
+}
+
+void HistoryWindow::setRows(const std::vector<HistoryRow>& rows, bool positions, const QString& fileName)
+{
+    const bool titlesChanged = positions != _positions || fileName != _fileName;
+    _positions = positions;
+    _fileName = fileName;
+    if (titlesChanged)
+        applyTitles();
+    if (rows == _rows)
+        return;
+    _announcing = false;
+    _list->clear();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(rows.size()));
+    for (const HistoryRow& row : rows) {
+        items << new QTreeWidgetItem(QStringList { QString::fromStdString(row.position),
+            QString::fromStdString(row.chord.symbol), notesText(row.chord) });
+    }
+    _list->addTopLevelItems(items);
+    _rows = rows;
+    _announcing = true;
+}
+
+std::vector<std::size_t> HistoryWindow::selectedRows() const
+{
+    std::vector<std::size_t> rows;
+    for (int i = 0; i < _list->topLevelItemCount(); ++i) {
+        if (_list->topLevelItem(i)->isSelected())
+            rows.push_back(static_cast<std::size_t>(i));
+    }
+    // Nothing selected: the row the keyboard is on.
+    if (rows.empty() && _list->currentItem())
+        rows.push_back(static_cast<std::size_t>(_list->indexOfTopLevelItem(_list->currentItem())));
+    return rows;
+}
+
+void HistoryWindow::showRow(std::size_t row)
+{
+    QTreeWidgetItem* item = _list->topLevelItem(static_cast<int>(row));
+    if (!item)
+        return;
+    _announcing = false;
+    _list->setCurrentItem(item);
+    _list->scrollToItem(item);
+    _announcing = true;
+}
+
+void HistoryWindow::retitle(Language language)
+{
+    _language = language;
+    applyTitles();
+}
+
+void HistoryWindow::applyTitles()
+{
+    const QString title = appTr(_language, QStringLiteral("Chord History"));
+    setWindowTitle(_fileName.isEmpty() ? title : title + QStringLiteral(" \u2014 ") + _fileName);
+    _list->setHeaderLabels(
+        { appTr(_language, _positions ? QStringLiteral("Position") : QStringLiteral("Time")),
+            appTr(_language, QStringLiteral("Chord")), appTr(_language, QStringLiteral("Notes")) });
+    _clearButton->setText(appTr(_language, QStringLiteral("Clear History")));
+    _saveButton->setText(appTr(_language, QStringLiteral("Save History…")));
+}
+
+bool HistoryWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _list && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Copy)) {
+            emit copyRequested();
+            return true;
+        }
+        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
+            if (!key->isAutoRepeat())
+                emit playRequested();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void HistoryWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    emit shownChanged(true);
+}
+
+void HistoryWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    emit shownChanged(false);
+}
+
+} // namespace orvane

@@ -1,0 +1,264 @@
+#include "app/tests/app_test_support.h"
+
+#include "app/history_controller.h"
+#include "app/history_window.h"
+#include "app/main_menu.h"
+#include "app/window_modes.h"
+#include "midi/tests/smf_bytes.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace orvane {
+namespace {
+
+    using testing::AppHarness;
+    using testing::processEvents;
+    namespace smf = smf_bytes;
+
+    QString clipboardText() { return QGuiApplication::clipboard()->text(); }
+
+    // Live MIDI into "Orvane MIDI In": note on or off on channel 1.
+    void play(AppHarness& harness, std::initializer_list<int> notes, bool on = true)
+    {
+        for (const int note : notes) {
+            const uint32_t word
+                = (on ? 0x20900000u : 0x20800000u) | (uint32_t(note) << 8) | (on ? 0x64u : 0u);
+            ASSERT_TRUE(harness.platform().sendToDestination({ word }));
+        }
+        processEvents();
+    }
+
+    QStringList rowTexts(const HistoryWindow& window)
+    {
+        QStringList rows;
+        for (int i = 0; i < window.list()->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = window.list()->topLevelItem(i);
+            rows << item->text(0) + QLatin1Char('|') + item->text(1) + QLatin1Char('|') + item->text(2);
+        }
+        return rows;
+    }
+
+    // At 120 BPM in 4/4, 96 ticks a quarter: C major on beat 1, the pedal
+    // alone on beat 2, D minor on beat 3 with a drum note, silence at bar 2.
+    QString writeSong(const QTemporaryDir& folder)
+    {
+        const smf::Bytes bytes = smf::file({ smf::header(0, 1, 96),
+            smf::track({
+                smf::event(0, { 0x90, 60, 90 }),
+                smf::event(0, { 64, 90 }),
+                smf::event(0, { 67, 90 }),
+                smf::event(96, { 0xB0, 64, 127 }),
+                smf::event(96, { 0x80, 60, 0 }),
+                smf::event(0, { 0xB0, 64, 0 }),
+                smf::event(0, { 0x80, 64, 0 }),
+                smf::event(0, { 0x80, 67, 0 }),
+                smf::event(0, { 0x90, 62, 90 }),
+                smf::event(0, { 65, 90 }),
+                smf::event(0, { 69, 90 }),
+                smf::event(0, { 0x99, 36, 100 }),
+                smf::event(192, { 0x80, 62, 0 }),
+                smf::event(0, { 0x80, 65, 0 }),
+                smf::event(0, { 0x80, 69, 0 }),
+            }) });
+        const QString path = folder.filePath(QStringLiteral("song.mid"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+        return path;
+    }
+
+    TEST(HistoryController, CopiesTheChordShownThenTheLastOne)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        MainMenu& menu = app.mainMenu();
+        EXPECT_EQ(menu.copyChordAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
+        EXPECT_EQ(menu.copyChordAndNotesAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+C")));
+
+        // No chord was ever shown: the clipboard keeps what it had.
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        menu.copyChordAction()->trigger();
+        EXPECT_EQ(clipboardText(), QStringLiteral("before"));
+
+        play(harness, { 60, 64, 67, 71 });
+        menu.copyChordAction()->trigger();
+        EXPECT_EQ(clipboardText(), QStringLiteral("Cmaj7"));
+        menu.copyChordAndNotesAction()->trigger();
+        EXPECT_EQ(clipboardText(), QStringLiteral("Cmaj7 — C E G B"));
+
+        // Released finger by finger: the last chord that stood.
+        harness.clockMilliseconds = 400;
+        play(harness, { 60, 64, 67, 71 }, false);
+        QGuiApplication::clipboard()->clear();
+        menu.copyChordAction()->trigger();
+        EXPECT_EQ(clipboardText(), QStringLiteral("Cmaj7"));
+
+        // The key spells it; Ctrl+C works in the strip too.
+        app.state().setKeyName("Ab");
+        app.windowModes().setStripMode(true);
+        processEvents();
+        play(harness, { 61, 65, 68 });
+        app.window()->activateWindow();
+        QTest::keyClick(app.canvas()->widget(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(clipboardText(), QStringLiteral("Dbmaj — Db F Ab"));
+    }
+
+    TEST(HistoryController, WindowListsChordsThatStoodNewestFirst)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        play(harness, { 60, 64, 67 });
+        harness.clockMilliseconds = 500;
+        play(harness, { 60, 64, 67 }, false);
+        harness.clockMilliseconds = 600;
+        play(harness, { 62, 65, 69 });
+        harness.clockMilliseconds = 700; // D minor for 100 ms only
+        play(harness, { 57 });
+        harness.clockMilliseconds = 2345;
+        app.history().advance();
+
+        app.mainMenu().chordHistoryAction()->trigger();
+        processEvents();
+        HistoryWindow* window = app.history().window();
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(app.mainMenu().chordHistoryAction()->text(), QStringLiteral("Hide Chord History"));
+        EXPECT_EQ(rowTexts(*window),
+            (QStringList {
+                QStringLiteral("00:00.700|Dm/A|A D F A"), QStringLiteral("00:00.000|Cmaj|C E G") }));
+
+        // The selected rows through Ctrl+C on the list.
+        window->list()->selectAll();
+        QTest::keyClick(window->list(), Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(clipboardText(), QStringLiteral("00:00.700\tDm/A\tA D F A\n00:00.000\tCmaj\tC E G\n"));
+
+        // Saved as text; a file that cannot be written says so.
+        QTemporaryDir folder;
+        harness.files().save = folder.filePath(QStringLiteral("history.txt"));
+        window->saveButton()->click();
+        QFile saved(harness.files().save);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll(), QByteArray("00:00.700\tDm/A\tA D F A\n00:00.000\tCmaj\tC E G\n"));
+        harness.files().save = folder.filePath(QStringLiteral("missing/history.txt"));
+        window->saveButton()->click();
+        ASSERT_EQ(harness.dialogs().shown.size(), 1u);
+        EXPECT_EQ(harness.dialogs().shown[0].title, QStringLiteral("Couldn't save the history"));
+
+        // The window follows the language.
+        app.toggleLanguage();
+        processEvents();
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("和弦记录"));
+        EXPECT_EQ(window->clearButton()->text(), QStringLiteral("清除记录"));
+        EXPECT_EQ(app.mainMenu().chordHistoryAction()->text(), QStringLiteral("隐藏和弦记录"));
+        EXPECT_EQ(app.mainMenu().copyChordAndNotesAction()->text(), QStringLiteral("复制和弦与音符"));
+        EXPECT_EQ(app.mainMenu().openMidiFileAction()->text(), QStringLiteral("打开 MIDI 文件…"));
+
+        window->clearButton()->click();
+        EXPECT_EQ(window->list()->topLevelItemCount(), 0);
+        app.mainMenu().chordHistoryAction()->trigger();
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(app.mainMenu().chordHistoryAction()->text(), QStringLiteral("显示和弦记录"));
+    }
+
+    TEST(HistoryController, OpenedFileListsItsChordsAndShowsTheChosenOne)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        QTemporaryDir folder;
+        harness.files().open = writeSong(folder);
+        EXPECT_EQ(app.mainMenu().openMidiFileAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+        app.mainMenu().openMidiFileAction()->trigger();
+        processEvents();
+        HistoryWindow* window = app.history().window();
+        ASSERT_TRUE(window && window->isVisible());
+        EXPECT_EQ(window->list()->headerItem()->text(0), QStringLiteral("Position"));
+        // The drum on channel 10 is left out.
+        EXPECT_EQ(rowTexts(*window),
+            (QStringList { QStringLiteral("1:1|Cmaj|C E G"), QStringLiteral("1:3|Dm|D F A") }));
+
+        window->list()->setCurrentItem(window->list()->topLevelItem(1));
+        EXPECT_EQ(app.history().activeNotes(), (std::set<int> { 62, 65, 69 }));
+        app.mainMenu().copyChordAction()->trigger();
+        EXPECT_EQ(clipboardText(), QStringLiteral("Dm"));
+
+        // Live notes take the display back.
+        play(harness, { 72 });
+        EXPECT_EQ(app.history().activeNotes(), (std::set<int> { 72 }));
+        EXPECT_EQ(window->list()->topLevelItemCount(), 2);
+
+        // A broken file: a dialog, and nothing else changes.
+        const QString broken = folder.filePath(QStringLiteral("broken.mid"));
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("MThd\0\0\0\6\0\0\0\1\0", 13);
+        file.close();
+        EXPECT_FALSE(app.openMidiFile(broken));
+        ASSERT_EQ(harness.dialogs().shown.size(), 1u);
+        EXPECT_EQ(harness.dialogs().shown[0].title, QStringLiteral("Couldn't open the MIDI file"));
+        EXPECT_TRUE(harness.dialogs().shown[0].text.startsWith(QStringLiteral("broken.mid: ")));
+        EXPECT_EQ(window->list()->topLevelItemCount(), 2);
+        EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral("song.mid")));
+    }
+
+    TEST(HistoryController, SpacePlaysTheFileFromTheChosenRowAndStops)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        QTemporaryDir folder;
+        ASSERT_TRUE(app.openMidiFile(writeSong(folder)));
+        HistoryWindow* window = app.history().window();
+        ASSERT_TRUE(window);
+
+        window->list()->setCurrentItem(window->list()->topLevelItem(0));
+        QTest::keyClick(window->list(), Qt::Key_Space);
+        EXPECT_TRUE(app.history().playing());
+        QTest::keyClick(window->list(), Qt::Key_Space);
+        EXPECT_FALSE(app.history().playing());
+        EXPECT_EQ(app.history().activeNotes(), (std::set<int> { 60, 64, 67 }));
+
+        // Played through (2 s at 50 times the speed): D minor passes and the
+        // file's end releases everything.
+        QTest::keyClick(window->list(), Qt::Key_Space);
+        std::set<std::set<int>> seen;
+        for (int i = 0; i < 200 && app.history().playing(); ++i) {
+            seen.insert(app.history().activeNotes());
+            QTest::qWait(2);
+        }
+        EXPECT_FALSE(app.history().playing());
+        EXPECT_TRUE(seen.contains(std::set<int> { 62, 65, 69 }));
+        EXPECT_TRUE(app.history().activeNotes().empty());
+        EXPECT_EQ(window->list()->currentIndex().row(), 1);
+    }
+
+    TEST(HistoryController, DroppedFileOpens)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        QTemporaryDir folder;
+        QMimeData data;
+        data.setUrls({ QUrl::fromLocalFile(writeSong(folder)) });
+        QDropEvent drop(QPointF(100, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent enter(QPoint(100, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(app.window(), &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QApplication::sendEvent(app.window(), &drop);
+        ASSERT_TRUE(app.history().model().file());
+        EXPECT_EQ(app.history().model().file()->name, "song.mid");
+    }
+
+} // namespace
+} // namespace orvane

@@ -1,0 +1,105 @@
+#pragma once
+
+// What the chord history window lists and what the display shows from it:
+// the chords played live in this session, or the chord timeline of an open
+// MIDI file with the state of it being shown or played. Time is handed in
+// by the caller (milliseconds on a steady clock).
+
+#include "midi/midi_timeline.h"
+#include "presentation/chord_history.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvane {
+
+// One line of the window: where the chord stands ("mm:ss.mmm" live, "bar:beat"
+// in a file) and the chord.
+struct HistoryRow {
+    std::string position;
+    ChordHistoryChord chord;
+
+    friend bool operator==(const HistoryRow&, const HistoryRow&) = default;
+};
+
+// An open MIDI file: its name, every state of its timeline, and the states
+// listed, each a change of the sounding notes while some note sounds.
+struct HistoryFile {
+    std::string name;
+    std::vector<OVMIDIFileState> states;
+    std::vector<std::size_t> listed; // indices into states, in time order
+};
+
+class HistoryModel {
+public:
+    explicit HistoryModel(uint64_t start = 0);
+
+    // Live notes: from `now` on, the notes sound in the key. The chord they
+    // make is kept once it has stood 200 ms.
+    void showLive(uint64_t now, const std::set<int>& notes, std::string_view keyName);
+    void advance(uint64_t now);
+    // Empties the live history and closes the file.
+    void clear(uint64_t now);
+    [[nodiscard]] const ChordHistory& live() const { return _live; }
+
+    // From `now` on the display shows the chord (nothing: no note sounds),
+    // live or from the file.
+    void noteShown(uint64_t now, std::optional<ChordHistoryChord> chord);
+    // The chord last shown for 200 ms or more by `now`, so that fingers
+    // lifting one by one leave the chord they held; without one, the chord
+    // shown last.
+    [[nodiscard]] std::optional<ChordHistoryChord> lastShown(uint64_t now) const;
+
+    // Opens the file's timeline in place of the live history; the key spells
+    // its chords.
+    void openFile(std::string name, std::vector<OVMIDIFileState> states, std::string_view keyName);
+    [[nodiscard]] const std::optional<HistoryFile>& file() const { return _file; }
+    // The file's chords spelled for another key.
+    void respell(std::string_view keyName);
+
+    // The rows of the window: the file's listed states in time order while
+    // a file is open, else the live history newest first.
+    [[nodiscard]] const std::vector<HistoryRow>& rows() const;
+
+    // The state of the file the display shows instead of the live notes;
+    // nothing for live notes. An index past the states shows live notes.
+    void showFileState(std::optional<std::size_t> state);
+    [[nodiscard]] std::optional<std::size_t> shownFileState() const { return _shownState; }
+    // The notes and pedal of the shown state; nothing while live notes show.
+    [[nodiscard]] const OVMIDIFileState* shownState() const;
+    // The row listing the shown state, or the last row listed before it.
+    [[nodiscard]] std::optional<std::size_t> rowOfState(std::size_t state) const;
+    // The state a row shows; nothing without a file or past its rows.
+    [[nodiscard]] std::optional<std::size_t> stateOfRow(std::size_t row) const;
+
+private:
+    void rebuildRows() const;
+
+    ChordHistory _live;
+    std::optional<ChordHistoryChord> _shown;
+    uint64_t _shownSince = 0;
+    std::optional<ChordHistoryChord> _lastStood;
+    std::optional<ChordHistoryChord> _lastShown;
+    std::optional<HistoryFile> _file;
+    std::string _fileKey;
+    std::vector<ChordHistoryChord> _fileChords; // one per listed state
+    std::optional<std::size_t> _shownState;
+    mutable std::vector<HistoryRow> _rows;
+    mutable bool _rowsCurrent = false;
+};
+
+// Where a state of a file stands: "bar:beat", the beat without trailing
+// zeros ("3:1", "3:2.5"), or "mm:ss.mmm" in an SMPTE file.
+[[nodiscard]] std::string HistoryFilePosition(const OVMIDIFileState& state);
+
+// One line per row, "position<TAB>symbol<TAB>notes joined by spaces", each
+// ending in a newline; "" for no rows.
+[[nodiscard]] std::string HistoryRowsText(std::span<const HistoryRow> rows);
+
+} // namespace orvane

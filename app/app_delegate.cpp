@@ -170,6 +170,13 @@ AppDelegate::AppDelegate(AppEnvironment environment)
 AppDelegate::~AppDelegate()
 {
     applicationWillTerminate();
+    // Nothing of the half-destroyed window may reach this object again;
+    // the canvas lives as long as the window holding it.
+    if (_window) {
+        if (_canvas && _canvas->widget())
+            _canvas->widget()->removeEventFilter(this);
+        disconnect(_window, nullptr, this, nullptr);
+    }
     delete _typingPanel;
     delete _window;
 }
@@ -354,8 +361,11 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
     // the canvas is all background there.
     if (!_stripMode || !_canvas || watched != _canvas->widget() || !_window)
         return QObject::eventFilter(watched, event);
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return QObject::eventFilter(watched, event);
     auto* mouse = static_cast<QMouseEvent*>(event);
-    switch (event->type()) {
+    switch (type) {
     case QEvent::MouseButtonPress:
         if (mouse->button() != Qt::LeftButton)
             break;

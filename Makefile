@@ -6,7 +6,7 @@ ASAN_QT_BUILD ?= build-asan-qt
 FUZZ_BUILD    ?= build-fuzz
 FUZZ_SECONDS  ?= 30
 JOBS          ?= $(shell nproc)
-CMAKE_FLAGS  ?=
+CMAKE_FLAGS   ?=
 
 .PHONY: all deps configure build run test unit sanitize sanitize-qt fuzz bench format format-check clean
 

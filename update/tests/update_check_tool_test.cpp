@@ -103,10 +103,11 @@ namespace {
         // Certificate checking is on in the tool too.
         environment.remove("ORVANE_UPDATE_CA_FILE");
         const ToolRun untrusted = runTool({}, environment);
-        EXPECT_EQ(untrusted.exitCode, 1);
+        EXPECT_EQ(untrusted.exitCode, 1) << untrusted.errors.toStdString();
         const QJsonObject error
             = QJsonDocument::fromJson(untrusted.output).object().value("error").toObject();
-        EXPECT_EQ(error.value("domain").toString(), "QNetworkReply");
+        EXPECT_EQ(error.value("domain").toString(), "QNetworkReply")
+            << untrusted.output.toStdString() << untrusted.errors.toStdString();
         EXPECT_EQ(error.value("code").toInt(), 6); // QNetworkReply::SslHandshakeFailedError
         EXPECT_FALSE(error.value("message").toString().isEmpty());
 

@@ -28,6 +28,8 @@ AppDelegate::~AppDelegate()
 {
     applicationWillTerminate();
     _panel.reset();
+    if (_modes)
+        _modes->detach();
     delete _window;
 }
 

@@ -36,6 +36,15 @@ void WindowModes::attach(MainWindow* window, RootView* root, CanvasPort* canvas)
     canvas->widget()->installEventFilter(this);
 }
 
+void WindowModes::detach()
+{
+    // The canvas still sends events while the window around it is being
+    // destroyed; by then nothing of the window may be touched.
+    if (_canvas && _canvas->widget())
+        _canvas->widget()->removeEventFilter(this);
+    _canvas = nullptr;
+}
+
 void WindowModes::createResizeHandles()
 {
     _leftResizeHandle = new ResizeHandleView(_rootView);

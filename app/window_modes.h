@@ -43,6 +43,8 @@ public:
     // Connects to the native window's screen changes (again after the
     // native window was replaced).
     void watchScreenChanges();
+    // Stops watching the canvas, before the window holding it goes.
+    void detach();
 
     // The available area of the window's screen (top-left coordinates).
     [[nodiscard]] std::optional<QRect> availableScreenArea() const;

@@ -287,7 +287,7 @@ void AppDelegate::applicationDidFinishLaunching()
     });
     _canvas->widget()->setObjectName(QStringLiteral("canvas"));
     _canvas->widget()->installEventFilter(this);
-    _canvas->setLanguage(_language);
+    _canvas->setLanguage(LanguageFromCode(_language.toStdString()));
     _canvas->widget()->lower();
 
     // Drag handles of the strip modules.
@@ -440,7 +440,7 @@ void AppDelegate::applicationWillTerminate()
 void AppDelegate::updateUI()
 {
     if (_canvas)
-        _canvas->widget()->update();
+        _canvas->refresh();
     if (_typingView)
         _typingView->update();
 }
@@ -795,7 +795,7 @@ void AppDelegate::applyLanguage()
     }
     applyUpdateButtonChrome();
     if (_canvas)
-        _canvas->setLanguage(_language);
+        _canvas->setLanguage(LanguageFromCode(_language.toStdString()));
     if (_typingView)
         _typingView->setLanguage(_language);
     rebuildKeyMenu();

@@ -96,23 +96,12 @@ std::optional<int> LedgerLineCount(int diatonicIndex, bool treble)
     return static_cast<int>(distance / 2);
 }
 
-StaffPlacement layoutStaff(const StaffLayout& metrics, std::span<const int> notes, std::string_view keyName,
-    const ChordResult* chord)
+WrittenStaff writeStaff(std::span<const int> notes, std::string_view keyName, const ChordResult* chord)
 {
-    StaffPlacement placement;
-    const double gap = metrics.gap;
+    WrittenStaff staff;
     const auto context = detail::KeyContext::named(keyName);
-    const int signature = context.key ? context.key->signature() : 0;
-
-    const std::vector<KeySignatureMark> marks = keySignatureMarksForKey(keyName);
-    placement.keySignature.reserve(marks.size());
-    for (std::size_t i = 0; i < marks.size(); ++i) {
-        const double x = metrics.x0 + StaffDesign::keySignatureX * metrics.unitScale
-            + static_cast<double>(i) * StaffDesign::keySignatureStep * gap;
-        placement.keySignature.push_back({ marks[i].type,
-            { x, staffYForMidiClean(marks[i].treble, true, metrics.trebleTop, gap, signature < 0) },
-            { x, staffYForMidiClean(marks[i].bass, false, metrics.bassTop, gap, signature < 0) } });
-    }
+    staff.keySignature = keySignatureMarksForKey(keyName);
+    staff.flatSignature = context.key && context.key->signature() < 0;
 
     // Only sounding notes (0-127) are written; anything else has no place
     // on the staff.
@@ -121,51 +110,88 @@ StaffPlacement layoutStaff(const StaffLayout& metrics, std::span<const int> note
     std::copy_if(notes.begin(), notes.end(), std::back_inserter(sounding),
         [](int midi) { return midi >= 0 && midi <= 127; });
     std::sort(sounding.begin(), sounding.end());
-    placement.notes.reserve(sounding.size());
+    staff.notes.reserve(sounding.size());
     for (const int midi : sounding) {
-        PlacedNote note;
+        WrittenNote note;
         note.midi = midi;
         note.spelling = detail::spellSounding(PitchClassOf(midi), context, chord);
         // Middle C and above go on the treble staff.
         note.treble = midi >= 60;
-        const double bottom = (note.treble ? metrics.trebleTop : metrics.bassTop) + 4 * gap;
         note.step = DiatonicIndexForSpelling(midi, note.spelling)
             - (note.treble ? trebleBottomIndex : bassBottomIndex);
-        note.y = bottom - note.step * gap / 2;
-        placement.notes.push_back(std::move(note));
+        staff.notes.push_back(std::move(note));
     }
-    std::stable_sort(
-        placement.notes.begin(), placement.notes.end(), [](const PlacedNote& a, const PlacedNote& b) {
-            if (a.treble != b.treble)
-                return a.treble;
-            return a.step < b.step;
-        });
+    std::stable_sort(staff.notes.begin(), staff.notes.end(), [](const WrittenNote& a, const WrittenNote& b) {
+        if (a.treble != b.treble)
+            return a.treble;
+        return a.step < b.step;
+    });
 
     int run = 0;
-    const PlacedNote* previous = nullptr;
-    const double accidentalBaseX
-        = std::min(metrics.noteX, metrics.secondX) - StaffDesign::accidentalOffset * gap;
-    for (PlacedNote& note : placement.notes) {
+    const WrittenNote* previous = nullptr;
+    for (std::size_t i = 0; i < staff.notes.size(); ++i) {
+        WrittenNote& note = staff.notes[i];
         // Each step of a run of seconds swaps columns; a unison or a wider
         // interval starts again in the note column.
         const bool second
             = previous && previous->treble == note.treble && std::abs(note.step - previous->step) == 1;
         run = second ? run + 1 : 0;
-        note.x = run % 2 == 1 ? metrics.secondX : metrics.noteX;
+        note.secondColumn = run % 2 == 1;
 
-        if (const auto type = accidentalTypeForSpelling(note.spelling, context.key)) {
+        note.accidental = accidentalTypeForSpelling(note.spelling, context.key);
+        if (note.accidental) {
+            // Signs of notes within the reach on the same staff stack
+            // leftwards, half a gap per step apart.
             int column = 0;
-            for (const PlacedAccidental& placed : placement.accidentals) {
-                if (placed.treble == note.treble
-                    && std::abs(placed.centre.y - note.y) < StaffDesign::accidentalReach * gap)
-                    column = std::max(column, placed.column + 1);
+            for (std::size_t j = 0; j < i; ++j) {
+                const WrittenNote& placed = staff.notes[j];
+                if (placed.accidental && placed.treble == note.treble
+                    && std::abs(placed.step - note.step) * 0.5 < StaffDesign::accidentalReach)
+                    column = std::max(column, placed.accidentalColumn + 1);
             }
-            column = std::min(column, 2);
-            placement.accidentals.push_back({ *type, column, note.treble,
-                { accidentalBaseX - StaffDesign::accidentalColumn * gap * column, note.y } });
+            note.accidentalColumn = std::min(column, 2);
         }
 
-        const double bottom = (note.treble ? metrics.trebleTop : metrics.bassTop) + 4 * gap;
+        if (note.step <= -2)
+            note.ledgerLines = -note.step / 2;
+        else if (note.step >= 10)
+            note.ledgerLines = (note.step - 10) / 2 + 1;
+        previous = &note;
+    }
+    return staff;
+}
+
+StaffPlacement placeStaff(const StaffLayout& metrics, const WrittenStaff& staff)
+{
+    StaffPlacement placement;
+    const double gap = metrics.gap;
+    placement.keySignature.reserve(staff.keySignature.size());
+    for (std::size_t i = 0; i < staff.keySignature.size(); ++i) {
+        const KeySignatureMark& mark = staff.keySignature[i];
+        const double x = metrics.x0 + StaffDesign::keySignatureX * metrics.unitScale
+            + static_cast<double>(i) * StaffDesign::keySignatureStep * gap;
+        placement.keySignature.push_back({ mark.type,
+            { x, staffYForMidiClean(mark.treble, true, metrics.trebleTop, gap, staff.flatSignature) },
+            { x, staffYForMidiClean(mark.bass, false, metrics.bassTop, gap, staff.flatSignature) } });
+    }
+
+    const double accidentalBaseX
+        = std::min(metrics.noteX, metrics.secondX) - StaffDesign::accidentalOffset * gap;
+    placement.notes.reserve(staff.notes.size());
+    for (const WrittenNote& written : staff.notes) {
+        const double bottom = (written.treble ? metrics.trebleTop : metrics.bassTop) + 4 * gap;
+        PlacedNote note;
+        note.midi = written.midi;
+        note.treble = written.treble;
+        note.step = written.step;
+        note.spelling = written.spelling;
+        note.y = bottom - note.step * gap / 2;
+        note.x = written.secondColumn ? metrics.secondX : metrics.noteX;
+        if (written.accidental) {
+            placement.accidentals.push_back({ *written.accidental, written.accidentalColumn, note.treble,
+                { accidentalBaseX - StaffDesign::accidentalColumn * gap * written.accidentalColumn,
+                    note.y } });
+        }
         if (note.step <= -2) {
             for (int k = -2; k >= note.step; k -= 2)
                 placement.ledgerLines.push_back({ bottom - k * gap / 2, note.x });
@@ -173,9 +199,15 @@ StaffPlacement layoutStaff(const StaffLayout& metrics, std::span<const int> note
             for (int k = 10; k <= note.step; k += 2)
                 placement.ledgerLines.push_back({ bottom - k * gap / 2, note.x });
         }
-        previous = &note;
+        placement.notes.push_back(std::move(note));
     }
     return placement;
+}
+
+StaffPlacement layoutStaff(const StaffLayout& metrics, std::span<const int> notes, std::string_view keyName,
+    const ChordResult* chord)
+{
+    return placeStaff(metrics, writeStaff(notes, keyName, chord));
 }
 
 } // namespace orvane

@@ -114,6 +114,40 @@ struct StaffPlacement {
     std::vector<LedgerLine> ledgerLines;
 };
 
+// One sounding note as written, before it has a place in a view: its staff,
+// its step above the staff's bottom line, whether a run of seconds moves it
+// to the second column, the sign it needs and the column that sign stacks
+// in (0, 1, 2 leftwards), and its ledger lines.
+struct WrittenNote {
+    int midi = 0;
+    bool treble = false;
+    int step = 0;
+    bool secondColumn = false;
+    std::string spelling;
+    std::optional<AccidentalType> accidental;
+    int accidentalColumn = 0;
+    int ledgerLines = 0;
+};
+
+// The staff's content for one set of notes, key and chord, independent of
+// where it is drawn: the signature marks (with flat letters when
+// `flatSignature`) and the notes in drawing order.
+struct WrittenStaff {
+    std::vector<KeySignatureMark> keySignature;
+    bool flatSignature = false;
+    std::vector<WrittenNote> notes; // treble before bass, each by ascending step
+};
+
+// Spells and writes the notes (any order; numbers outside 0-127 are no
+// sounding notes and are left out). Seconds alternate between the note
+// column and the second column from the lowest note of each run.
+[[nodiscard]] WrittenStaff writeStaff(
+    std::span<const int> notes, std::string_view keyName, const ChordResult* chord);
+
+// Where a written staff's signs, heads and ledger lines go in a fitted
+// staff picture.
+[[nodiscard]] StaffPlacement placeStaff(const StaffLayout& metrics, const WrittenStaff& staff);
+
 // Places the key signature, the notes (spelled for the key and chord; any
 // order, drawn in ascending order; numbers outside 0-127 are no sounding
 // notes and are left out), their accidentals and ledger lines.

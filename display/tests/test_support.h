@@ -1,7 +1,7 @@
 #pragma once
 
 #include "display/canvas_view.h"
-#include "midi/note_source.h"
+#include "presentation/chord_presentation.h"
 
 #include <QApplication>
 #include <QColor>
@@ -35,7 +35,12 @@ inline void ensureApplication()
     testApplication() = new QApplication(argc, argv);
 }
 
-using FixedNotes = FixedNoteSource;
+// What the canvas shows for these notes in a key ("" for Auto), in English.
+inline ChordPresentation presentationOf(std::set<int> notes, std::string_view key = {}, bool sustain = false)
+{
+    return makeChordPresentation({ std::move(notes), sustain,
+        key.empty() ? std::nullopt : std::optional<std::string>(std::string(key)), Language::English });
+}
 
 // A picture of width x height on a white ground, painted by draw.
 inline QImage paint(int width, int height, const std::function<void(QPainter&)>& draw)

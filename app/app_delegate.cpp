@@ -7,6 +7,7 @@
 #include "app/key_list.h"
 #include "app/resize_handle_view.h"
 #include "app/toolbar_icons.h"
+#include "display/drawing_toolkit.h"
 #include "presentation/translations.h"
 #include "typing/typing_view.h"
 
@@ -37,7 +38,7 @@ namespace orvane {
 namespace {
 
     const QColor kStandardBackground = QColor::fromRgbF(0.105f, 0.105f, 0.105f, 1);
-    const QColor kStripBackground = QColor::fromRgbF(0.055f, 0.065f, 0.085f, 1);
+    const QColor kStripBackground = colors::stripBackground();
 
     // The content view of the main window: the header band's background, and
     // in the strip interface the handle by which the borderless window moves.
@@ -683,7 +684,8 @@ void AppDelegate::createTypingPanel()
         return QString::fromStdString(
             translate(typingTranslations(), LanguageFromCode(language.toStdString()), text.toStdString()));
     });
-    _typingView->setMidi(_midi.get(), _midi.get());
+    _typingView->setMidi(_midi.get());
+    _typingView->setPresentation(_canvas ? &_canvas->presentation() : nullptr);
     _typingView->setLanguage(_language);
     layout->addWidget(_typingView);
     connect(

@@ -136,11 +136,11 @@ void CanvasView::drawStrip(QPainter& painter, double width, double height) const
     const StripLayout layout = stripLayoutFor(
         width, height, { _stripKeyboardX, _stripKeyboardScale, _stripContentScale, _stripRightWidth });
     const QColor light = colors::grey(0.94);
-    const QColor muted = QColor::fromRgbF(0.56f, 0.61f, 0.70f, 1.0f);
+    const QColor muted = colors::stripMuted();
 
-    painter.fillRect(QRectF(0, 0, width, height), QColor::fromRgbF(0.055f, 0.065f, 0.085f, 1.0f));
+    painter.fillRect(QRectF(0, 0, width, height), colors::stripBackground());
     strokeLine(painter, QPointF(layout.keyboardRight, 0), QPointF(layout.keyboardRight, height),
-        QColor::fromRgbF(1, 1, 1, 0.13f), 1.0);
+        colors::stripDivider(), 1.0);
 
     painter.save();
     painter.setClipRect(QRectF(layout.keyboardX, 0, layout.keyboardWidth, height));
@@ -171,7 +171,7 @@ void CanvasView::drawStrip(QPainter& painter, double width, double height) const
         muted, TextAlign::Center);
 
     panel(painter, qrect(columns.staffPanel), layout.staffPanelRadius, colors::grey(0.985),
-        QColor::fromRgbF(1, 1, 1, 0.12f));
+        colors::stripPanelBorder());
     staff(painter, qrect(columns.staff));
 
     if (sounding) {
@@ -251,8 +251,7 @@ void CanvasView::accidental(QPainter& painter, std::string_view type, QPointF ce
 void CanvasView::ledgerAtY(QPainter& painter, double y, double x, double gap) const
 {
     strokeLine(painter, QPointF(x - StaffDesign::ledgerHalfWidth * gap, y),
-        QPointF(x + StaffDesign::ledgerHalfWidth * gap, y), QColor::fromRgbF(0.12f, 0.12f, 0.11f, 1.0f),
-        StaffDesign::ledgerLineWidth);
+        QPointF(x + StaffDesign::ledgerHalfWidth * gap, y), colors::ink(), StaffDesign::ledgerLineWidth);
 }
 
 namespace {
@@ -285,7 +284,7 @@ namespace {
         strokeLine(painter, rect.topLeft(), rect.topRight(), colors::grey(0.62), 1.0);
 
         const QFont labelFont = SystemFont(7);
-        const QColor labelColour = QColor::fromRgbF(0.42f, 0.41f, 0.38f, 1.0f);
+        const QColor labelColour = colors::secondaryText();
         const QColor separator = colors::grey(0.7);
         for (int midi = kPianoLowestNote; midi <= kPianoHighestNote; ++midi) {
             if (IsBlackKeyPitchClass(midi))
@@ -392,7 +391,7 @@ void CanvasView::noteStrip(QPainter& painter, const QRectF& rect) const
     const LineSize size = compactText() ? LineSize::Compact : LineSize::Normal;
     const InfoLineMetrics& m = infoLineMetrics(size);
     const QFont font = InterfaceFontBold(m.chipFontSize);
-    const QColor chipText = QColor::fromRgbF(0.12f, 0.12f, 0.11f, 1.0f);
+    const QColor chipText = colors::ink();
     double x = rect.x();
     for (const NoteChip& note : presentation().chips) {
         const double width = noteChipWidth(note.spelling.size(), size);
@@ -412,7 +411,7 @@ void CanvasView::intervalLine(QPainter& painter, const QRectF& rect) const
     const QString line = qs(presentation().intervalLine);
     text(painter, line, rect,
         fittedFont(painter, line, rect, InterfaceFont(m.intervalFontSize), 0.7 * m.intervalFontSize),
-        QColor::fromRgbF(0.42f, 0.41f, 0.38f, 1.0f));
+        colors::secondaryText());
 }
 
 void CanvasView::alternateLine(QPainter& painter, const QRectF& rect) const

@@ -20,13 +20,10 @@ namespace {
         return *instance;
     }
 
-    class FixedNotes : public NoteSource {
-    public:
-        std::set<int> notes;
-        bool pedal = false;
-        std::set<int> activeNotes() const override { return notes; }
-        bool sustain() const override { return pedal; }
-    };
+    ChordPresentation presentationOf(std::set<int> notes, bool sustain = false)
+    {
+        return makeChordPresentation({ std::move(notes), sustain, std::nullopt, Language::English });
+    }
 
     const QColor kAccent(219, 61, 43);
 
@@ -59,10 +56,9 @@ namespace {
         };
         for (const Row& row : rows) {
             SCOPED_TRACE(row.base);
-            FixedNotes notes;
-            notes.notes = row.notes;
+            const ChordPresentation shown = presentationOf(row.notes);
             TypingView view;
-            view.setMidi(nullptr, &notes);
+            view.setPresentation(&shown);
             view.setKeyboardBase(row.base);
             const QImage image = render(view);
             ASSERT_EQ(image.size(), QSize(608, 198));
@@ -84,12 +80,12 @@ namespace {
     TEST(TypingView, PedalButtonIsGreenEitherWayAndSlightlyFainterWhenUp)
     {
         application();
-        FixedNotes notes;
+        ChordPresentation shown = presentationOf({});
         TypingView view;
-        view.setMidi(nullptr, &notes);
+        view.setPresentation(&shown);
         const QPoint pedal(30, 52);
         const QColor up = render(view).pixelColor(pedal);
-        notes.pedal = true;
+        shown = presentationOf({}, true);
         view.update();
         const QColor down = render(view).pixelColor(pedal);
         EXPECT_NEAR(down.red(), 5, 3);

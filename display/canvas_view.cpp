@@ -1,5 +1,6 @@
 #include "display/canvas_view.h"
 
+#include "display/canvas_geometry.h"
 #include "display/piano_geometry.h"
 #include "display/strip_geometry.h"
 #include "engine/pitch.h"
@@ -101,33 +102,36 @@ void CanvasView::drawRect(QPainter& painter, double width, double height) const
 
     painter.fillRect(QRectF(0, 0, width, height), colors::background());
 
+    const CanvasLayout layout = canvasLayoutFor(width, height);
     if (shown.sounding) {
-        panel(painter, QRectF(68, 28, 342, 248), 16, colors::panelFill(), colors::panelBorder());
-        noteStrip(painter, QRectF(92, 52, 294, 30));
-        staff(painter, QRectF(120, 98, 268, 166));
+        panel(painter, qrect(layout.chordPanel), layout.chordPanelRadius, colors::panelFill(),
+            colors::panelBorder());
+        noteStrip(painter, qrect(layout.noteStrip));
+        staff(painter, qrect(layout.staff));
 
-        const double x = 466;
-        const double right = width - 466 - 56;
         const QString symbol = qs(shown.symbol);
-        const QRectF symbolRect(x, 34, right, 58);
-        text(painter, symbol, symbolRect, fittedFont(painter, symbol, symbolRect, InterfaceFont(34), 20),
+        const QRectF symbolRect = qrect(layout.symbol);
+        text(painter, symbol, symbolRect,
+            fittedFont(painter, symbol, symbolRect, InterfaceFont(layout.symbolFontSize),
+                layout.symbolMinimumFontSize),
             colors::ink());
         const QString name = qs(shown.nameLine);
-        const QRectF nameRect(x, 96, right, 22);
-        text(painter, name, nameRect, fittedFont(painter, name, nameRect, InterfaceFont(15), 11),
+        const QRectF nameRect = qrect(layout.nameLine);
+        text(painter, name, nameRect,
+            fittedFont(
+                painter, name, nameRect, InterfaceFont(layout.nameFontSize), layout.nameMinimumFontSize),
             colors::secondaryText());
-        intervalLine(painter, QRectF(x, 132, right, 28));
-        alternateLine(painter, QRectF(x, 184, right, 46));
+        intervalLine(painter, qrect(layout.intervalLine));
+        alternateLine(painter, qrect(layout.alternateLine));
     }
 
-    const double pianoTop = height - 94;
     painter.setPen(Qt::NoPen);
     painter.setBrush(shown.sustain ? colors::systemGreen() : colors::secondaryText());
-    painter.drawEllipse(QRectF(64, pianoTop - 25, 9, 9));
-    text(
-        painter, qs(shown.sustainLabel), QRectF(78, pianoTop - 30, 88, 18), InterfaceFont(11), colors::ink());
+    painter.drawEllipse(qrect(layout.pedalDot));
+    text(painter, qs(shown.sustainLabel), qrect(layout.sustainLabel), InterfaceFont(layout.sustainFontSize),
+        colors::ink());
 
-    piano(painter, QRectF(0, pianoTop, width, 92));
+    piano(painter, qrect(layout.piano));
 }
 
 void CanvasView::drawStrip(QPainter& painter, double width, double height) const

@@ -1,5 +1,6 @@
 #include "typing/typing_view.h"
 
+#include "display/canvas_geometry.h"
 #include "display/drawing_toolkit.h"
 
 #include <QKeyEvent>
@@ -38,8 +39,7 @@ namespace {
         { 'p', "P" },
     } };
 
-    constexpr double kKeyPitch = 38;
-    constexpr double kKeyboardLeft = 146;
+    QRectF qrect(const LayoutRect& r) { return { r.x, r.y, r.width, r.height }; }
 
     using colors::grey;
 
@@ -223,47 +223,52 @@ void TypingView::paintEvent(QPaintEvent*)
     const bool sustain = _presentation && _presentation->sustain;
     const std::int64_t base = _keys.keyboardBase();
 
+    std::array<int, 7> blackKeyAfter {};
+    const auto& characters = virtualKeyMap();
+    for (std::size_t i = 0; i < kBlackKeys.size(); ++i)
+        blackKeyAfter[i] = whiteKeyIndexBeforeBlackOffset(characters.at(kBlackKeys[i].first));
+    const TypingPanelLayout layout = typingPanelLayoutFor(width, height, blackKeyAfter);
+
     painter.fillRect(rect(), grey(0.155));
-    panel(painter, QRectF(12, 20, width - 24, height - 32), 10, grey(0.125));
+    panel(painter, qrect(layout.surface), layout.surfaceRadius, grey(0.125));
 
     // Controls.
-    text(painter, tr(QStringLiteral("INPUT")), QRectF(24, 28, 100, 14), interfaceFontBold(9), grey(0.6),
+    text(painter, tr(QStringLiteral("INPUT")), qrect(layout.inputCaption), interfaceFontBold(9), grey(0.6),
         TextAlign::Left);
     QColor pedal = colors::pedalGreen();
     if (!sustain)
         pedal.setAlphaF(0.88f);
-    panel(painter, QRectF(24, 48, 100, 34), 7, pedal);
-    text(painter, tr(QStringLiteral("sustain  tab")), QRectF(24, 57, 100, 16), interfaceFont(11), Qt::black,
-        TextAlign::Center);
+    panel(painter, qrect(layout.pedalButton), layout.buttonRadius, pedal);
+    text(painter, tr(QStringLiteral("sustain  tab")), qrect(layout.pedalCaption), interfaceFont(11),
+        Qt::black, TextAlign::Center);
     text(painter, QStringLiteral("%1 %2").arg(tr(QStringLiteral("Octave")), noteName(base)),
-        QRectF(24, 97, 100, 14), interfaceFontBold(10), grey(0.78), TextAlign::Center);
-    panel(painter, QRectF(24, 116, 46, 28), 7, colors::octaveAmber());
-    text(painter, QStringLiteral("Z  \u2212"), QRectF(24, 124, 46, 14), interfaceFontBold(11), Qt::black,
-        TextAlign::Center);
-    panel(painter, QRectF(78, 116, 46, 28), 7, colors::octaveAmber());
-    text(painter, QStringLiteral("+  X"), QRectF(78, 124, 46, 14), interfaceFontBold(11), Qt::black,
+        qrect(layout.octaveCaption), interfaceFontBold(10), grey(0.78), TextAlign::Center);
+    panel(painter, qrect(layout.octaveDown), layout.buttonRadius, colors::octaveAmber());
+    text(painter, QStringLiteral("Z  \u2212"), qrect(layout.octaveDownCaption), interfaceFontBold(11),
+        Qt::black, TextAlign::Center);
+    panel(painter, qrect(layout.octaveUp), layout.buttonRadius, colors::octaveAmber());
+    text(painter, QStringLiteral("+  X"), qrect(layout.octaveUpCaption), interfaceFontBold(11), Qt::black,
         TextAlign::Center);
 
     // The typing keyboard.
-    text(painter, tr(QStringLiteral("HOME ROW PLAYS NOTES")), QRectF(146, 28, 220, 14), interfaceFontBold(9),
-        grey(0.6), TextAlign::Left);
-    const auto& characters = virtualKeyMap();
+    text(painter, tr(QStringLiteral("HOME ROW PLAYS NOTES")), qrect(layout.keyboardCaption),
+        interfaceFontBold(9), grey(0.6), TextAlign::Left);
     const auto sounding = [&](char character) {
         return _presentation && _presentation->sounds(int(base) + characters.at(character));
     };
     for (std::size_t i = 0; i < kWhiteKeys.size(); ++i) {
         const auto& [character, label] = kWhiteKeys[i];
-        const double x = kKeyboardLeft + kKeyPitch * double(i);
-        panel(painter, QRectF(x, 48, 35, 102), 6, sounding(character) ? colors::accent() : QColor(Qt::white));
-        text(painter, QString::fromLatin1(label), QRectF(x + 6, 126, 26, 16), interfaceFont(13), Qt::black,
+        panel(painter, qrect(layout.whiteKeys[i]), layout.keyRadius,
+            sounding(character) ? colors::accent() : QColor(Qt::white));
+        text(painter, QString::fromLatin1(label), qrect(layout.whiteLabels[i]), interfaceFont(13), Qt::black,
             TextAlign::Left);
     }
-    for (const auto& [character, label] : kBlackKeys) {
-        const int offset = characters.at(character);
-        const double x = (whiteKeyIndexBeforeBlackOffset(offset) + 0.7) * kKeyPitch + kKeyboardLeft;
-        panel(painter, QRectF(x, 48, 35, 52), 6, sounding(character) ? colors::accent() : QColor(Qt::black));
-        text(painter, QString::fromLatin1(label), QRectF(x, 80, 35, 16), interfaceFontBold(13), Qt::white,
-            TextAlign::Center);
+    for (std::size_t i = 0; i < kBlackKeys.size(); ++i) {
+        const auto& [character, label] = kBlackKeys[i];
+        panel(painter, qrect(layout.blackKeys[i]), layout.keyRadius,
+            sounding(character) ? colors::accent() : QColor(Qt::black));
+        text(painter, QString::fromLatin1(label), qrect(layout.blackLabels[i]), interfaceFontBold(13),
+            Qt::white, TextAlign::Center);
     }
 }
 

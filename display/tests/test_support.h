@@ -2,6 +2,7 @@
 
 #include "display/canvas_view.h"
 #include "presentation/chord_presentation.h"
+#include "tests/qt/qt_test_application.h"
 
 #include <QApplication>
 #include <QColor>
@@ -14,26 +15,7 @@
 
 namespace orvane::testing {
 
-// One application object for the whole test program, on the offscreen
-// platform so the tests need no display server. It is deleted by the test
-// environment (qt_environment.cpp) before exit: a QApplication left to static
-// destruction outlives Qt's thread storage and crashes on the way out.
-inline QApplication*& testApplication()
-{
-    static QApplication* application = nullptr;
-    return application;
-}
-
-inline void ensureApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "display_tests";
-    static char* argv[] = { name, nullptr };
-    testApplication() = new QApplication(argc, argv);
-}
+inline void ensureApplication() { qtTestApplication(); }
 
 // What the canvas shows for these notes in a key ("" for Auto), in English.
 inline ChordPresentation presentationOf(std::set<int> notes, std::string_view key = {}, bool sustain = false)

@@ -1,5 +1,7 @@
 #include "typing/typing_view.h"
 
+#include "tests/qt/qt_test_application.h"
+
 #include <QApplication>
 #include <QImage>
 
@@ -8,17 +10,7 @@
 namespace orvane {
 namespace {
 
-    QApplication& application()
-    {
-        static int argc = 1;
-        static char name[] = "typing_view_tests";
-        static char* argv[] = { name, nullptr };
-        static QApplication* instance = [] {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            return new QApplication(argc, argv);
-        }();
-        return *instance;
-    }
+    QApplication& application() { return testing::qtTestApplication(); }
 
     ChordPresentation presentationOf(std::set<int> notes, bool sustain = false)
     {

@@ -7,7 +7,7 @@
 #include "app/key_list.h"
 #include "app/resize_handle_view.h"
 #include "app/toolbar_icons.h"
-#include "display/drawing_toolkit.h"
+#include "drawing/drawing_toolkit.h"
 #include "presentation/translations.h"
 #include "typing/typing_view.h"
 

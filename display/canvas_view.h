@@ -1,6 +1,6 @@
 #pragma once
 
-#include "display/drawing_toolkit.h"
+#include "drawing/drawing_toolkit.h"
 #include "presentation/chord_presentation.h"
 #include "spelling/staff_layout.h"
 

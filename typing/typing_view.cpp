@@ -1,7 +1,7 @@
 #include "typing/typing_view.h"
 
 #include "display/canvas_geometry.h"
-#include "display/drawing_toolkit.h"
+#include "drawing/drawing_toolkit.h"
 
 #include <QKeyEvent>
 #include <QPainter>

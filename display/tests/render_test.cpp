@@ -3,9 +3,9 @@
 
 #include "display/tests/test_support.h"
 
-#include "display/drawing_toolkit.h"
 #include "display/piano_geometry.h"
 #include "display/strip_geometry.h"
+#include "drawing/drawing_toolkit.h"
 #include "engine/pitch.h"
 #include "spelling/staff_layout.h"
 

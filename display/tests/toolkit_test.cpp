@@ -1,6 +1,6 @@
 #include "display/tests/test_support.h"
 
-#include "display/drawing_toolkit.h"
+#include "drawing/drawing_toolkit.h"
 
 #include <QFile>
 #include <QFontDatabase>

@@ -1,8 +1,8 @@
 // orvane-chord --png / --svg driven in-process: sizes, formats and the
 // arguments it refuses.
 
-#include "display/drawing_toolkit.h"
 #include "display/tests/test_support.h"
+#include "drawing/drawing_toolkit.h"
 #include "tools/chord_modes.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "display/drawing_toolkit.h"
+#include "drawing/drawing_toolkit.h"
 
 #include <QCoreApplication>
 #include <QDir>

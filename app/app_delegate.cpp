@@ -117,7 +117,7 @@ void AppDelegate::applicationDidFinishLaunching()
     _canvas->setLanguage(_state.language());
     _canvas->widget()->lower();
     _modes->attach(_window, root, _canvas.get());
-    _panel->attach(_window);
+    _panel->attach(_window, &_canvas->presentation());
 
     // Drag handles of the strip modules.
     _modes->createResizeHandles();

@@ -8,22 +8,27 @@ namespace {
 
     class CanvasViewPort final : public CanvasPort {
     public:
-        explicit CanvasViewPort(CanvasView* canvas)
+        CanvasViewPort(CanvasView* canvas, const NoteSource* notes)
             : _canvas(canvas)
+            , _notes(notes)
         {
+            _canvas->setPresentation(&_presenter.presentation());
+            refresh();
         }
         QWidget* widget() const override { return _canvas; }
-        std::optional<std::string> keyName() const override
-        {
-            if (_canvas->keyName().empty())
-                return std::nullopt;
-            return _canvas->keyName();
-        }
+        std::optional<std::string> keyName() const override { return _keyName; }
         void setKeyName(std::optional<std::string> name) override
         {
-            _canvas->setKeyName(name.value_or(std::string()));
+            if (name && name->empty())
+                name.reset();
+            _keyName = std::move(name);
+            refresh();
         }
-        void setLanguage(Language language) override { _canvas->setLanguage(LanguageCode(language)); }
+        void setLanguage(Language language) override
+        {
+            _language = language;
+            refresh();
+        }
         void setStripMode(bool strip) override { _canvas->setStripMode(strip); }
         void setStripGeometry(
             double keyboardX, double keyboardScale, double contentScale, double rightWidth) override
@@ -33,10 +38,27 @@ namespace {
             _canvas->setStripContentScale(contentScale);
             _canvas->setStripRightWidth(rightWidth);
         }
-        void refresh() override { _canvas->update(); }
+        void refresh() override
+        {
+            PresentationInput input;
+            if (_notes) {
+                input.notes = _notes->activeNotes();
+                input.sustain = _notes->sustain();
+            }
+            input.keyName = _keyName;
+            input.language = _language;
+            if (_presenter.update(input))
+                _canvas->update();
+        }
+        const ChordPresentation& presentation() const override { return _presenter.presentation(); }
+        std::size_t presentationComputations() const override { return _presenter.computations(); }
 
     private:
         CanvasView* _canvas;
+        const NoteSource* _notes;
+        ChordPresenter _presenter;
+        std::optional<std::string> _keyName;
+        Language _language = Language::English;
     };
 
 } // namespace
@@ -45,10 +67,9 @@ std::unique_ptr<CanvasPort> makeCanvas(
     const NoteSource* notes, QWidget* parent, std::function<void()> toggleRequested)
 {
     auto* canvas = new CanvasView(parent);
-    canvas->setMidi(notes);
     canvas->setFocusPolicy(Qt::StrongFocus);
     QObject::connect(canvas, &CanvasView::toggleScreenKeyboardRequested, canvas, std::move(toggleRequested));
-    return std::make_unique<CanvasViewPort>(canvas);
+    return std::make_unique<CanvasViewPort>(canvas, notes);
 }
 
 } // namespace orvane

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "midi/note_source.h"
+#include "presentation/chord_presentation.h"
 #include "presentation/language.h"
 
 #include <QWidget>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,7 +15,9 @@
 namespace orvane {
 
 // The controller's hold on the drawing view: the key, language and strip
-// values it sets, and the widget it places.
+// values it sets, and the widget it places. The port keeps the chord
+// presentation of the current notes, pedal, key and language and hands it
+// to the view; it computes a new one only when one of them changed.
 class CanvasPort {
 public:
     virtual ~CanvasPort() = default;
@@ -25,8 +29,12 @@ public:
     virtual void setStripGeometry(
         double keyboardX, double keyboardScale, double contentScale, double rightWidth)
         = 0;
-    // The notes, pedal or key changed: draw again.
+    // Reads the notes and the pedal again; a changed state is presented
+    // anew and redrawn. Called after the notes changed.
     virtual void refresh() = 0;
+    [[nodiscard]] virtual const ChordPresentation& presentation() const = 0;
+    // How many presentations were computed so far.
+    [[nodiscard]] virtual std::size_t presentationComputations() const = 0;
 };
 
 // The canvas of the main window reading its notes from the source; Ctrl+K

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "display/layout_rect.h"
+
 #include <cmath>
 
 namespace orvane {
@@ -16,14 +18,8 @@ struct BottomLeftFrame {
 };
 
 // The same rectangle with a top-left origin and y growing downwards, as
-// Qt places widgets and windows.
-struct TopLeftFrame {
-    double x = 0;
-    double y = 0;
-    double width = 0;
-    double height = 0;
-    friend bool operator==(const TopLeftFrame&, const TopLeftFrame&) = default;
-};
+// Qt places widgets and windows: the layout rectangle every view uses.
+using TopLeftFrame = LayoutRect;
 
 // The one conversion between the two: top = container height − y − height.
 [[nodiscard]] constexpr TopLeftFrame toTopLeft(const BottomLeftFrame& frame, double containerHeight)

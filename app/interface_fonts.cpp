@@ -1,6 +1,6 @@
 #include "app/interface_fonts.h"
 
-#include "display/drawing_toolkit.h"
+#include "drawing/drawing_toolkit.h"
 
 namespace orvane {
 

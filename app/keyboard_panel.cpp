@@ -53,7 +53,11 @@ KeyboardPanel::KeyboardPanel(
 
 KeyboardPanel::~KeyboardPanel() { delete _typingPanel; }
 
-void KeyboardPanel::attach(QWidget* window) { _window = window; }
+void KeyboardPanel::attach(QWidget* window, const ChordPresentation* presentation)
+{
+    _window = window;
+    _presentation = presentation;
+}
 
 void KeyboardPanel::createTypingPanel()
 {
@@ -74,7 +78,8 @@ void KeyboardPanel::createTypingPanel()
     _typingView->setTranslator([](const QString& language, const QString& text) {
         return translated(typingTranslations(), LanguageFromCode(language.toStdString()), text);
     });
-    _typingView->setMidi(_midi, _midi);
+    _typingView->setMidi(_midi);
+    _typingView->setPresentation(_presentation);
     setLanguage(_state.language());
     layout->addWidget(_typingView);
     connect(

@@ -2,6 +2,7 @@
 
 #include "app/app_ports.h"
 #include "presentation/app_state.h"
+#include "presentation/chord_presentation.h"
 #include "typing/typing_view.h"
 
 #include <QObject>
@@ -27,8 +28,9 @@ public:
         std::function<bool()> terminating);
     ~KeyboardPanel() override;
 
-    // The main window it sits above and follows.
-    void attach(QWidget* window);
+    // The main window it sits above and follows, and the presentation of
+    // the sounding notes it draws (kept by the canvas; may be null).
+    void attach(QWidget* window, const ChordPresentation* presentation);
 
     // Ctrl+K, the keyboard button and the menu item.
     void toggleScreenKeyboard();
@@ -59,6 +61,7 @@ private:
     std::function<void()> _focusCanvas;
     std::function<bool()> _terminating;
     QPointer<QWidget> _window;
+    const ChordPresentation* _presentation = nullptr;
     QPointer<QWidget> _typingPanel;
     QPointer<TypingView> _typingView;
     QPoint _panelOffsetFromWindow;

@@ -1,7 +1,7 @@
 #include "app/system_services.h"
 
 #include "app/manager_midi_control.h"
-#include "display/drawing_toolkit.h"
+#include "drawing/drawing_toolkit.h"
 #include "midi/memory_midi_platform.h"
 #include "update/update_manager.h"
 

@@ -3,7 +3,7 @@
 
 #include "display/canvas_view.h"
 #include "display/strip_geometry.h"
-#include "midi/note_source.h"
+#include "presentation/chord_presentation.h"
 
 #include <QApplication>
 #include <QImage>
@@ -14,15 +14,15 @@
 namespace {
 
 // F#7(b9) over F#, spelled in Bb, with the pedal down.
-const orvane::FixedNoteSource sixNoteChord({ 42, 58, 61, 64, 68, 73 }, true);
+const orvane::ChordPresentation sixNoteChord
+    = orvane::makeChordPresentation({ { 42, 58, 61, 64, 68, 73 }, true, "Bb", orvane::Language::English });
 
 void paintCanvas(benchmark::State& state, bool strip)
 {
     const int width = strip ? 1440 : 920;
     const int height = strip ? 100 : 438;
     orvane::CanvasView canvas;
-    canvas.setMidi(&sixNoteChord);
-    canvas.setKeyName("Bb");
+    canvas.setPresentation(&sixNoteChord);
     if (strip) {
         const auto values
             = orvane::stripCanvasValuesFor(orvane::stripModulesForSize(width, height, 360, 760));
@@ -45,15 +45,13 @@ void paintCanvas(benchmark::State& state, bool strip)
 template <typename Draw> void paintPart(benchmark::State& state, Draw draw)
 {
     orvane::CanvasView canvas;
-    canvas.setMidi(&sixNoteChord);
-    canvas.setKeyName("Bb");
-    const auto chord = orvane::AnalyzeChord(sixNoteChord.activeNotes());
+    canvas.setPresentation(&sixNoteChord);
     QImage image(920, 438, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         QPainter painter(&image);
         painter.setRenderHints(
             QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-        draw(painter, canvas, &*chord);
+        draw(painter, canvas);
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
     }
@@ -61,28 +59,25 @@ template <typename Draw> void paintPart(benchmark::State& state, Draw draw)
 
 void BM_PaintStaff(benchmark::State& state)
 {
-    paintPart(
-        state, [](QPainter& painter, const orvane::CanvasView& canvas, const orvane::ChordResult* chord) {
-            canvas.staff(painter, QRectF(120, 98, 268, 166), chord);
-        });
+    paintPart(state, [](QPainter& painter, const orvane::CanvasView& canvas) {
+        canvas.staff(painter, QRectF(120, 98, 268, 166));
+    });
 }
 
 void BM_PaintPiano(benchmark::State& state)
 {
-    paintPart(
-        state, [](QPainter& painter, const orvane::CanvasView& canvas, const orvane::ChordResult* chord) {
-            canvas.piano(painter, QRectF(0, 344, 920, 92), chord);
-        });
+    paintPart(state, [](QPainter& painter, const orvane::CanvasView& canvas) {
+        canvas.piano(painter, QRectF(0, 344, 920, 92));
+    });
 }
 
 void BM_PaintInformationLines(benchmark::State& state)
 {
-    paintPart(
-        state, [](QPainter& painter, const orvane::CanvasView& canvas, const orvane::ChordResult* chord) {
-            canvas.noteStrip(painter, QRectF(92, 52, 294, 30), chord);
-            canvas.intervalLine(painter, QRectF(466, 132, 398, 28), chord);
-            canvas.alternateLine(painter, QRectF(466, 184, 398, 46), chord);
-        });
+    paintPart(state, [](QPainter& painter, const orvane::CanvasView& canvas) {
+        canvas.noteStrip(painter, QRectF(92, 52, 294, 30));
+        canvas.intervalLine(painter, QRectF(466, 132, 398, 28));
+        canvas.alternateLine(painter, QRectF(466, 184, 398, 46));
+    });
 }
 
 BENCHMARK(BM_PaintStaff)->Unit(benchmark::kMillisecond);

@@ -26,14 +26,31 @@ elseif(ENABLE_SANITIZERS)
   target_link_options(orvane_sanitizers INTERFACE -fsanitize=address,undefined)
 endif()
 
+# The include directory of one source folder: a folder in the build tree
+# holding only a link named after the source folder, so "<folder>/x.h"
+# resolves there and nothing of any other folder does.
+function(orvane_folder_include_dir folder out)
+  set(dir ${CMAKE_BINARY_DIR}/layers/${folder})
+  if(NOT EXISTS ${dir}/${folder})
+    file(MAKE_DIRECTORY ${dir})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${dir}/${folder} SYMBOLIC)
+  endif()
+  set(${out} ${dir} PARENT_SCOPE)
+endfunction()
+
 # orvane_library(NAME <target> [PURE] SOURCES ... [LIBS ...])
 # A static library of one layer. PURE libraries get the strict warning set.
+# It exposes the headers of its own folder; those of the layers below come
+# with the libraries it links.
 function(orvane_library)
   cmake_parse_arguments(ARG "PURE" "NAME" "SOURCES;LIBS" ${ARGN})
   add_library(${ARG_NAME} STATIC ${ARG_SOURCES})
   add_library(Orvane::${ARG_NAME} ALIAS ${ARG_NAME})
   target_compile_features(${ARG_NAME} PUBLIC cxx_std_20)
-  target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" folder "${folder}")
+  orvane_folder_include_dir(${folder} include_dir)
+  target_include_directories(${ARG_NAME} PUBLIC ${include_dir})
   set_target_properties(${ARG_NAME} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   if(ARG_PURE)
     set_target_properties(${ARG_NAME} PROPERTIES AUTOMOC OFF)

@@ -1,13 +1,10 @@
 #include "display/canvas_view.h"
 
+#include "display/canvas_geometry.h"
 #include "display/piano_geometry.h"
 #include "display/strip_geometry.h"
 #include "engine/pitch.h"
-#include "midi/note_source.h"
-#include "presentation/translations.h"
-#include "spelling/chord_display.h"
 #include "spelling/chord_lines.h"
-#include "spelling/spelling.h"
 
 #include <QKeyEvent>
 #include <QPaintEngine>
@@ -69,14 +66,11 @@ CanvasView::CanvasView(QWidget* parent)
 
 CanvasView::~CanvasView() = default;
 
-QString CanvasView::translate(std::string_view text) const
+const ChordPresentation& CanvasView::presentation() const
 {
-    return QString::fromStdString(orvane::translate(canvasTranslations(), LanguageFromCode(_language), text));
+    static const ChordPresentation silent = makeChordPresentation({});
+    return _presentation ? *_presentation : silent;
 }
-
-std::set<int> CanvasView::activeNotes() const { return _midi ? _midi->activeNotes() : std::set<int> {}; }
-
-bool CanvasView::sustain() const { return _midi && _midi->sustain(); }
 
 void CanvasView::paintEvent(QPaintEvent*)
 {
@@ -99,68 +93,70 @@ void CanvasView::drawRect(QPainter& painter, double width, double height) const
 {
     painter.setRenderHints(
         QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    const std::set<int> notes = activeNotes();
-    const std::optional<ChordResult> analysed = AnalyzeChord(notes);
-    const ChordResult* chord = analysed ? &*analysed : nullptr;
+    const ChordPresentation& shown = presentation();
 
     if (_stripMode) {
-        drawStripWithChord(painter, chord, width, height);
+        drawStrip(painter, width, height);
         return;
     }
 
     painter.fillRect(QRectF(0, 0, width, height), colors::background());
 
-    if (chord && !notes.empty()) {
-        panel(painter, QRectF(68, 28, 342, 248), 16, colors::panelFill(), colors::panelBorder());
-        const QRectF chips(92, 52, 294, 30);
-        noteStrip(painter, chips, chord);
+    const CanvasLayout layout = canvasLayoutFor(width, height);
+    if (shown.sounding) {
+        panel(painter, qrect(layout.chordPanel), layout.chordPanelRadius, colors::panelFill(),
+            colors::panelBorder());
+        noteStrip(painter, qrect(layout.noteStrip));
         // The notes stay below the chips, as far as they reach, and above
         // the pedal row.
-        staff(painter, QRectF(120, 98, 268, 166), chord,
-            { chips.bottom() + 2, height - 94 - 32, chipRow(chips, chord).right() + 2 });
+        staff(painter, qrect(layout.staff),
+            { layout.noteStrip.bottom() + 2, layout.sustainLabel.y - 2,
+                chipRow(qrect(layout.noteStrip)).right() + 2 });
 
-        const double x = 466;
-        const double right = width - 466 - 56;
-        const QString symbol = qs(displaySymbolForChord(chord, currentKeyName()));
-        const QRectF symbolRect(x, 34, right, 58);
-        text(painter, symbol, symbolRect, fittedFont(painter, symbol, symbolRect, InterfaceFont(34), 20),
+        const QString symbol = qs(shown.symbol);
+        const QRectF symbolRect = qrect(layout.symbol);
+        text(painter, symbol, symbolRect,
+            fittedFont(painter, symbol, symbolRect, InterfaceFont(layout.symbolFontSize),
+                layout.symbolMinimumFontSize),
             colors::ink());
-        const QString name = translate(chord->name) + QStringLiteral("  ") + translate(chord->inversion);
-        const QRectF nameRect(x, 96, right, 22);
-        text(painter, name, nameRect, fittedFont(painter, name, nameRect, InterfaceFont(15), 11),
+        const QString name = qs(shown.nameLine);
+        const QRectF nameRect = qrect(layout.nameLine);
+        text(painter, name, nameRect,
+            fittedFont(
+                painter, name, nameRect, InterfaceFont(layout.nameFontSize), layout.nameMinimumFontSize),
             colors::secondaryText());
-        intervalLine(painter, QRectF(x, 132, right, 28), chord);
-        alternateLine(painter, QRectF(x, 184, right, 46), chord);
+        intervalLine(painter, qrect(layout.intervalLine));
+        alternateLine(painter, qrect(layout.alternateLine));
     }
 
-    const double pianoTop = height - 94;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(sustain() ? colors::systemGreen() : colors::secondaryText());
-    painter.drawEllipse(QRectF(64, pianoTop - 25, 9, 9));
-    text(painter, translate("Sustain"), QRectF(78, pianoTop - 30, 88, 18), InterfaceFont(11), colors::ink());
+    painter.setBrush(shown.sustain ? colors::systemGreen() : colors::secondaryText());
+    painter.drawEllipse(qrect(layout.pedalDot));
+    text(painter, qs(shown.sustainLabel), qrect(layout.sustainLabel), InterfaceFont(layout.sustainFontSize),
+        colors::ink());
 
-    piano(painter, QRectF(0, pianoTop, width, 92), chord);
+    piano(painter, qrect(layout.piano));
 }
 
-void CanvasView::drawStripWithChord(
-    QPainter& painter, const ChordResult* chord, double width, double height) const
+void CanvasView::drawStrip(QPainter& painter, double width, double height) const
 {
+    const ChordPresentation& shown = presentation();
     const StripLayout layout = stripLayoutFor(
         width, height, { _stripKeyboardX, _stripKeyboardScale, _stripContentScale, _stripRightWidth });
     const QColor light = colors::grey(0.94);
-    const QColor muted = QColor::fromRgbF(0.56f, 0.61f, 0.70f, 1.0f);
+    const QColor muted = colors::stripMuted();
 
-    painter.fillRect(QRectF(0, 0, width, height), QColor::fromRgbF(0.055f, 0.065f, 0.085f, 1.0f));
+    painter.fillRect(QRectF(0, 0, width, height), colors::stripBackground());
     strokeLine(painter, QPointF(layout.keyboardRight, 0), QPointF(layout.keyboardRight, height),
-        QColor::fromRgbF(1, 1, 1, 0.13f), 1.0);
+        colors::stripDivider(), 1.0);
 
     painter.save();
     painter.setClipRect(QRectF(layout.keyboardX, 0, layout.keyboardWidth, height));
-    piano(painter, qrect(layout.piano), chord);
+    piano(painter, qrect(layout.piano));
     painter.restore();
 
     painter.setPen(Qt::NoPen);
-    painter.setBrush(sustain() ? colors::systemGreen() : muted);
+    painter.setBrush(shown.sustain ? colors::systemGreen() : muted);
     painter.drawEllipse(qrect(layout.pedalDot));
     const QFont letterFont = InterfaceFontBold(layout.pedalLetterFontSize);
     for (const LayoutRect& box : layout.pedalLetters) {
@@ -168,12 +164,9 @@ void CanvasView::drawStripWithChord(
         text(painter, letter, qrect(box), letterFont, muted, TextAlign::Center);
     }
 
-    const std::set<int> notes = activeNotes();
-    const bool sounding = chord && !notes.empty();
-    const QString symbol
-        = sounding ? qs(displaySymbolForChord(chord, currentKeyName())) : QStringLiteral("\u2014");
-    const QString nameLine
-        = sounding ? translate(chord->name) + QStringLiteral("  ") + translate(chord->inversion) : QString();
+    const bool sounding = shown.sounding;
+    const QString symbol = sounding ? qs(shown.symbol) : QStringLiteral("\u2014");
+    const QString nameLine = sounding ? qs(shown.nameLine) : QString();
 
     const double measured = textWidth(painter, symbol, InterfaceFont(layout.sizes.symbolFontSize));
     const StripSymbolBox box = stripSymbolBoxFor(layout, measured);
@@ -186,19 +179,17 @@ void CanvasView::drawStripWithChord(
         muted, TextAlign::Center);
 
     panel(painter, qrect(columns.staffPanel), layout.staffPanelRadius, colors::grey(0.985),
-        QColor::fromRgbF(1, 1, 1, 0.12f));
-    staff(painter, qrect(columns.staff), chord,
-        { columns.staffPanel.y, columns.staffPanel.y + columns.staffPanel.height });
+        colors::stripPanelBorder());
+    staff(painter, qrect(columns.staff), { columns.staffPanel.y, columns.staffPanel.bottom() });
 
     if (sounding) {
-        noteStrip(painter, qrect(columns.noteStrip), chord);
-        intervalLine(painter, qrect(columns.intervalLine), chord);
+        noteStrip(painter, qrect(columns.noteStrip));
+        intervalLine(painter, qrect(columns.intervalLine));
     }
-    alternateLine(painter, qrect(columns.alternateLine), chord);
+    alternateLine(painter, qrect(columns.alternateLine));
 }
 
-void CanvasView::staff(
-    QPainter& painter, const QRectF& rect, const ChordResult* chord, const StaffBounds& bounds) const
+void CanvasView::staff(QPainter& painter, const QRectF& rect, const StaffBounds& bounds) const
 {
     const auto picture = notationAsset("grand-staff-compact");
     if (!picture)
@@ -206,9 +197,8 @@ void CanvasView::staff(
     const StaffLayout metrics = staffMetricsForRect(rect.x(), rect.y(), rect.width(), rect.height());
     picture->draw(painter, QRectF(metrics.x0, metrics.y0, metrics.width, metrics.height));
 
-    const std::set<int> active = activeNotes();
-    const std::vector<int> notes(active.begin(), active.end());
-    const StaffPlacement placement = layoutStaff(metrics, notes, currentKeyName(), chord, bounds);
+    const WrittenStaff& written = presentation().staff;
+    const StaffPlacement placement = placeStaff(metrics, written, bounds);
     const double gap = metrics.gap;
     for (const PlacedKeyMark& mark : placement.keySignature) {
         accidental(painter, AccidentalTypeName(mark.type), { mark.treble.x, mark.treble.y }, gap);
@@ -219,7 +209,8 @@ void CanvasView::staff(
     // later note paints over an earlier one as the notes rise.
     auto nextAccidental = placement.accidentals.begin();
     auto nextLedger = placement.ledgerLines.begin();
-    for (const PlacedNote& note : placement.notes) {
+    for (std::size_t i = 0; i < placement.notes.size(); ++i) {
+        const PlacedNote& note = placement.notes[i];
         if (nextAccidental != placement.accidentals.end() && nextAccidental->treble == note.treble
             && nextAccidental->centre.y == note.y) {
             accidental(painter, AccidentalTypeName(nextAccidental->type),
@@ -227,11 +218,8 @@ void CanvasView::staff(
             ++nextAccidental;
         }
         wholeNoteAt(painter, { note.x, note.y }, metrics);
-        int ledgers = 0;
-        if (note.step <= -2)
-            ledgers = -note.step / 2;
-        else if (note.step >= 10)
-            ledgers = (note.step - 10) / 2 + 1;
+        // Counted where the note is drawn, which an ottava may have moved.
+        int ledgers = note.step <= -2 ? -note.step / 2 : (note.step >= 10 ? (note.step - 10) / 2 + 1 : 0);
         for (; ledgers > 0 && nextLedger != placement.ledgerLines.end(); --ledgers, ++nextLedger)
             ledgerAtY(painter, nextLedger->y, nextLedger->x, gap);
     }
@@ -242,7 +230,7 @@ void CanvasView::staff(
         ledgerAtY(painter, nextLedger->y, nextLedger->x, gap);
 
     // An ottava: its label, then a dashed line to a short hook toward the notes.
-    const QColor ink = QColor::fromRgbF(0.12f, 0.12f, 0.11f, 1.0f);
+    const QColor ink = colors::ink();
     for (const OttavaLine& line : placement.ottavas) {
         QFont font = InterfaceFontBold(1.05 * gap);
         font.setItalic(true);
@@ -293,8 +281,7 @@ void CanvasView::accidental(QPainter& painter, std::string_view type, QPointF ce
 void CanvasView::ledgerAtY(QPainter& painter, double y, double x, double gap) const
 {
     strokeLine(painter, QPointF(x - StaffDesign::ledgerHalfWidth * gap, y),
-        QPointF(x + StaffDesign::ledgerHalfWidth * gap, y), QColor::fromRgbF(0.12f, 0.12f, 0.11f, 1.0f),
-        StaffDesign::ledgerLineWidth);
+        QPointF(x + StaffDesign::ledgerHalfWidth * gap, y), colors::ink(), StaffDesign::ledgerLineWidth);
 }
 
 namespace {
@@ -302,18 +289,22 @@ namespace {
     // Draws the keyboard: the top line, then each white key with its
     // separator and C label, then the black keys. With a region given, only
     // the strokes that can reach it are drawn (the caller clips to it).
-    void drawPianoKeys(QPainter& painter, const QRectF& rect, const ChordResult* chord,
-        const std::set<int>& notes, const QRectF* region)
+    void drawPianoKeys(
+        QPainter& painter, const QRectF& rect, const ChordPresentation& shown, const QRectF* region)
     {
         const LayoutRect keyboard { rect.x(), rect.y(), rect.width(), rect.height() };
         const double w = rect.width() / kPianoWhiteKeyCount;
         const QColor accent = accentColor();
         auto keyColour = [&](int midi, bool black) {
-            if (!notes.contains(midi))
-                return colors::grey(black ? 0.24 : 1.0);
-            if (chord && PitchClassOf(midi) == chord->root)
+            switch (shown.keyState(midi)) {
+            case PianoKeyState::Up:
+                break;
+            case PianoKeyState::Root:
                 return accent;
-            return colors::grey(black ? 0.42 : 0.66);
+            case PianoKeyState::Down:
+                return colors::grey(black ? 0.42 : 0.66);
+            }
+            return colors::grey(black ? 0.24 : 1.0);
         };
         // A stroke's pixels lie within its box grown by a pixel each way.
         auto reaches = [region](const QRectF& box) {
@@ -323,7 +314,7 @@ namespace {
         strokeLine(painter, rect.topLeft(), rect.topRight(), colors::grey(0.62), 1.0);
 
         const QFont labelFont = SystemFont(7);
-        const QColor labelColour = QColor::fromRgbF(0.42f, 0.41f, 0.38f, 1.0f);
+        const QColor labelColour = colors::secondaryText();
         const QColor separator = colors::grey(0.7);
         for (int midi = kPianoLowestNote; midi <= kPianoHighestNote; ++midi) {
             if (IsBlackKeyPitchClass(midi))
@@ -353,9 +344,9 @@ namespace {
 
 } // namespace
 
-void CanvasView::piano(QPainter& painter, const QRectF& rect, const ChordResult* chord) const
+void CanvasView::piano(QPainter& painter, const QRectF& rect) const
 {
-    const std::set<int> notes = activeNotes();
+    const ChordPresentation& shown = presentation();
 
     // The keyboard with no key down is the same picture on every redraw and
     // costs as much as the rest of the canvas, so on a plain raster device it
@@ -370,7 +361,7 @@ void CanvasView::piano(QPainter& painter, const QRectF& rect, const ChordResult*
         && painter.worldTransform().isIdentity() && !painter.hasClipping() && isWhole(area.x() * ratio)
         && isWhole(area.y() * ratio) && isWhole(area.width() * ratio) && isWhole(area.height() * ratio);
     if (!cacheable) {
-        drawPianoKeys(painter, rect, chord, notes, nullptr);
+        drawPianoKeys(painter, rect, shown, nullptr);
         return;
     }
 
@@ -390,14 +381,15 @@ void CanvasView::piano(QPainter& painter, const QRectF& rect, const ChordResult*
         imagePainter.setRenderHints(painter.renderHints());
         imagePainter.translate(-area.topLeft());
         imagePainter.fillRect(area, background);
-        drawPianoKeys(imagePainter, rect, nullptr, {}, nullptr);
+        static const ChordPresentation silent = makeChordPresentation({});
+        drawPianoKeys(imagePainter, rect, silent, nullptr);
         imagePainter.end();
         cached = { std::move(image), area, ratio, dpi, painter.renderHints() };
     }
     painter.drawImage(area.topLeft(), cached.image);
 
     const LayoutRect keyboard { rect.x(), rect.y(), rect.width(), rect.height() };
-    for (const int midi : notes) {
+    for (const int midi : shown.notes) {
         const std::optional<LayoutRect> key = pianoKeyRect(midi, keyboard);
         if (!key)
             continue;
@@ -418,41 +410,38 @@ void CanvasView::piano(QPainter& painter, const QRectF& rect, const ChordResult*
         keyPainter.setRenderHints(painter.renderHints());
         keyPainter.translate(-region.topLeft());
         keyPainter.fillRect(region, background);
-        drawPianoKeys(keyPainter, rect, chord, notes, &region);
+        drawPianoKeys(keyPainter, rect, shown, &region);
         keyPainter.end();
         painter.drawImage(region.topLeft(), keyImage);
     }
 }
 
-NoteChipRow CanvasView::chipRow(const QRectF& rect, const ChordResult* chord) const
+NoteChipRow CanvasView::chipRow(const QRectF& rect) const
 {
     std::vector<std::string> spellings;
-    for (const int midi : activeNotes())
-        spellings.push_back(spellPitchClass(PitchClassOf(midi), midi, currentKeyName(), chord));
+    spellings.reserve(presentation().chips.size());
+    for (const NoteChip& note : presentation().chips)
+        spellings.push_back(note.spelling);
     return layoutNoteChips(
         spellings, rect.x(), rect.right(), compactText() ? LineSize::Compact : LineSize::Normal);
 }
 
-void CanvasView::noteStrip(QPainter& painter, const QRectF& rect, const ChordResult* chord) const
+void CanvasView::noteStrip(QPainter& painter, const QRectF& rect) const
 {
     const LineSize size = compactText() ? LineSize::Compact : LineSize::Normal;
     const InfoLineMetrics& m = infoLineMetrics(size);
     const QFont font = InterfaceFontBold(m.chipFontSize);
-    const QColor chipText = QColor::fromRgbF(0.12f, 0.12f, 0.11f, 1.0f);
-    const NoteChipRow row = chipRow(rect, chord);
-    std::size_t index = 0;
-    for (const int midi : activeNotes()) {
-        if (index >= row.chips.size())
-            break;
-        const NoteChipRow::Chip& placed = row.chips[index++];
-        const std::string spelling = spellPitchClass(PitchClassOf(midi), midi, currentKeyName(), chord);
-        const QRectF chip(placed.x, rect.y(), placed.width, rect.height());
-        const bool root = chord && PitchClassOf(midi) == chord->root;
-        panel(painter, chip, m.chipRadius, root ? accentColor() : colors::grey(0.93));
-        text(painter, qs(DisplayNoteSpelling(spelling)),
-            chip.adjusted(m.chipInsetX, m.chipInsetY, -m.chipInsetX, -m.chipInsetY), font,
-            root ? QColor(Qt::white) : chipText, TextAlign::Center);
+    const QColor chipText = colors::ink();
+    const NoteChipRow row = chipRow(rect);
+    const std::vector<NoteChip>& chips = presentation().chips;
+    for (std::size_t i = 0; i < row.chips.size() && i < chips.size(); ++i) {
+        const NoteChip& note = chips[i];
+        const QRectF chip(row.chips[i].x, rect.y(), row.chips[i].width, rect.height());
+        panel(painter, chip, m.chipRadius, note.root ? accentColor() : colors::grey(0.93));
+        text(painter, qs(note.text), chip.adjusted(m.chipInsetX, m.chipInsetY, -m.chipInsetX, -m.chipInsetY),
+            font, note.root ? QColor(Qt::white) : chipText, TextAlign::Center);
     }
+    // The notes that found no room are counted on a last chip.
     if (row.hidden > 0) {
         const QRectF chip(row.more.x, rect.y(), row.more.width, rect.height());
         panel(painter, chip, m.chipRadius, colors::grey(0.86));
@@ -462,38 +451,22 @@ void CanvasView::noteStrip(QPainter& painter, const QRectF& rect, const ChordRes
     }
 }
 
-void CanvasView::intervalLine(QPainter& painter, const QRectF& rect, const ChordResult* chord) const
+void CanvasView::intervalLine(QPainter& painter, const QRectF& rect) const
 {
-    const std::set<int> active = activeNotes();
-    const std::vector<int> notes(active.begin(), active.end());
-    QStringList items;
-    for (const std::string& item : intervalLineItems(chord, notes)) {
-        const QStringList parts = qs(item).split(QLatin1Char(' '));
-        // Only the role word is translated; the interval label stays as it is.
-        // A no-break space keeps "b9 tone" together when the line wraps, so
-        // a wrapped line starts with a whole item.
-        if (parts.size() == 2)
-            items << parts[0] + QChar(QChar::Nbsp) + translate(parts[1].toStdString());
-        else
-            items << qs(item);
-    }
     const InfoLineMetrics& m = infoLineMetrics(compactText() ? LineSize::Compact : LineSize::Normal);
-    const QString line = items.join(qs(intervalItemSeparator));
+    const QString line = qs(presentation().intervalLine);
     text(painter, line, rect,
         fittedFont(painter, line, rect, InterfaceFont(m.intervalFontSize), 0.7 * m.intervalFontSize),
-        QColor::fromRgbF(0.42f, 0.41f, 0.38f, 1.0f));
+        colors::secondaryText());
 }
 
-void CanvasView::alternateLine(QPainter& painter, const QRectF& rect, const ChordResult* chord) const
+void CanvasView::alternateLine(QPainter& painter, const QRectF& rect) const
 {
-    const std::vector<std::string> alternates = alternateSymbolsForChord(chord, currentKeyName());
-    if (alternates.empty())
+    const ChordPresentation& shown = presentation();
+    if (shown.alternateLine.empty())
         return;
-    QStringList names;
-    for (const std::string& name : alternates)
-        names << qs(name);
     const InfoLineMetrics& m = infoLineMetrics(compactText() ? LineSize::Compact : LineSize::Normal);
-    const QString line = translate("Alternate") + QStringLiteral(": ") + names.join(qs(alternateSeparator));
+    const QString line = qs(shown.alternateLine);
     text(painter, line, rect,
         fittedFont(painter, line, rect, InterfaceFont(m.alternateFontSize), 0.7 * m.alternateFontSize),
         colors::grey(0.48));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "display/drawing_toolkit.h"
-#include "engine/chord_analysis.h"
+#include "drawing/drawing_toolkit.h"
+#include "presentation/chord_presentation.h"
 #include "spelling/chord_lines.h"
 #include "spelling/staff_layout.h"
 
@@ -9,8 +9,6 @@
 #include <QPainter>
 #include <QWidget>
 
-#include <set>
-#include <string>
 #include <string_view>
 
 class QKeyEvent;
@@ -18,12 +16,10 @@ class QPaintEvent;
 
 namespace orvane {
 
-class NoteSource;
-
-// The main window's drawing view. Every redraw reads the sounding notes and
-// the pedal from its note source, names the chord and draws the standard
-// layout or, in strip mode, the strip layout. It keeps no drawing state: the
-// controller sets its properties and calls update() after every change.
+// The main window's drawing view. Every redraw draws the chord presentation
+// it is given in the standard layout or, in strip mode, the strip layout;
+// it names and spells nothing itself. The controller sets a new
+// presentation and its strip values and calls update() after every change.
 //
 // Coordinates are Qt's: origin top-left, y down, one unit per
 // device-independent pixel. Drawing methods take the painter to draw with
@@ -41,16 +37,10 @@ public:
     explicit CanvasView(QWidget* parent = nullptr);
     ~CanvasView() override;
 
-    // The note source is not owned; it must outlive the view or be reset to
+    // The presentation is not owned; it must outlive the view or be reset to
     // nullptr first. Without one nothing sounds and the pedal is up.
-    [[nodiscard]] const NoteSource* midi() const { return _midi; }
-    void setMidi(const NoteSource* source) { _midi = source; }
-    // Empty means automatic spelling without key signature.
-    [[nodiscard]] const std::string& keyName() const { return _keyName; }
-    void setKeyName(std::string_view name) { _keyName = name; }
-    // "zh" for Chinese; anything else is English.
-    [[nodiscard]] const std::string& language() const { return _language; }
-    void setLanguage(std::string_view language) { _language = language; }
+    [[nodiscard]] const ChordPresentation& presentation() const;
+    void setPresentation(const ChordPresentation* presentation) { _presentation = presentation; }
     [[nodiscard]] bool stripMode() const { return _stripMode; }
     void setStripMode(bool on) { _stripMode = on; }
     [[nodiscard]] double stripKeyboardX() const { return _stripKeyboardX; }
@@ -62,27 +52,22 @@ public:
     [[nodiscard]] double stripRightWidth() const { return _stripRightWidth; }
     void setStripRightWidth(double width) { _stripRightWidth = width; }
 
-    // The canvas's translation of an interface text for its language.
-    // (Named apart from QObject::tr, which looks up Qt's own translators.)
-    [[nodiscard]] QString translate(std::string_view text) const;
-    // The key name the spelling uses; empty in Auto.
-    [[nodiscard]] std::string_view currentKeyName() const { return _keyName; }
-
     // The whole picture for a view of width x height, as a redraw paints it.
     void drawRect(QPainter& painter, double width, double height) const;
-    // The strip layout, with the chord of the sounding notes (nullptr when none).
-    void drawStripWithChord(QPainter& painter, const ChordResult* chord, double width, double height) const;
+    // The strip layout.
+    void drawStrip(QPainter& painter, double width, double height) const;
 
     // The staff in rect; its notes stay within the band of bounds (view y).
-    void staff(QPainter& painter, const QRectF& rect, const ChordResult* chord,
-        const StaffBounds& bounds = {}) const;
+    void staff(QPainter& painter, const QRectF& rect, const StaffBounds& bounds = {}) const;
     void wholeNoteAt(QPainter& painter, QPointF centre, const StaffLayout& metrics) const;
     void accidental(QPainter& painter, std::string_view type, QPointF centre, double gap) const;
     void ledgerAtY(QPainter& painter, double y, double x, double gap) const;
-    void piano(QPainter& painter, const QRectF& rect, const ChordResult* chord) const;
-    void noteStrip(QPainter& painter, const QRectF& rect, const ChordResult* chord) const;
-    void intervalLine(QPainter& painter, const QRectF& rect, const ChordResult* chord) const;
-    void alternateLine(QPainter& painter, const QRectF& rect, const ChordResult* chord) const;
+    void piano(QPainter& painter, const QRectF& rect) const;
+    void noteStrip(QPainter& painter, const QRectF& rect) const;
+    // Where the chips of the sounding notes stand in a chip row.
+    [[nodiscard]] NoteChipRow chipRow(const QRectF& rect) const;
+    void intervalLine(QPainter& painter, const QRectF& rect) const;
+    void alternateLine(QPainter& painter, const QRectF& rect) const;
 
 signals:
     // Ctrl+K on the canvas: the keyboard panel should be shown or hidden.
@@ -93,10 +78,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    [[nodiscard]] std::set<int> activeNotes() const;
-    // Where the chips of the sounding notes stand in a chip row.
-    [[nodiscard]] NoteChipRow chipRow(const QRectF& rect, const ChordResult* chord) const;
-    [[nodiscard]] bool sustain() const;
     [[nodiscard]] bool compactText() const
     {
         // Unset strip values (0) mean full size, here as in the strip layout.
@@ -104,9 +85,7 @@ private:
     }
 
     bool _stripMode = false;
-    const NoteSource* _midi = nullptr;
-    std::string _keyName;
-    std::string _language = "en";
+    const ChordPresentation* _presentation = nullptr;
     double _stripKeyboardX = 0;
     double _stripKeyboardScale = 0;
     double _stripContentScale = 0;

@@ -242,23 +242,12 @@ namespace {
 
 } // namespace
 
-StaffPlacement layoutStaff(const StaffLayout& metrics, std::span<const int> notes, std::string_view keyName,
-    const ChordResult* chord, const StaffBounds& bounds)
+WrittenStaff writeStaff(std::span<const int> notes, std::string_view keyName, const ChordResult* chord)
 {
-    StaffPlacement placement;
-    const double gap = metrics.gap;
+    WrittenStaff staff;
     const auto context = detail::KeyContext::named(keyName);
-    const int signature = context.key ? context.key->signature() : 0;
-
-    const std::vector<KeySignatureMark> marks = keySignatureMarksForKey(keyName);
-    placement.keySignature.reserve(marks.size());
-    for (std::size_t i = 0; i < marks.size(); ++i) {
-        const double x = metrics.x0 + StaffDesign::keySignatureX * metrics.unitScale
-            + static_cast<double>(i) * StaffDesign::keySignatureStep * gap;
-        placement.keySignature.push_back({ marks[i].type,
-            { x, staffYForMidiClean(marks[i].treble, true, metrics.trebleTop, gap, signature < 0) },
-            { x, staffYForMidiClean(marks[i].bass, false, metrics.bassTop, gap, signature < 0) } });
-    }
+    staff.keySignature = keySignatureMarksForKey(keyName);
+    staff.flatSignature = context.key && context.key->signature() < 0;
 
     // Only sounding notes (0-127) are written; anything else has no place
     // on the staff.
@@ -267,70 +256,67 @@ StaffPlacement layoutStaff(const StaffLayout& metrics, std::span<const int> note
     std::copy_if(notes.begin(), notes.end(), std::back_inserter(sounding),
         [](int midi) { return midi >= 0 && midi <= 127; });
     std::sort(sounding.begin(), sounding.end());
-    placement.notes.reserve(sounding.size());
-    detail::ChordSpeller speller(chord, context);
+    staff.notes.reserve(sounding.size());
     for (const int midi : sounding) {
-        PlacedNote note;
+        WrittenNote note;
         note.midi = midi;
-        note.spelling = speller.sounding(midi);
+        note.spelling = detail::spellSounding(PitchClassOf(midi), context, chord);
         // Middle C and above go on the treble staff.
         note.treble = midi >= 60;
         note.step = DiatonicIndexForSpelling(midi, note.spelling)
             - (note.treble ? trebleBottomIndex : bassBottomIndex);
-        placement.notes.push_back(std::move(note));
+        staff.notes.push_back(std::move(note));
     }
-    std::stable_sort(
-        placement.notes.begin(), placement.notes.end(), [](const PlacedNote& a, const PlacedNote& b) {
-            if (a.treble != b.treble)
-                return a.treble;
-            return a.step < b.step;
-        });
-
-    for (PlacedNote& note : placement.notes)
-        note.y = noteY(metrics, note.treble, note.step);
+    std::stable_sort(staff.notes.begin(), staff.notes.end(), [](const WrittenNote& a, const WrittenNote& b) {
+        if (a.treble != b.treble)
+            return a.treble;
+        return a.step < b.step;
+    });
 
     // Head columns: each step of a run of seconds swaps columns; a unison
     // or a wider interval starts again in the note column.
     int run = 0;
-    const PlacedNote* previous = nullptr;
-    bool unisonInTreble = false;
-    bool unisonInBass = false;
-    for (PlacedNote& note : placement.notes) {
+    const WrittenNote* previous = nullptr;
+    bool unison[2] = { false, false }; // treble, bass
+    for (WrittenNote& note : staff.notes) {
         const bool sameStaff = previous && previous->treble == note.treble;
         const bool second = sameStaff && std::abs(note.step - previous->step) == 1;
         if (sameStaff && note.step == previous->step)
-            (note.treble ? unisonInTreble : unisonInBass) = true;
+            unison[note.treble ? 0 : 1] = true;
         run = second ? run + 1 : 0;
-        note.x = run % 2 == 1 ? metrics.secondX : metrics.noteX;
+        note.secondColumn = run % 2 == 1;
         previous = &note;
     }
     // Two heads on one line or space would be drawn as one: such a staff
     // gives each head the nearest column clear of a head a step or less
     // away, columns a head's width apart.
-    const double headWidth = StaffDesign::noteHeadAspect * StaffDesign::noteHeadHeight * gap;
-    const double columnStep = std::max(metrics.noteX - metrics.secondX, 1.05 * headWidth);
+    constexpr double headWidth = StaffDesign::noteHeadAspect * StaffDesign::noteHeadHeight; // gaps
+    constexpr double secondOffset = (StaffDesign::noteX - StaffDesign::secondX) / StaffDesign::gap;
+    const double columnStep = std::max(secondOffset, 1.05 * headWidth);
+    double widestHeadOffset[2] = { secondOffset, secondOffset };
     for (const bool treble : { true, false }) {
-        if (!(treble ? unisonInTreble : unisonInBass))
+        if (!unison[treble ? 0 : 1])
             continue;
         std::vector<std::pair<int, int>> taken; // step, column
-        for (PlacedNote& note : placement.notes) {
+        for (WrittenNote& note : staff.notes) {
             if (note.treble != treble)
                 continue;
             int column = 0;
-            while (std::any_of(taken.begin(), taken.end(), [&](const std::pair<int, int>& head) {
-                return head.second == column && std::abs(head.first - note.step) <= 1;
+            while (std::any_of(taken.begin(), taken.end(), [&](const std::pair<int, int>& other) {
+                return other.second == column && std::abs(other.first - note.step) <= 1;
             }))
                 ++column;
             taken.emplace_back(note.step, column);
-            note.x = metrics.noteX - columnStep * column;
+            note.headOffset = columnStep * column;
+            widestHeadOffset[treble ? 0 : 1] = std::max(widestHeadOffset[treble ? 0 : 1], *note.headOffset);
         }
     }
 
     // Notes that share a line or space each show their own alteration,
     // natural included, whatever the key signature says: C# beside C in D
     // major reads as sharp and natural.
-    const auto sharesPosition = [&](const PlacedNote& note) {
-        return std::any_of(placement.notes.begin(), placement.notes.end(), [&](const PlacedNote& other) {
+    const auto sharesPosition = [&](const WrittenNote& note) {
+        return std::any_of(staff.notes.begin(), staff.notes.end(), [&](const WrittenNote& other) {
             return &other != &note && other.treble == note.treble && other.step == note.step
                 && other.spelling != note.spelling;
         });
@@ -354,91 +340,165 @@ StaffPlacement layoutStaff(const StaffLayout& metrics, std::span<const int> note
 
     // Accidentals, first come first placed: each sign one column left of
     // every sign already within reach on its staff.
-    std::vector<std::size_t> members[2]; // treble, bass
-    for (const PlacedNote& note : placement.notes) {
-        if (const auto type = sharesPosition(note) ? ownAccidental(note.spelling)
-                                                   : accidentalTypeForSpelling(note.spelling, context.key)) {
+    for (std::size_t i = 0; i < staff.notes.size(); ++i) {
+        WrittenNote& note = staff.notes[i];
+        note.accidental = sharesPosition(note) ? ownAccidental(note.spelling)
+                                               : accidentalTypeForSpelling(note.spelling, context.key);
+        if (note.accidental) {
+            // Signs of notes within the reach on the same staff stack
+            // leftwards, half a gap per step apart.
             int column = 0;
-            for (const PlacedAccidental& placed : placement.accidentals) {
-                if (placed.treble == note.treble
-                    && std::abs(placed.centre.y - note.y) < StaffDesign::accidentalReach * gap)
-                    column = std::max(column, placed.column + 1);
+            for (std::size_t j = 0; j < i; ++j) {
+                const WrittenNote& placed = staff.notes[j];
+                if (placed.accidental && placed.treble == note.treble
+                    && std::abs(placed.step - note.step) * 0.5 < StaffDesign::accidentalReach)
+                    column = std::max(column, placed.accidentalColumn + 1);
             }
-            column = std::min(column, 2);
-            members[note.treble ? 0 : 1].push_back(placement.accidentals.size());
-            placement.accidentals.push_back({ *type, column, note.treble, { 0, note.y } });
+            note.accidentalColumn = std::min(column, 2);
         }
+        if (note.step <= -2)
+            note.ledgerLines = -note.step / 2;
+        else if (note.step >= 10)
+            note.ledgerLines = (note.step - 10) / 2 + 1;
     }
-    for (const bool treble : { true, false }) {
-        const auto& staffMembers = members[treble ? 0 : 1];
-        const bool engraved = signsTouch(placement.accidentals, staffMembers, gap);
-        if (engraved)
-            engraveColumns(placement.accidentals, staffMembers, gap);
 
-        double leftmostHead = metrics.secondX;
-        for (const PlacedNote& note : placement.notes) {
-            if (note.treble == treble)
-                leftmostHead = std::min(leftmostHead, note.x);
+    // Where those signs would touch, the staff is placed again outermost
+    // first; its columns stand as close as their widest signs allow. The
+    // signs also keep clear of heads pushed further left.
+    for (const bool treble : { true, false }) {
+        // Sign centres in gaps below the staff's bottom line, one per sign.
+        std::vector<PlacedAccidental> signs;
+        std::vector<WrittenNote*> owners;
+        for (WrittenNote& note : staff.notes) {
+            if (note.treble == treble && note.accidental) {
+                signs.push_back({ *note.accidental, note.accidentalColumn, treble, { 0, -note.step * 0.5 } });
+                owners.push_back(&note);
+            }
         }
-        const double baseX = std::min(metrics.noteX, leftmostHead) - StaffDesign::accidentalOffset * gap;
-        // Engraved columns stand as close as their widest signs allow; the
-        // usual columns keep their fixed spacing.
-        std::vector<double> columnX { baseX };
+        std::vector<std::size_t> members(signs.size());
+        for (std::size_t i = 0; i < members.size(); ++i)
+            members[i] = i;
+        const bool engraved = signsTouch(signs, members, 1.0);
+        if (engraved)
+            engraveColumns(signs, members, 1.0);
+        const double baseExtra = widestHeadOffset[treble ? 0 : 1] - secondOffset;
+        if (!engraved && baseExtra <= 0)
+            continue;
+        std::vector<double> columnOffset { 0 };
         if (engraved) {
             std::vector<double> halfWidths;
-            for (const std::size_t index : staffMembers) {
-                const PlacedAccidental& sign = placement.accidentals[index];
-                if (halfWidths.size() <= static_cast<std::size_t>(sign.column))
-                    halfWidths.resize(static_cast<std::size_t>(sign.column) + 1, 0);
-                double& widest = halfWidths[static_cast<std::size_t>(sign.column)];
-                widest = std::max(widest, accidentalGlyph(sign.type).halfWidth);
+            for (const PlacedAccidental& sign : signs) {
+                const auto column = static_cast<std::size_t>(sign.column);
+                if (halfWidths.size() <= column)
+                    halfWidths.resize(column + 1, 0);
+                halfWidths[column] = std::max(halfWidths[column], accidentalGlyph(sign.type).halfWidth);
             }
             for (std::size_t column = 1; column < halfWidths.size(); ++column) {
                 const double spacing = std::min(StaffDesign::accidentalColumn,
                     halfWidths[column - 1] + halfWidths[column] + StaffDesign::columnClearance);
-                columnX.push_back(columnX.back() - spacing * gap);
+                columnOffset.push_back(columnOffset.back() + spacing);
             }
         }
-        for (const std::size_t index : staffMembers) {
-            PlacedAccidental& sign = placement.accidentals[index];
-            const auto column = static_cast<std::size_t>(sign.column);
-            sign.centre.x
-                = engraved ? columnX[column] : baseX - StaffDesign::accidentalColumn * gap * sign.column;
+        for (std::size_t i = 0; i < signs.size(); ++i) {
+            WrittenNote& owner = *owners[i];
+            owner.accidentalColumn = signs[i].column;
+            const auto column = static_cast<std::size_t>(signs[i].column);
+            owner.accidentalOffset = baseExtra
+                + (engraved ? columnOffset[column] : StaffDesign::accidentalColumn * signs[i].column);
         }
     }
 
     // Signs that would reach the key signature (or the clefs) move the notes
-    // right, as far as the staff lines reach.
+    // right, as far as the staff lines reach; where the lines end first, the
+    // signs close up on the heads. Worked in design units.
+    constexpr double gap = StaffDesign::gap;
+    constexpr double firstSignX = StaffDesign::secondX - StaffDesign::accidentalOffset * gap;
     double leftmostInk = std::numeric_limits<double>::infinity();
-    for (const PlacedAccidental& accidental : placement.accidentals)
-        leftmostInk
-            = std::min(leftmostInk, accidental.centre.x - accidentalGlyph(accidental.type).halfWidth * gap);
-    double limit = metrics.x0 + StaffDesign::clefRight * metrics.unitScale;
-    for (const PlacedKeyMark& mark : placement.keySignature)
-        limit = std::max(limit, mark.treble.x + accidentalGlyph(mark.type).halfWidth * gap);
+    double rightmostHead = -std::numeric_limits<double>::infinity();
+    for (const WrittenNote& note : staff.notes) {
+        const double headX = note.headOffset
+            ? StaffDesign::noteX - *note.headOffset * gap
+            : (note.secondColumn ? StaffDesign::secondX : StaffDesign::noteX);
+        rightmostHead = std::max(rightmostHead, headX + headWidth * gap / 2);
+        if (!note.accidental)
+            continue;
+        const double offset = note.accidentalOffset ? *note.accidentalOffset
+                                                    : StaffDesign::accidentalColumn * note.accidentalColumn;
+        leftmostInk = std::min(
+            leftmostInk, firstSignX - offset * gap - accidentalGlyph(*note.accidental).halfWidth * gap);
+    }
+    double limit = StaffDesign::clefRight;
+    for (std::size_t i = 0; i < staff.keySignature.size(); ++i) {
+        const double x
+            = StaffDesign::keySignatureX + static_cast<double>(i) * StaffDesign::keySignatureStep * gap;
+        limit = std::max(limit, x + accidentalGlyph(staff.keySignature[i].type).halfWidth * gap);
+    }
     limit += StaffDesign::signClearance * gap;
-    if (leftmostInk < limit && !placement.notes.empty()) {
-        double rightmostHead = -std::numeric_limits<double>::infinity();
-        for (const PlacedNote& note : placement.notes)
-            rightmostHead = std::max(rightmostHead, note.x + headWidth / 2);
-        const double room = metrics.x0 + StaffDesign::linesRight * metrics.unitScale
-            - StaffDesign::signClearance * gap - rightmostHead;
+    if (leftmostInk < limit) {
+        const double room = StaffDesign::linesRight - StaffDesign::signClearance * gap - rightmostHead;
         const double shift = std::clamp(limit - leftmostInk, 0.0, std::max(room, 0.0));
-        // Where the lines end first, the signs close up on the heads.
         const double closer = std::clamp(limit - leftmostInk - shift, 0.0, StaffDesign::signsCloser * gap);
-        for (PlacedNote& note : placement.notes)
+        staff.shift = shift / gap;
+        if (closer > 0) {
+            for (WrittenNote& note : staff.notes) {
+                if (note.accidental)
+                    note.accidentalOffset
+                        = (note.accidentalOffset ? *note.accidentalOffset
+                                                 : StaffDesign::accidentalColumn * note.accidentalColumn)
+                        - closer / gap;
+            }
+        }
+    }
+    return staff;
+}
+
+StaffPlacement placeStaff(const StaffLayout& metrics, const WrittenStaff& staff, const StaffBounds& bounds)
+{
+    StaffPlacement placement;
+    const double gap = metrics.gap;
+    placement.keySignature.reserve(staff.keySignature.size());
+    for (std::size_t i = 0; i < staff.keySignature.size(); ++i) {
+        const KeySignatureMark& mark = staff.keySignature[i];
+        const double x = metrics.x0 + StaffDesign::keySignatureX * metrics.unitScale
+            + static_cast<double>(i) * StaffDesign::keySignatureStep * gap;
+        placement.keySignature.push_back({ mark.type,
+            { x, staffYForMidiClean(mark.treble, true, metrics.trebleTop, gap, staff.flatSignature) },
+            { x, staffYForMidiClean(mark.bass, false, metrics.bassTop, gap, staff.flatSignature) } });
+    }
+
+    const double accidentalBaseX
+        = std::min(metrics.noteX, metrics.secondX) - StaffDesign::accidentalOffset * gap;
+    const double shift = staff.shift * gap;
+    placement.notes.reserve(staff.notes.size());
+    for (const WrittenNote& written : staff.notes) {
+        PlacedNote note;
+        note.midi = written.midi;
+        note.treble = written.treble;
+        note.step = written.step;
+        note.spelling = written.spelling;
+        note.x = written.headOffset ? metrics.noteX - *written.headOffset * gap
+                                    : (written.secondColumn ? metrics.secondX : metrics.noteX);
+        if (staff.shift != 0)
             note.x += shift;
-        for (PlacedAccidental& accidental : placement.accidentals)
-            accidental.centre.x += shift + closer;
+        if (written.accidental) {
+            double x = written.accidentalOffset
+                ? accidentalBaseX - *written.accidentalOffset * gap
+                : accidentalBaseX - StaffDesign::accidentalColumn * gap * written.accidentalColumn;
+            if (staff.shift != 0)
+                x += shift;
+            placement.accidentals.push_back(
+                { *written.accidental, written.accidentalColumn, note.treble, { x, 0 } });
+        }
+        placement.notes.push_back(std::move(note));
     }
 
     // The whole staff moves under an ottava, so octave doublings keep their
     // own positions. The top of the band holds only where the staff's ink
     // reaches left of its end (the chips above end where they end).
-    const double headWidthHalf = headWidth / 2;
+    const double headWidth = StaffDesign::noteHeadAspect * StaffDesign::noteHeadHeight * gap;
     const auto reachesLeftOf = [&](bool treble, double x) {
         for (const PlacedNote& note : placement.notes) {
-            if (note.treble == treble && note.x - headWidthHalf - StaffDesign::ledgerHalfWidth * gap < x)
+            if (note.treble == treble && note.x - headWidth / 2 - StaffDesign::ledgerHalfWidth * gap < x)
                 return true;
         }
         for (const PlacedAccidental& accidental : placement.accidentals) {
@@ -460,16 +520,15 @@ StaffPlacement layoutStaff(const StaffLayout& metrics, std::span<const int> note
     }
     if (trebleEnd != placement.notes.end())
         bassOctaves = ottavaOctaves(metrics, false, trebleEnd->step, bounds);
-    for (PlacedNote& note : placement.notes) {
-        const int steps = note.treble ? -7 * trebleOctaves : 7 * bassOctaves;
-        note.step += steps;
-        note.y = noteY(metrics, note.treble, note.step);
-    }
-    for (PlacedAccidental& accidental : placement.accidentals)
-        accidental.centre.y += (accidental.treble ? 7 * trebleOctaves : -7 * bassOctaves) * gap / 2;
 
-    for (const PlacedNote& note : placement.notes) {
+    auto nextAccidental = placement.accidentals.begin();
+    for (std::size_t i = 0; i < placement.notes.size(); ++i) {
+        PlacedNote& note = placement.notes[i];
+        note.step += note.treble ? -7 * trebleOctaves : 7 * bassOctaves;
         const double bottom = staffBottom(metrics, note.treble);
+        note.y = bottom - note.step * gap / 2;
+        if (staff.notes[i].accidental)
+            (nextAccidental++)->centre.y = note.y;
         if (note.step <= -2) {
             for (int k = -2; k >= note.step; k -= 2)
                 placement.ledgerLines.push_back({ bottom - k * gap / 2, note.x });
@@ -504,13 +563,18 @@ StaffPlacement layoutStaff(const StaffLayout& metrics, std::span<const int> note
                 line.left = std::min(
                     line.left, accidental.centre.x - accidentalGlyph(accidental.type).halfWidth * gap);
         }
-        line.y = treble ? std::max(outer - StaffDesign::ottavaClearance * gap,
-                     bounds.top + StaffDesign::ottavaClearance * gap)
-                        : std::min(outer + StaffDesign::ottavaClearance * gap,
-                            bounds.bottom - StaffDesign::ottavaClearance * gap);
+        const double clearance = StaffDesign::ottavaClearance * gap;
+        line.y = treble ? std::max(outer - clearance, bounds.top + clearance)
+                        : std::min(outer + clearance, bounds.bottom - clearance);
         placement.ottavas.push_back(line);
     }
     return placement;
+}
+
+StaffPlacement layoutStaff(const StaffLayout& metrics, std::span<const int> notes, std::string_view keyName,
+    const ChordResult* chord, const StaffBounds& bounds)
+{
+    return placeStaff(metrics, writeStaff(notes, keyName, chord), bounds);
 }
 
 } // namespace orvane

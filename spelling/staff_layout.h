@@ -159,19 +159,59 @@ struct StaffPlacement {
     std::vector<OttavaLine> ottavas; // at most one per staff
 };
 
-// Places the key signature, the notes (spelled for the key and chord; any
-// order, drawn in ascending order; numbers outside 0-127 are no sounding
-// notes and are left out), their accidentals and ledger lines.
-// Seconds alternate between the note column and the second column from the
-// lowest note of each run. Where that would draw two heads on one line or
-// space (C# with Cb, Db with D#), that staff's heads take as many columns
-// as they need, a head's width apart. Accidentals take the lowest column in
-// which their ink touches no other sign; where the first-come rule would
-// let signs touch, the staff's signs are placed again outermost first,
-// alternating top and bottom, in as many columns as needed, and the notes
-// move right when the signs would reach the key signature or clef. A staff
-// whose notes would need more than four ledger lines, or would leave
-// `bounds`, is written one or two octaves closer under an ottava line.
+// One sounding note as written, before it has a place in a view: its staff,
+// its step above the staff's bottom line, whether a run of seconds moves it
+// to the second column, the sign it needs and the column that sign stacks
+// in (leftwards from 0), and its ledger lines. Chords that would otherwise
+// draw two heads or two signs on each other carry the offsets that keep
+// them apart, in gaps: a head left of the note column, a sign left of the
+// usual first sign column.
+struct WrittenNote {
+    int midi = 0;
+    bool treble = false;
+    int step = 0;
+    bool secondColumn = false;
+    std::optional<double> headOffset; // gaps left of the note column, instead of the two columns
+    std::string spelling;
+    std::optional<AccidentalType> accidental;
+    int accidentalColumn = 0;
+    std::optional<double> accidentalOffset; // gaps left of the first sign column, instead of columns
+    int ledgerLines = 0;
+};
+
+// The staff's content for one set of notes, key and chord, independent of
+// where it is drawn: the signature marks (with flat letters when
+// `flatSignature`), the notes in drawing order, and how far right (in gaps)
+// the notes move to keep their signs clear of the key signature.
+struct WrittenStaff {
+    std::vector<KeySignatureMark> keySignature;
+    bool flatSignature = false;
+    std::vector<WrittenNote> notes; // treble before bass, each by ascending step
+    double shift = 0;
+};
+
+// Spells and writes the notes (any order; numbers outside 0-127 are no
+// sounding notes and are left out). Seconds alternate between the note
+// column and the second column from the lowest note of each run. Where that
+// would draw two heads on one line or space (C# with Cb, Db with D#), that
+// staff's heads take as many columns as they need, a head's width apart,
+// and each of them shows its own sign, natural included. Accidentals take
+// the lowest column in which their ink touches no other sign; where the
+// first-come rule would let signs touch, the staff's signs are placed again
+// outermost first, alternating top and bottom, in as many columns as
+// needed, and the notes move right when the signs would reach the key
+// signature or clef.
+[[nodiscard]] WrittenStaff writeStaff(
+    std::span<const int> notes, std::string_view keyName, const ChordResult* chord);
+
+// Where a written staff's signs, heads and ledger lines go in a fitted
+// staff picture. A staff whose notes would need more than four ledger
+// lines, or would leave `bounds`, is written one or two octaves closer
+// under an ottava line.
+[[nodiscard]] StaffPlacement placeStaff(
+    const StaffLayout& metrics, const WrittenStaff& staff, const StaffBounds& bounds = {});
+
+// writeStaff, then placeStaff.
 [[nodiscard]] StaffPlacement layoutStaff(const StaffLayout& metrics, std::span<const int> notes,
     std::string_view keyName, const ChordResult* chord, const StaffBounds& bounds = {});
 

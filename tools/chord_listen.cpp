@@ -7,13 +7,10 @@
 #include "tools/key_argument.h"
 #include "tools/note_parse.h"
 
-#include "engine/chord_analysis.h"
-#include "engine/pitch.h"
 #include "midi/alsa_midi_platform.h"
 #include "midi/midi_manager.h"
-#include "spelling/chord_display.h"
+#include "presentation/chord_presentation.h"
 #include "spelling/keys.h"
-#include "spelling/spelling.h"
 
 #include <csignal>
 #include <cstdio>
@@ -71,25 +68,28 @@ namespace {
         return options;
     }
 
+    // The symbol, the analysis's own (untranslated) name and the spelled
+    // notes of the presentation, tab-separated.
     std::string textLine(const std::set<int>& notes, bool sustain, const std::string& keyName)
     {
+        const ChordPresentation shown = makeChordPresentation({ notes, sustain,
+            keyName.empty() ? std::nullopt : std::optional<std::string>(keyName), Language::English });
         std::string line;
         line.reserve(64);
-        const std::optional<ChordResult> chord = AnalyzeChord(notes);
-        if (!chord) {
+        if (!shown.chord) {
             line.push_back('-');
         } else {
-            line.append(displaySymbolForChord(&*chord, keyName)).push_back('\t');
-            line.append(chord->name).push_back('\t');
+            line.append(shown.symbol).push_back('\t');
+            line.append(shown.chord->name).push_back('\t');
             bool first = true;
-            for (const int note : notes) {
+            for (const NoteChip& note : shown.chips) {
                 if (!first)
                     line.push_back(' ');
                 first = false;
-                line.append(spellPitchClass(PitchClassOf(note), note, keyName, &*chord));
+                line.append(note.spelling);
             }
         }
-        if (sustain)
+        if (shown.sustain)
             line.append("\tsustain");
         return line;
     }

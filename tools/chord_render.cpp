@@ -7,7 +7,7 @@
 
 #include "display/canvas_view.h"
 #include "display/strip_geometry.h"
-#include "midi/note_source.h"
+#include "presentation/chord_presentation.h"
 #include "spelling/keys.h"
 
 #include <QApplication>
@@ -166,13 +166,11 @@ namespace {
         return request;
     }
 
-    void paintRequest(
-        QPainter& painter, const RenderRequest& request, const NoteSource& notes, int width, int height)
+    void paintRequest(QPainter& painter, const RenderRequest& request, const ChordPresentation& shown,
+        int width, int height)
     {
         CanvasView canvas;
-        canvas.setMidi(&notes);
-        canvas.setKeyName(request.keyName);
-        canvas.setLanguage(request.language);
+        canvas.setPresentation(&shown);
         if (request.strip) {
             // The strip values the window would hand the canvas at this width.
             const StripModules modules
@@ -207,7 +205,9 @@ int RunRenderMode(int argc, char** argv)
         application = std::make_unique<QApplication>(appArgc, appArgv);
     }
 
-    const FixedNoteSource notes(request->notes, request->sustain);
+    const ChordPresentation shown = makeChordPresentation({ request->notes, request->sustain,
+        request->keyName.empty() ? std::nullopt : std::optional<std::string>(request->keyName),
+        LanguageFromCode(request->language) });
     int status = 0;
     if (!request->pngPath.empty()) {
         QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
@@ -219,7 +219,7 @@ int RunRenderMode(int argc, char** argv)
         image.fill(Qt::transparent);
         {
             QPainter painter(&image);
-            paintRequest(painter, *request, notes, width, height);
+            paintRequest(painter, *request, shown, width, height);
         }
         QByteArray png;
         QBuffer pngBuffer(&png);
@@ -247,7 +247,7 @@ int RunRenderMode(int argc, char** argv)
             failWriting(request->svgPath);
             status = 1;
         } else {
-            paintRequest(painter, *request, notes, width, height);
+            paintRequest(painter, *request, shown, width, height);
             painter.end();
             if (!writeFile(request->svgPath, svg)) {
                 failWriting(request->svgPath);

@@ -1,8 +1,10 @@
 #include "typing/typing_view.h"
 
+#include "display/canvas_geometry.h"
+#include "drawing/drawing_toolkit.h"
+
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <array>
 #include <string>
@@ -37,32 +39,9 @@ namespace {
         { 'p', "P" },
     } };
 
-    constexpr double kKeyPitch = 38;
-    constexpr double kKeyboardLeft = 146;
+    QRectF qrect(const LayoutRect& r) { return { r.x, r.y, r.width, r.height }; }
 
-    QColor grey(double level, double alpha = 1)
-    {
-        return QColor::fromRgbF(float(level), float(level), float(level), float(alpha));
-    }
-
-    const QColor kAccent = QColor::fromRgbF(0.86f, 0.24f, 0.17f, 1);
-    const QColor kPedalGreen = QColor::fromRgbF(0.02f, 0.58f, 0.18f, 1);
-    const QColor kOctaveAmber = QColor::fromRgbF(0.78f, 0.56f, 0.02f, 1);
-
-    void box(QPainter& painter, const QRectF& rect, const QColor& color, double radius)
-    {
-        QPainterPath path;
-        path.addRoundedRect(rect, radius, radius);
-        painter.fillPath(path, color);
-    }
-
-    void text(QPainter& painter, const QString& string, const QRectF& rect, const QFont& font,
-        const QColor& color, Qt::Alignment align)
-    {
-        painter.setFont(font);
-        painter.setPen(color);
-        painter.drawText(rect, int(align | Qt::AlignTop | Qt::TextWordWrap), string);
-    }
+    using colors::grey;
 
     // Note name with octave, middle C (60) written C3.
     QString noteName(std::int64_t note)
@@ -84,10 +63,11 @@ TypingView::TypingView(QWidget* parent)
     resize(608, 198);
 }
 
-void TypingView::setMidi(NoteSink* sink, const NoteSource* source)
+void TypingView::setMidi(NoteSink* sink) { _keys.setSink(sink); }
+
+void TypingView::setPresentation(const ChordPresentation* presentation)
 {
-    _keys.setSink(sink);
-    _state = source;
+    _presentation = presentation;
     update();
 }
 
@@ -240,50 +220,55 @@ void TypingView::paintEvent(QPaintEvent*)
     const double width = this->width();
     const double height = this->height();
 
-    const std::set<int> notes = _state ? _state->activeNotes() : std::set<int> {};
-    const bool sustain = _state && _state->sustain();
+    const bool sustain = _presentation && _presentation->sustain;
     const std::int64_t base = _keys.keyboardBase();
 
+    std::array<int, 7> blackKeyAfter {};
+    const auto& characters = virtualKeyMap();
+    for (std::size_t i = 0; i < kBlackKeys.size(); ++i)
+        blackKeyAfter[i] = whiteKeyIndexBeforeBlackOffset(characters.at(kBlackKeys[i].first));
+    const TypingPanelLayout layout = typingPanelLayoutFor(width, height, blackKeyAfter);
+
     painter.fillRect(rect(), grey(0.155));
-    box(painter, QRectF(12, 20, width - 24, height - 32), grey(0.125), 10);
+    panel(painter, qrect(layout.surface), layout.surfaceRadius, grey(0.125));
 
     // Controls.
-    text(painter, tr(QStringLiteral("INPUT")), QRectF(24, 28, 100, 14), interfaceFontBold(9), grey(0.6),
-        Qt::AlignLeft);
-    QColor pedal = kPedalGreen;
+    text(painter, tr(QStringLiteral("INPUT")), qrect(layout.inputCaption), interfaceFontBold(9), grey(0.6),
+        TextAlign::Left);
+    QColor pedal = colors::pedalGreen();
     if (!sustain)
         pedal.setAlphaF(0.88f);
-    box(painter, QRectF(24, 48, 100, 34), pedal, 7);
-    text(painter, tr(QStringLiteral("sustain  tab")), QRectF(24, 57, 100, 16), interfaceFont(11), Qt::black,
-        Qt::AlignHCenter);
+    panel(painter, qrect(layout.pedalButton), layout.buttonRadius, pedal);
+    text(painter, tr(QStringLiteral("sustain  tab")), qrect(layout.pedalCaption), interfaceFont(11),
+        Qt::black, TextAlign::Center);
     text(painter, QStringLiteral("%1 %2").arg(tr(QStringLiteral("Octave")), noteName(base)),
-        QRectF(24, 97, 100, 14), interfaceFontBold(10), grey(0.78), Qt::AlignHCenter);
-    box(painter, QRectF(24, 116, 46, 28), kOctaveAmber, 7);
-    text(painter, QStringLiteral("Z  \u2212"), QRectF(24, 124, 46, 14), interfaceFontBold(11), Qt::black,
-        Qt::AlignHCenter);
-    box(painter, QRectF(78, 116, 46, 28), kOctaveAmber, 7);
-    text(painter, QStringLiteral("+  X"), QRectF(78, 124, 46, 14), interfaceFontBold(11), Qt::black,
-        Qt::AlignHCenter);
+        qrect(layout.octaveCaption), interfaceFontBold(10), grey(0.78), TextAlign::Center);
+    panel(painter, qrect(layout.octaveDown), layout.buttonRadius, colors::octaveAmber());
+    text(painter, QStringLiteral("Z  \u2212"), qrect(layout.octaveDownCaption), interfaceFontBold(11),
+        Qt::black, TextAlign::Center);
+    panel(painter, qrect(layout.octaveUp), layout.buttonRadius, colors::octaveAmber());
+    text(painter, QStringLiteral("+  X"), qrect(layout.octaveUpCaption), interfaceFontBold(11), Qt::black,
+        TextAlign::Center);
 
     // The typing keyboard.
-    text(painter, tr(QStringLiteral("HOME ROW PLAYS NOTES")), QRectF(146, 28, 220, 14), interfaceFontBold(9),
-        grey(0.6), Qt::AlignLeft);
-    const auto& characters = virtualKeyMap();
-    const auto sounding
-        = [&](char character) { return notes.contains(int(base) + characters.at(character)); };
+    text(painter, tr(QStringLiteral("HOME ROW PLAYS NOTES")), qrect(layout.keyboardCaption),
+        interfaceFontBold(9), grey(0.6), TextAlign::Left);
+    const auto sounding = [&](char character) {
+        return _presentation && _presentation->sounds(int(base) + characters.at(character));
+    };
     for (std::size_t i = 0; i < kWhiteKeys.size(); ++i) {
         const auto& [character, label] = kWhiteKeys[i];
-        const double x = kKeyboardLeft + kKeyPitch * double(i);
-        box(painter, QRectF(x, 48, 35, 102), sounding(character) ? kAccent : QColor(Qt::white), 6);
-        text(painter, QString::fromLatin1(label), QRectF(x + 6, 126, 26, 16), interfaceFont(13), Qt::black,
-            Qt::AlignLeft);
+        panel(painter, qrect(layout.whiteKeys[i]), layout.keyRadius,
+            sounding(character) ? colors::accent() : QColor(Qt::white));
+        text(painter, QString::fromLatin1(label), qrect(layout.whiteLabels[i]), interfaceFont(13), Qt::black,
+            TextAlign::Left);
     }
-    for (const auto& [character, label] : kBlackKeys) {
-        const int offset = characters.at(character);
-        const double x = (whiteKeyIndexBeforeBlackOffset(offset) + 0.7) * kKeyPitch + kKeyboardLeft;
-        box(painter, QRectF(x, 48, 35, 52), sounding(character) ? kAccent : QColor(Qt::black), 6);
-        text(painter, QString::fromLatin1(label), QRectF(x, 80, 35, 16), interfaceFontBold(13), Qt::white,
-            Qt::AlignHCenter);
+    for (std::size_t i = 0; i < kBlackKeys.size(); ++i) {
+        const auto& [character, label] = kBlackKeys[i];
+        panel(painter, qrect(layout.blackKeys[i]), layout.keyRadius,
+            sounding(character) ? colors::accent() : QColor(Qt::black));
+        text(painter, QString::fromLatin1(label), qrect(layout.blackLabels[i]), interfaceFontBold(13),
+            Qt::white, TextAlign::Center);
     }
 }
 

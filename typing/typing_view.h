@@ -1,6 +1,6 @@
 #pragma once
 
-#include "midi/note_source.h"
+#include "presentation/chord_presentation.h"
 #include "typing/typing_keys.h"
 
 #include <QFont>
@@ -20,10 +20,11 @@ class TypingView : public QWidget {
 public:
     explicit TypingView(QWidget* parent = nullptr);
 
-    // Notes go to the sink; the drawing reads the merged notes and pedal
-    // of the source, so a MIDI note in the typed range lights its key too.
-    // Either may be null.
-    void setMidi(NoteSink* sink, const NoteSource* source);
+    // Notes go to the sink; the drawing reads the notes and pedal of the
+    // presentation of the merged notes, so a MIDI note in the typed range
+    // lights its key too. Either may be null; neither is owned.
+    void setMidi(NoteSink* sink);
+    void setPresentation(const ChordPresentation* presentation);
     [[nodiscard]] NoteSink* midiSink() const { return _keys.sink(); }
 
     [[nodiscard]] QString language() const { return _language; }
@@ -70,7 +71,7 @@ private:
     [[nodiscard]] static std::optional<KeyCode> keyCodeForEvent(const QKeyEvent* event);
 
     TypingKeyHandler _keys;
-    const NoteSource* _state = nullptr;
+    const ChordPresentation* _presentation = nullptr;
     QString _language = QStringLiteral("en");
     Translator _translator;
     FontProvider _fonts;

@@ -1,6 +1,7 @@
 #include "app/tests/app_test_support.h"
 
 #include "app/system_services.h"
+#include "tests/qt/qt_test_application.h"
 
 #include <gtest/gtest.h>
 
@@ -13,35 +14,15 @@
 
 namespace orvane::testing {
 
-namespace {
-
-    // The offscreen platform says, for every window, that it cannot raise it
-    // or pass on size hints; nothing a test looks at depends on either.
-    QtMessageHandler previousHandler = nullptr;
-
-    void quietOffscreenNotices(QtMsgType type, const QMessageLogContext& context, const QString& message)
-    {
-        if (message.startsWith(QLatin1String("This plugin does not support")))
-            return;
-        if (previousHandler)
-            previousHandler(type, context, message);
-    }
-
-} // namespace
-
 QApplication& application()
 {
-    static int argc = 1;
-    static char name[] = "app_tests";
-    static char* argv[] = { name, nullptr };
-    static QApplication* instance = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        previousHandler = qInstallMessageHandler(quietOffscreenNotices);
-        auto* created = new QApplication(argc, argv);
+    static const bool prepared = [] {
+        qtTestApplication();
         prepareInterfaceResources();
-        return created;
+        return true;
     }();
-    return *instance;
+    (void)prepared;
+    return qtTestApplication();
 }
 
 void processEvents()

@@ -3,9 +3,9 @@
 
 #include "display/tests/test_support.h"
 
-#include "display/drawing_toolkit.h"
 #include "display/piano_geometry.h"
 #include "display/strip_geometry.h"
+#include "drawing/drawing_toolkit.h"
 #include "engine/pitch.h"
 #include "spelling/staff_layout.h"
 
@@ -15,11 +15,11 @@ namespace orvane {
 namespace {
 
     using testing::darkPixels;
-    using testing::FixedNotes;
     using testing::near;
     using testing::paint;
     using testing::pixel;
     using testing::pixelsOtherThan;
+    using testing::presentationOf;
     using testing::renderCanvas;
 
     const QColor kStripBackground = QColor::fromRgbF(0.055f, 0.065f, 0.085f);
@@ -30,13 +30,12 @@ namespace {
 
         CanvasView& canvasWith(std::set<int> notes, std::string_view key = {}, bool sustain = false)
         {
-            notes_ = FixedNotes(std::move(notes), sustain);
-            canvas_.setMidi(&notes_);
-            canvas_.setKeyName(key);
+            presentation_ = presentationOf(std::move(notes), key, sustain);
+            canvas_.setPresentation(&presentation_);
             return canvas_;
         }
 
-        FixedNotes notes_;
+        ChordPresentation presentation_;
         CanvasView canvas_;
     };
 
@@ -106,9 +105,9 @@ namespace {
                     described += std::to_string(note) + " ";
                 SCOPED_TRACE(described + "at ratio " + std::to_string(ratio));
                 const auto render = [&](PianoCacheMode mode, int repeats) {
-                    FixedNotes source(notes);
+                    const ChordPresentation shown = presentationOf(notes);
                     CanvasView canvas;
-                    canvas.setMidi(&source);
+                    canvas.setPresentation(&shown);
                     canvas.setPianoCacheMode(mode);
                     QImage image;
                     for (int i = 0; i < repeats; ++i) {
@@ -131,8 +130,11 @@ namespace {
     TEST_F(Render, PianoWithoutChordMarksNoRoot)
     {
         canvasWith({ 60, 61, 64 });
-        const QImage image = paint(
-            920, 438, [&](QPainter& painter) { canvas_.piano(painter, QRectF(0, 344, 920, 92), nullptr); });
+        presentation_.chord.reset();
+        for (const int midi : presentation_.notes)
+            presentation_.keys[static_cast<std::size_t>(midi)] = PianoKeyState::Down;
+        const QImage image
+            = paint(920, 438, [&](QPainter& painter) { canvas_.piano(painter, QRectF(0, 344, 920, 92)); });
         const QPointF c = whiteKeySample(60);
         const QPointF cSharp = blackKeySample(61);
         EXPECT_TRUE(near(pixel(image, c.x(), c.y()), colors::grey(0.66)));
@@ -209,11 +211,7 @@ namespace {
 
     QImage renderStaff(CanvasView& canvas)
     {
-        const auto notes = canvas.midi()->activeNotes();
-        const auto chord = AnalyzeChord(notes);
-        return paint(620, 620, [&](QPainter& painter) {
-            canvas.staff(painter, QRectF(0, kTop, 620, 500), chord ? &*chord : nullptr);
-        });
+        return paint(620, 620, [&](QPainter& painter) { canvas.staff(painter, QRectF(0, kTop, 620, 500)); });
     }
 
     // Ink on the thick left side of a whole note centred at (x, y).
@@ -403,10 +401,9 @@ namespace {
             CanvasView& canvas = canvasWith({ 67, 70, 73 }, "G#m"); // F##dim
             canvas.setStripMode(c.compact);
             canvas.setStripContentScale(c.compact ? 0.7 : 0);
-            const auto chord = AnalyzeChord(std::set<int> { 67, 70, 73 });
-            ASSERT_TRUE(chord);
-            const QImage image = paint(400, 50,
-                [&](QPainter& painter) { canvas.noteStrip(painter, QRectF(10, 10, 380, 30), &*chord); });
+            ASSERT_TRUE(presentation_.sounding);
+            const QImage image = paint(
+                400, 50, [&](QPainter& painter) { canvas.noteStrip(painter, QRectF(10, 10, 380, 30)); });
             // Chip colour is sampled above the text, the space between chips at mid-height.
             const double second = 10 + c.firstWidth + c.spacing;
             const double third = second + c.otherWidth + c.spacing;
@@ -431,10 +428,8 @@ namespace {
         // Five 32-point chips in a row 150 wide: the fifth would start at 156,
         // past 150 - 28, so only four are drawn (the fourth reaches past the edge).
         CanvasView& canvas = canvasWith({ 60, 62, 64, 65, 67 }, "C");
-        const auto chord = AnalyzeChord(std::set<int> { 60, 62, 64, 65, 67 });
-        const QImage image = paint(300, 50, [&](QPainter& painter) {
-            canvas.noteStrip(painter, QRectF(10, 10, 150, 30), chord ? &*chord : nullptr);
-        });
+        const QImage image
+            = paint(300, 50, [&](QPainter& painter) { canvas.noteStrip(painter, QRectF(10, 10, 150, 30)); });
         EXPECT_FALSE(near(pixel(image, 10 + 117 + 16, 13), Qt::white));
         EXPECT_TRUE(near(pixel(image, 10 + 156 + 16, 13), Qt::white));
     }
@@ -442,8 +437,8 @@ namespace {
     TEST_F(Render, NoChipsWithoutNotes)
     {
         CanvasView& canvas = canvasWith({});
-        const QImage image = paint(
-            300, 50, [&](QPainter& painter) { canvas.noteStrip(painter, QRectF(10, 10, 280, 30), nullptr); });
+        const QImage image
+            = paint(300, 50, [&](QPainter& painter) { canvas.noteStrip(painter, QRectF(10, 10, 280, 30)); });
         EXPECT_EQ(pixelsOtherThan(image, image.rect(), Qt::white), 0);
     }
 

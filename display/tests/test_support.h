@@ -1,7 +1,8 @@
 #pragma once
 
 #include "display/canvas_view.h"
-#include "midi/note_source.h"
+#include "presentation/chord_presentation.h"
+#include "tests/qt/qt_test_application.h"
 
 #include <QApplication>
 #include <QColor>
@@ -14,28 +15,14 @@
 
 namespace orvane::testing {
 
-// One application object for the whole test program, on the offscreen
-// platform so the tests need no display server. It is deleted by the test
-// environment (qt_environment.cpp) before exit: a QApplication left to static
-// destruction outlives Qt's thread storage and crashes on the way out.
-inline QApplication*& testApplication()
-{
-    static QApplication* application = nullptr;
-    return application;
-}
+inline void ensureApplication() { qtTestApplication(); }
 
-inline void ensureApplication()
+// What the canvas shows for these notes in a key ("" for Auto), in English.
+inline ChordPresentation presentationOf(std::set<int> notes, std::string_view key = {}, bool sustain = false)
 {
-    if (QCoreApplication::instance())
-        return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "display_tests";
-    static char* argv[] = { name, nullptr };
-    testApplication() = new QApplication(argc, argv);
+    return makeChordPresentation({ std::move(notes), sustain,
+        key.empty() ? std::nullopt : std::optional<std::string>(std::string(key)), Language::English });
 }
-
-using FixedNotes = FixedNoteSource;
 
 // A picture of width x height on a white ground, painted by draw.
 inline QImage paint(int width, int height, const std::function<void(QPainter&)>& draw)

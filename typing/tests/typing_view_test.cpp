@@ -1,5 +1,7 @@
 #include "typing/typing_view.h"
 
+#include "tests/qt/qt_test_application.h"
+
 #include <QApplication>
 #include <QImage>
 
@@ -8,25 +10,12 @@
 namespace orvane {
 namespace {
 
-    QApplication& application()
-    {
-        static int argc = 1;
-        static char name[] = "typing_view_tests";
-        static char* argv[] = { name, nullptr };
-        static QApplication* instance = [] {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            return new QApplication(argc, argv);
-        }();
-        return *instance;
-    }
+    QApplication& application() { return testing::qtTestApplication(); }
 
-    class FixedNotes : public NoteSource {
-    public:
-        std::set<int> notes;
-        bool pedal = false;
-        std::set<int> activeNotes() const override { return notes; }
-        bool sustain() const override { return pedal; }
-    };
+    ChordPresentation presentationOf(std::set<int> notes, bool sustain = false)
+    {
+        return makeChordPresentation({ std::move(notes), sustain, std::nullopt, Language::English });
+    }
 
     const QColor kAccent(219, 61, 43);
 
@@ -59,10 +48,9 @@ namespace {
         };
         for (const Row& row : rows) {
             SCOPED_TRACE(row.base);
-            FixedNotes notes;
-            notes.notes = row.notes;
+            const ChordPresentation shown = presentationOf(row.notes);
             TypingView view;
-            view.setMidi(nullptr, &notes);
+            view.setPresentation(&shown);
             view.setKeyboardBase(row.base);
             const QImage image = render(view);
             ASSERT_EQ(image.size(), QSize(608, 198));
@@ -84,12 +72,12 @@ namespace {
     TEST(TypingView, PedalButtonIsGreenEitherWayAndSlightlyFainterWhenUp)
     {
         application();
-        FixedNotes notes;
+        ChordPresentation shown = presentationOf({});
         TypingView view;
-        view.setMidi(nullptr, &notes);
+        view.setPresentation(&shown);
         const QPoint pedal(30, 52);
         const QColor up = render(view).pixelColor(pedal);
-        notes.pedal = true;
+        shown = presentationOf({}, true);
         view.update();
         const QColor down = render(view).pixelColor(pedal);
         EXPECT_NEAR(down.red(), 5, 3);

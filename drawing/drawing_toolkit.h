@@ -15,7 +15,7 @@
 class QPainter;
 class QSvgRenderer;
 
-// The small drawing toolkit every view of the display shares: the interface
+// The small drawing toolkit every view shares: the interface
 // fonts, the colours, text in a rectangle, rounded panels and the notation
 // images. Sizes are view points; one point is one device-independent pixel.
 
@@ -30,6 +30,12 @@ namespace colors {
     [[nodiscard]] QColor panelFill();
     [[nodiscard]] QColor panelBorder();
     [[nodiscard]] QColor systemGreen(); // pedal down
+    [[nodiscard]] QColor pedalGreen(); // the keyboard panel's pedal button
+    [[nodiscard]] QColor octaveAmber(); // the keyboard panel's octave buttons
+    [[nodiscard]] QColor stripBackground(); // the strip's dark ground
+    [[nodiscard]] QColor stripMuted(); // the strip's name line and pedal letters
+    [[nodiscard]] QColor stripDivider(); // the line right of the strip's keyboard
+    [[nodiscard]] QColor stripPanelBorder();
     [[nodiscard]] QColor grey(double white); // an opaque grey level 0-1
 } // namespace colors
 

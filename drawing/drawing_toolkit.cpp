@@ -1,4 +1,4 @@
-#include "display/drawing_toolkit.h"
+#include "drawing/drawing_toolkit.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,6 +30,12 @@ namespace colors {
     QColor panelBorder() { return grey(0.88); }
     // The desktop has no named system colours; this is the usual light-mode green.
     QColor systemGreen() { return QColor(52, 199, 89); }
+    QColor pedalGreen() { return QColor::fromRgbF(0.02f, 0.58f, 0.18f, 1.0f); }
+    QColor octaveAmber() { return QColor::fromRgbF(0.78f, 0.56f, 0.02f, 1.0f); }
+    QColor stripBackground() { return QColor::fromRgbF(0.055f, 0.065f, 0.085f, 1.0f); }
+    QColor stripMuted() { return QColor::fromRgbF(0.56f, 0.61f, 0.70f, 1.0f); }
+    QColor stripDivider() { return QColor::fromRgbF(1, 1, 1, 0.13f); }
+    QColor stripPanelBorder() { return QColor::fromRgbF(1, 1, 1, 0.12f); }
     QColor grey(double white)
     {
         const auto level = static_cast<float>(white);

@@ -1,0 +1,111 @@
+#include "presentation/chord_presentation.h"
+
+#include "engine/pitch.h"
+#include "presentation/translations.h"
+#include "spelling/chord_display.h"
+#include "spelling/chord_lines.h"
+#include "spelling/spelling.h"
+
+#include <algorithm>
+
+namespace orvane {
+
+namespace {
+
+    std::string joined(const std::vector<std::string>& items, std::string_view separator)
+    {
+        std::string line;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (i > 0)
+                line.append(separator);
+            line.append(items[i]);
+        }
+        return line;
+    }
+
+    // An interval item "<label> <role>" with only the role word translated;
+    // a no-break space keeps "b9 tone" together when the line wraps, so a
+    // wrapped line starts with a whole item.
+    std::string intervalItem(const std::string& item, Language language)
+    {
+        const std::size_t space = item.find(' ');
+        if (space == std::string::npos || item.find(' ', space + 1) != std::string::npos)
+            return item;
+        return item.substr(0, space) + "\xC2\xA0"
+            + translate(canvasTranslations(), language, std::string_view(item).substr(space + 1));
+    }
+
+} // namespace
+
+bool ChordPresentation::sounds(int midi) const
+{
+    return std::binary_search(notes.begin(), notes.end(), midi);
+}
+
+ChordPresentation makeChordPresentation(const PresentationInput& input)
+{
+    const TranslationTable& table = canvasTranslations();
+    const Language language = input.language;
+
+    ChordPresentation p;
+    p.input = input;
+    p.notes.assign(input.notes.begin(), input.notes.end());
+    p.sustain = input.sustain;
+    p.keyName = input.keyName.value_or(std::string());
+    p.chord = AnalyzeChord(input.notes);
+    p.sounding = p.chord && !p.notes.empty();
+    p.sustainLabel = translate(table, language, "Sustain");
+
+    const ChordResult* chord = p.chordResult();
+    p.staff = writeStaff(p.notes, p.keyName, chord);
+    for (const int midi : p.notes) {
+        if (midi < 0 || midi >= 128)
+            continue;
+        p.keys[static_cast<std::size_t>(midi)]
+            = chord && PitchClassOf(midi) == chord->root ? PianoKeyState::Root : PianoKeyState::Down;
+    }
+    if (!chord)
+        return p;
+
+    if (p.sounding) {
+        p.symbol = displaySymbolForChord(chord, p.keyName);
+        p.name = translate(table, language, chord->name);
+        p.inversion = translate(table, language, chord->inversion);
+        p.nameLine = p.name + "  " + p.inversion;
+        p.chips.reserve(p.notes.size());
+        for (const int midi : p.notes) {
+            NoteChip chip;
+            chip.midi = midi;
+            chip.spelling = spellPitchClass(PitchClassOf(midi), midi, p.keyName, chord);
+            chip.text = DisplayNoteSpelling(chip.spelling);
+            chip.root = PitchClassOf(midi) == chord->root;
+            p.chips.push_back(std::move(chip));
+        }
+        for (const std::string& item : intervalLineItems(chord, p.notes))
+            p.intervalItems.push_back(intervalItem(item, language));
+        p.intervalLine = joined(p.intervalItems, intervalItemSeparator);
+    }
+
+    const std::vector<std::string> alternates = alternateSymbolsForChord(chord, p.keyName);
+    if (!alternates.empty())
+        p.alternateLine
+            = translate(table, language, "Alternate") + ": " + joined(alternates, alternateSeparator);
+    return p;
+}
+
+ChordPresenter::ChordPresenter()
+    : _presentation(makeChordPresentation({}))
+    , _computations(1)
+{
+}
+
+bool ChordPresenter::update(const PresentationInput& input)
+{
+    if (input == _presentation.input)
+        return false;
+    _presentation = makeChordPresentation(input);
+    ++_computations;
+    return true;
+}
+
+} // namespace orvane

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QApplication>
+
+namespace orvane::testing {
+
+// The one application object of a Qt test program, made on first use on the
+// offscreen platform, so the tests need no display server. The test
+// environment deletes it before exit: a QApplication left to static
+// destruction outlives Qt's thread storage and crashes on the way out.
+QApplication& qtTestApplication();
+
+} // namespace orvane::testing

@@ -171,9 +171,12 @@ void CanvasView::drawStrip(QPainter& painter, double width, double height) const
     const double measured = textWidth(painter, symbol, InterfaceFont(layout.sizes.symbolFontSize));
     const StripSymbolBox box = stripSymbolBoxFor(layout, measured);
     const StripChordColumns columns = stripChordColumnsFor(layout, box.width, height);
-    text(painter, symbol, qrect(columns.symbol),
-        fittedFont(painter, symbol, qrect(columns.symbol), InterfaceFont(box.fontSize), 12.5), light,
-        TextAlign::Center);
+    // The symbol is never set below its smallest size: a longer one ends
+    // in an ellipsis, keeping its root and the start of its suffix.
+    const QFont symbolFont
+        = fittedFont(painter, symbol, qrect(columns.symbol), InterfaceFont(box.fontSize), 12.5);
+    text(painter, elidedToFit(painter, symbol, qrect(columns.symbol), symbolFont), qrect(columns.symbol),
+        symbolFont, light, TextAlign::Center);
     text(painter, nameLine, qrect(columns.nameLine),
         fittedFont(painter, nameLine, qrect(columns.nameLine), InterfaceFont(layout.sizes.nameFontSize), 6),
         muted, TextAlign::Center);
@@ -280,8 +283,17 @@ void CanvasView::accidental(QPainter& painter, std::string_view type, QPointF ce
 
 void CanvasView::ledgerAtY(QPainter& painter, double y, double x, double gap) const
 {
-    strokeLine(painter, QPointF(x - StaffDesign::ledgerHalfWidth * gap, y),
-        QPointF(x + StaffDesign::ledgerHalfWidth * gap, y), colors::ink(), StaffDesign::ledgerLineWidth);
+    // In the staff picture's colour and weight, so a ledger line reads as
+    // one more line of the staff; laid on whole device pixels, because a
+    // line smeared over two rows looks lighter than the staff's own.
+    const QPaintDevice* device = painter.device();
+    const double ratio = device ? device->devicePixelRatioF() : 1.0;
+    const double rows
+        = std::max(1.0, std::round(StaffDesign::staffLineWeight / StaffDesign::gap * gap * ratio));
+    const double top = std::round(y * ratio - rows / 2) / ratio;
+    painter.fillRect(QRectF(x - StaffDesign::ledgerHalfWidth * gap, top,
+                         2 * StaffDesign::ledgerHalfWidth * gap, rows / ratio),
+        colors::staffLine());
 }
 
 namespace {
@@ -316,6 +328,22 @@ namespace {
         const QFont labelFont = SystemFont(7);
         const QColor labelColour = colors::secondaryText();
         const QColor separator = colors::grey(0.7);
+        // Between two sounding keys the separator is drawn darker, so lit
+        // neighbours stay two keys; a label on a lit key takes a colour that
+        // stands out against it.
+        const QColor litSeparator = colors::grey(0.4);
+        const auto sounding = [&](int midi) { return shown.keyState(midi) != PianoKeyState::Up; };
+        const auto labelOn = [&](int midi) {
+            switch (shown.keyState(midi)) {
+            case PianoKeyState::Root:
+                return QColor(Qt::white);
+            case PianoKeyState::Down:
+                return colors::ink();
+            case PianoKeyState::Up:
+                break;
+            }
+            return labelColour;
+        };
         for (int midi = kPianoLowestNote; midi <= kPianoHighestNote; ++midi) {
             if (IsBlackKeyPitchClass(midi))
                 continue;
@@ -323,11 +351,13 @@ namespace {
             if (!reaches(QRectF(key.x - w, key.y, 3 * w, key.height)))
                 continue;
             painter.fillRect(qrect(key), keyColour(midi, false));
-            strokeLine(
-                painter, QPointF(key.right(), key.y), QPointF(key.right(), key.bottom()), separator, 0.7);
+            // The next white key is one or two semitones up.
+            const int nextWhite = IsBlackKeyPitchClass(midi + 1) ? midi + 2 : midi + 1;
+            strokeLine(painter, QPointF(key.right(), key.y), QPointF(key.right(), key.bottom()),
+                sounding(midi) && sounding(nextWhite) ? litSeparator : separator, 0.7);
             if (PitchClassOf(midi) == 0) {
                 text(painter, qs(NoteName(midi, Octave::With)),
-                    QRectF(key.x, rect.y() + rect.height() - 17, w, 12), labelFont, labelColour,
+                    QRectF(key.x, rect.y() + rect.height() - 17, w, 12), labelFont, labelOn(midi),
                     TextAlign::Center);
             }
         }

@@ -112,6 +112,10 @@ StripSymbolBox stripSymbolBoxFor(const StripLayout& layout, double measuredWidth
     if (layout.fullSize)
         return { clamp(s + 4, 210, 300), layout.sizes.symbolFontSize };
     double box = clamp(0.34 * layout.rightWidth, 112, 150);
+    // A chord module narrower than the box (the window cuts it) keeps the
+    // box inside what shows, wide enough for the root, the start of the
+    // suffix and an ellipsis at the smallest size.
+    box = std::min(box, std::max(layout.rightWidth - layout.sizes.textGap - 4, kStripNarrowestSymbolBox));
     double fontSize = layout.sizes.symbolFontSize;
     if (s > box - 8)
         fontSize = std::max((box - 8) * 21 / s, 12.5);

@@ -92,8 +92,14 @@ struct StripLayout {
 
 [[nodiscard]] StripLayout stripLayoutFor(double width, double height, const StripCanvasValues& values);
 
+// The narrowest symbol box of a reduced strip: a root, two characters and
+// an ellipsis at 12.5 points.
+inline constexpr double kStripNarrowestSymbolBox = 36;
+
 // The symbol box's width and the symbol's font size for a symbol whose
-// one-line width at the layout's symbol size is measuredWidth.
+// one-line width at the layout's symbol size is measuredWidth. A reduced
+// strip whose chord module shows narrower than the usual box gets a box that
+// fits in what shows.
 struct StripSymbolBox {
     double width;
     double fontSize;

@@ -12,6 +12,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
 #include <QRawFont>
 #include <QSvgRenderer>
 #include <QTextLayout>
@@ -24,6 +25,8 @@ namespace orvane {
 namespace colors {
     QColor accent() { return QColor::fromRgbF(0.86f, 0.24f, 0.17f, 1.0f); }
     QColor ink() { return QColor::fromRgbF(0.12f, 0.12f, 0.11f, 1.0f); }
+    // The ink of the bundled staff picture, #1f1f1c.
+    QColor staffLine() { return QColor(0x1f, 0x1f, 0x1c); }
     QColor secondaryText() { return QColor::fromRgbF(0.42f, 0.41f, 0.38f, 1.0f); }
     QColor background() { return grey(0.975); }
     QColor panelFill() { return grey(0.995); }
@@ -50,6 +53,7 @@ namespace {
     // Text sizes are view points, which Qt draws as device-independent pixels;
     // Qt sizes fonts in typographic points at the device's logical DPI.
     constexpr double kReferenceDpi = 96.0;
+    constexpr double kDoubleFlatScale = 1.6;
 
     struct InterfaceFaces {
         bool regular = false; // "Avenir Next" is installed
@@ -153,7 +157,8 @@ namespace {
 
     // Lays string out in lines of the given width; returns the height all
     // its lines need.
-    double layOut(QTextLayout& layout, double width, TextAlign align, std::vector<QTextLine>* lines)
+    double layOut(QTextLayout& layout, const QPaintDevice* device, double width, TextAlign align,
+        std::vector<QTextLine>* lines)
     {
         Qt::Alignment alignment = Qt::AlignLeft;
         if (align == TextAlign::Center)
@@ -167,10 +172,14 @@ namespace {
         layout.setTextOption(option);
         layout.beginLayout();
         double y = 0;
+        // A larger double flat must not push its line down: each line keeps
+        // the baseline and height of the layout's own font.
+        const QFontMetricsF metrics(layout.font(), device);
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(width);
-            line.setPosition(QPointF(0, y));
-            y += line.height();
+            const double raised = std::max(line.ascent() - metrics.ascent(), 0.0);
+            line.setPosition(QPointF(0, y - raised));
+            y += line.height() - raised - std::max(line.descent() - metrics.descent(), 0.0);
             if (lines)
                 lines->push_back(line);
         }
@@ -200,6 +209,26 @@ namespace {
         return smaller;
     }
 
+    // The music font draws its double flat at a flat's staff size, which
+    // next to letters is small and faint; it is set larger, to stand as
+    // tall as the letters, as the double sharp already does.
+    QList<QTextLayout::FormatRange> doubleFlatFormats(
+        const QString& string, const QFont& font, const QColor& color)
+    {
+        static const QString doubleFlat = QString::fromUcs4(U"\U0001D12B");
+        QList<QTextLayout::FormatRange> formats;
+        for (qsizetype at = string.indexOf(doubleFlat); at >= 0; at = string.indexOf(doubleFlat, at + 1)) {
+            QTextLayout::FormatRange range;
+            range.start = static_cast<int>(at);
+            range.length = static_cast<int>(doubleFlat.size());
+            range.format.setFontPointSize(font.pointSizeF() * kDoubleFlatScale);
+            // Its hairline strokes get the weight of the letters around it.
+            range.format.setTextOutline(QPen(color, std::max(0.5, font.pointSizeF() * 0.06)));
+            formats.append(range);
+        }
+        return formats;
+    }
+
 } // namespace
 
 void text(QPainter& painter, const QString& string, const QRectF& rect, const QFont& font,
@@ -209,8 +238,9 @@ void text(QPainter& painter, const QString& string, const QRectF& rect, const QF
         return;
     const QFont deviceFont = fontFittingWords(painter, string, rect.width(), fontForDevice(painter, font));
     QTextLayout layout(string, deviceFont, painter.device());
+    layout.setFormats(doubleFlatFormats(string, deviceFont, color));
     std::vector<QTextLine> lines;
-    layOut(layout, rect.width(), align, &lines);
+    layOut(layout, painter.device(), rect.width(), align, &lines);
     // Lines that would not fit in the box whole are left out rather than
     // cut through; the first line is always drawn.
     std::size_t shown = 0;
@@ -240,6 +270,20 @@ void text(QPainter& painter, const QString& string, const QRectF& rect, const QF
         line.draw(&painter, rect.topLeft());
 }
 
+namespace {
+
+    // Whether string fits in rect at font as text() lays it out, without
+    // making any word smaller.
+    bool fitsWhole(QPainter& painter, const QString& string, const QRectF& rect, const QFont& font)
+    {
+        const QFont deviceFont = fontForDevice(painter, font);
+        QTextLayout layout(string, deviceFont, painter.device());
+        return layOut(layout, painter.device(), rect.width(), TextAlign::Left, nullptr) <= rect.height() + 0.5
+            && widestWord(painter, string, deviceFont) <= rect.width();
+    }
+
+} // namespace
+
 QFont fittedFont(
     QPainter& painter, const QString& string, const QRectF& rect, const QFont& font, double minimumSize)
 {
@@ -248,14 +292,18 @@ QFont fittedFont(
     const double minimumPoints = minimumSize * 72.0 / kReferenceDpi;
     QFont fitted = font;
     for (;;) {
-        const QFont deviceFont = fontForDevice(painter, fitted);
-        QTextLayout layout(string, deviceFont, painter.device());
-        const bool fits = layOut(layout, rect.width(), TextAlign::Left, nullptr) <= rect.height() + 0.5
-            && widestWord(painter, string, deviceFont) <= rect.width();
-        if (fits || fitted.pointSizeF() <= minimumPoints)
+        if (fitsWhole(painter, string, rect, fitted) || fitted.pointSizeF() <= minimumPoints)
             return fitted;
         fitted.setPointSizeF(std::max(fitted.pointSizeF() * 0.95, minimumPoints));
     }
+}
+
+QString elidedToFit(QPainter& painter, const QString& string, const QRectF& rect, const QFont& font)
+{
+    if (string.isEmpty() || rect.width() <= 0 || fitsWhole(painter, string, rect, font))
+        return string;
+    const QFontMetricsF metrics(fontForDevice(painter, font), painter.device());
+    return metrics.elidedText(string, Qt::ElideRight, rect.width());
 }
 
 double textWidth(QPainter& painter, const QString& string, const QFont& font)

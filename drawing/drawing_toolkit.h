@@ -24,7 +24,8 @@ namespace orvane {
 // Colours of the interface, by value.
 namespace colors {
     [[nodiscard]] QColor accent(); // sounding keys, the root's chip
-    [[nodiscard]] QColor ink(); // chord symbol, "Sustain", ledger lines
+    [[nodiscard]] QColor ink(); // chord symbol, "Sustain", lit keys' labels
+    [[nodiscard]] QColor staffLine(); // the staff picture's lines, ledger lines
     [[nodiscard]] QColor secondaryText(); // name line, pedal-up dot
     [[nodiscard]] QColor background(); // standard layout
     [[nodiscard]] QColor panelFill();
@@ -74,6 +75,12 @@ void text(QPainter& painter, const QString& string, const QRectF& rect, const QF
 // smaller size keeps their ends in view.
 [[nodiscard]] QFont fittedFont(
     QPainter& painter, const QString& string, const QRectF& rect, const QFont& font, double minimumSize);
+
+// string when it fits in rect at font as text() lays it out; else one line
+// of it cut to the rect's width with an ellipsis ("Cmaj7(#9,…"), so a text
+// kept at its smallest size is shortened instead of set smaller still.
+[[nodiscard]] QString elidedToFit(
+    QPainter& painter, const QString& string, const QRectF& rect, const QFont& font);
 
 // The one-line width of string in font on painter's device.
 [[nodiscard]] double textWidth(QPainter& painter, const QString& string, const QFont& font);

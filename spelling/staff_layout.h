@@ -47,6 +47,7 @@ struct StaffDesign {
     static constexpr double accidentalReach = 1.1; // gaps within which accidentals stack
     static constexpr double ledgerHalfWidth = 1.05; // gaps
     static constexpr double ledgerLineWidth = 1.1; // view points, not scaled
+    static constexpr double staffLineWeight = 1.13; // design units: the staff picture's line height
     static constexpr double clefRight = 44; // design units: the clefs end left of this
     static constexpr double linesRight = 243; // design units: where the staff lines end
     static constexpr double signClearance = 0.4; // gaps kept between signs and what they near

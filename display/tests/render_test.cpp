@@ -3,6 +3,7 @@
 
 #include "display/tests/test_support.h"
 
+#include "display/canvas_geometry.h"
 #include "display/piano_geometry.h"
 #include "display/strip_geometry.h"
 #include "drawing/drawing_toolkit.h"
@@ -423,15 +424,82 @@ namespace {
         }
     }
 
-    TEST_F(Render, NoteChipsStopBeforeTheReserve)
+    TEST_F(Render, NoteChipsShrinkToShowEveryNote)
     {
         // Five 32-point chips in a row 150 wide: the fifth would start at 156,
-        // past 150 - 28, so only four are drawn (the fourth reaches past the edge).
+        // past 150 - 28, so the row shrinks them until all five fit in it.
         CanvasView& canvas = canvasWith({ 60, 62, 64, 65, 67 }, "C");
         const QImage image
             = paint(300, 50, [&](QPainter& painter) { canvas.noteStrip(painter, QRectF(10, 10, 150, 30)); });
-        EXPECT_FALSE(near(pixel(image, 10 + 117 + 16, 13), Qt::white));
+        const NoteChipRow row = canvas.chipRow(QRectF(10, 10, 150, 30));
+        ASSERT_EQ(row.chips.size(), 5U);
+        EXPECT_EQ(row.hidden, 0);
+        EXPECT_LE(row.right(), 160 + 1e-9);
+        EXPECT_FALSE(
+            near(pixel(image, static_cast<int>(row.chips[4].x + row.chips[4].width / 2), 13), Qt::white));
         EXPECT_TRUE(near(pixel(image, 10 + 156 + 16, 13), Qt::white));
+
+        // Twelve notes in the same row: chips at their narrowest, then "+N".
+        CanvasView& crowded = canvasWith({ 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71 }, "C");
+        const NoteChipRow many = crowded.chipRow(QRectF(10, 10, 150, 30));
+        EXPECT_GT(many.hidden, 0);
+        EXPECT_EQ(many.chips.size() + static_cast<std::size_t>(many.hidden), 12U);
+        for (const NoteChipRow::Chip& chip : many.chips)
+            EXPECT_DOUBLE_EQ(chip.width, minimumChipWidth(LineSize::Normal));
+        EXPECT_LE(many.right(), 160 + 1e-9);
+    }
+
+    // Dense, chromatic and extreme chords in the standard layout: the staff
+    // keeps out of the pedal row, below the card, and out of the chips; every
+    // note keeps a chip or is counted on the last one.
+    TEST_F(Render, DenseAndExtremeChordsKeepTheirPlaces)
+    {
+        struct Case {
+            const char* what;
+            std::set<int> notes;
+            const char* key;
+        };
+        const Case cases[] = {
+            { "C7(#9,b9,b13)", { 48, 52, 55, 58, 61, 63, 68 }, "C" },
+            { "Db D D#", { 61, 62, 63 }, "" },
+            { "A0 and C8", { 21, 108 }, "" },
+            { "C8 under eight chips", { 60, 62, 64, 65, 67, 69, 71, 108 }, "C" },
+            { "low cluster", { 21, 22, 23, 24, 25 }, "F#" },
+            { "twelve", { 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71 }, "Gb" },
+        };
+        const CanvasLayout layout = canvasLayoutFor(920, 438);
+        CanvasView& silent = canvasWith({});
+        const QImage empty = renderCanvas(silent, 920, 438);
+        // The pedal row between the card and the keyboard, as silence draws it.
+        const QRect pedalRow(0, static_cast<int>(layout.sustainLabel.y) - 2, 440,
+            static_cast<int>(layout.piano.y - layout.sustainLabel.y) + 1);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            CanvasView& canvas = canvasWith(c.notes, c.key);
+            const QImage image = renderCanvas(canvas, 920, 438);
+            int changed = 0;
+            for (int y = pedalRow.top(); y <= pedalRow.bottom(); ++y) {
+                for (int x = pedalRow.left(); x <= pedalRow.right(); ++x)
+                    changed += near(image.pixelColor(x, y), empty.pixelColor(x, y), 2) ? 0 : 1;
+            }
+            EXPECT_EQ(changed, 0);
+
+            const NoteChipRow chips = canvas.chipRow(QRectF(
+                layout.noteStrip.x, layout.noteStrip.y, layout.noteStrip.width, layout.noteStrip.height));
+            EXPECT_EQ(chips.chips.size() + static_cast<std::size_t>(chips.hidden), c.notes.size());
+            const StaffLayout metrics = staffMetricsForRect(
+                layout.staff.x, layout.staff.y, layout.staff.width, layout.staff.height);
+            const StaffPlacement placed = placeStaff(metrics, presentation_.staff,
+                { layout.noteStrip.bottom() + 2, layout.sustainLabel.y - 2, chips.right() + 2 });
+            EXPECT_EQ(placed.notes.size(), c.notes.size());
+            const double half = 1.14 * metrics.gap / 2;
+            for (const PlacedNote& note : placed.notes) {
+                EXPECT_LT(note.y + half, layout.sustainLabel.y - 2) << note.midi;
+                if (note.x - 1.42 * half - 1.05 * metrics.gap < chips.right()) {
+                    EXPECT_GT(note.y - half, layout.noteStrip.bottom()) << note.midi;
+                }
+            }
+        }
     }
 
     TEST_F(Render, NoChipsWithoutNotes)

@@ -145,6 +145,17 @@ namespace {
         EXPECT_DOUBLE_EQ(shrunk.fontSize, (box - 8) * 21 / 200);
         // Never below 12.5 points however long the symbol.
         EXPECT_DOUBLE_EQ(stripSymbolBoxFor(reduced, 2000).fontSize, 12.5);
+
+        // An 800-point strip shows 48 points of its chord module: the box
+        // stays inside them, as narrow as 36 points at the least.
+        const StripModules narrow = stripModulesForSize(800, 100, 300, 760);
+        const StripLayout cut = stripLayoutFor(800, 100, stripCanvasValuesFor(narrow));
+        EXPECT_DOUBLE_EQ(cut.rightWidth, 48);
+        EXPECT_DOUBLE_EQ(stripSymbolBoxFor(cut, 400).width, 48 - cut.sizes.textGap - 4);
+        EXPECT_DOUBLE_EQ(stripSymbolBoxFor(cut, 400).fontSize, 12.5);
+        const StripLayout sliver
+            = stripLayoutFor(720, 100, stripCanvasValuesFor(stripModulesForSize(720, 100, 300, 760)));
+        EXPECT_DOUBLE_EQ(stripSymbolBoxFor(sliver, 400).width, kStripNarrowestSymbolBox);
     }
 
     TEST(StripLayout, LowStripsHaveSquareStaffPanels)

@@ -593,6 +593,35 @@ namespace {
         EXPECT_TRUE(harness.app().state().update().tinted);
     }
 
+    // Esc and the window's close button decline an optional update and leave a
+    // mandatory one showing; only "Update Now" opens the page.
+    TEST(AppDelegateUpdates, OnlyTheButtonEndsAMandatoryUpdateDialog)
+    {
+        struct Case {
+            bool mandatory;
+            const char* choose;
+            bool survives;
+            bool opens;
+        };
+        const Case cases[] = {
+            { true, "", true, false },
+            { true, "Update Now", true, true },
+            { false, "", false, false },
+            { false, "Update Now", false, false },
+        };
+        for (const Case& row : cases) {
+            SCOPED_TRACE(::testing::Message() << row.mandatory << " " << row.choose);
+            AppHarness harness;
+            harness.launch();
+            harness.dialogs().tryDismissing = true;
+            harness.dialogs().choose = QString::fromUtf8(row.choose);
+            harness.app().updates().showAvailableUpdate(update("2.0.0", row.mandatory));
+            ASSERT_EQ(harness.dialogs().shown.size(), 1u);
+            EXPECT_EQ(harness.dialogs().shown[0].survivedDismissing, row.survives);
+            EXPECT_EQ(harness.dialogs().opened.size(), row.opens ? 1u : 0u);
+        }
+    }
+
     TEST(AppDelegateUpdates, ManualCheckIsBusyThenReportsItsOutcome)
     {
         AppHarness harness;

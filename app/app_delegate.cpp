@@ -184,6 +184,8 @@ void AppDelegate::layoutMainInterface()
 
 void AppDelegate::clear()
 {
+    if (_panel)
+        _panel->releaseTypedKeys();
     if (_midi)
         _midi->clear();
     restoreInputFocus();

@@ -150,6 +150,14 @@ void KeyboardPanel::showAgainAt(QPoint position)
         _panelOffsetFromWindow = _typingPanel->pos() - _window->pos();
 }
 
+void KeyboardPanel::releaseTypedKeys()
+{
+    if (!_typingView)
+        return;
+    _typingView->releaseComputerKeys();
+    _typingView->update();
+}
+
 void KeyboardPanel::releaseAndHide()
 {
     if (!_typingPanel)

@@ -37,6 +37,9 @@ public:
     // After the main window got a new native window: the open panel is shown
     // again where it was.
     void showAgainAt(QPoint position);
+    // "Clear MIDI Notes": the view forgets the keys it holds, so the next
+    // press of a key that was down plays again.
+    void releaseTypedKeys();
     // Shutdown: every typed key released, the panel hidden.
     void releaseAndHide();
 

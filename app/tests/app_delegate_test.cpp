@@ -421,6 +421,93 @@ namespace {
         EXPECT_TRUE(manager.activeNotes().empty());
     }
 
+    QAction* mainMenuItem(AppDelegate& app, int index)
+    {
+        return app.window()->menuBar()->actions().first()->menu()->actions().at(index);
+    }
+
+    TEST(AppDelegate, TypedNotesLetGoWhenThePanelLosesTheFocusIsHiddenOrCleared)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        MIDIManager& manager = harness.manager();
+        app.keyboardPanel().toggleScreenKeyboard();
+        processEvents();
+        TypingView* view = app.keyboardPanel().view();
+        ASSERT_TRUE(view->hasFocus());
+
+        // A held key and the pedal, then a click in the main window.
+        sendKey(view, QEvent::KeyPress, kScanTab, Qt::Key_Tab);
+        sendKey(view, QEvent::KeyPress, kScanA, Qt::Key_A);
+        ASSERT_EQ(manager.activeNotes(), (std::set<int> { 60 }));
+        app.window()->activateWindow();
+        app.canvas()->widget()->setFocus(Qt::MouseFocusReason);
+        processEvents();
+        ASSERT_FALSE(view->hasFocus());
+        EXPECT_TRUE(manager.activeNotes().empty());
+        EXPECT_FALSE(manager.sustain());
+        EXPECT_TRUE(view->heldComputerKeys().empty());
+        // The release that arrives later changes nothing; the next press plays.
+        sendKey(view, QEvent::KeyRelease, kScanA, Qt::Key_A);
+        app.keyboardPanel().focusView();
+        processEvents();
+        sendKey(view, QEvent::KeyPress, kScanA, Qt::Key_A);
+        EXPECT_EQ(manager.activeNotes(), (std::set<int> { 60 }));
+
+        // "Clear MIDI Notes" with A still down: a second press sounds again.
+        mainMenuItem(app, 1)->trigger();
+        EXPECT_TRUE(manager.activeNotes().empty());
+        EXPECT_TRUE(view->heldComputerKeys().empty());
+        sendKey(view, QEvent::KeyPress, kScanA, Qt::Key_A);
+        EXPECT_EQ(manager.activeNotes(), (std::set<int> { 60 }));
+
+        // Hidden by the window system rather than by the controller.
+        app.keyboardPanel().panel()->hide();
+        EXPECT_TRUE(manager.activeNotes().empty());
+        EXPECT_TRUE(view->heldComputerKeys().empty());
+    }
+
+    // Ctrl+K goes by the character the layout gives, wherever focus is: on
+    // Dvorak the character K sits on the V position and the K position gives T.
+    TEST(AppDelegate, CtrlKTogglesByTheCharacterWhereverTheFocusIs)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        QWidget* const focusTargets[]
+            = { app.canvas()->widget(), app.header().keyboardButton(), app.header().keyMenu() };
+        for (QWidget* target : focusTargets) {
+            SCOPED_TRACE(target->metaObject()->className());
+            target->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(target, Qt::Key_K, Qt::ControlModifier);
+            processEvents();
+            ASSERT_TRUE(app.keyboardPanel().panel());
+            EXPECT_TRUE(app.keyboardPanel().panel()->isVisible());
+            app.keyboardPanel().toggleScreenKeyboard();
+            processEvents();
+        }
+
+        app.keyboardPanel().toggleScreenKeyboard();
+        processEvents();
+        TypingView* view = app.keyboardPanel().view();
+        constexpr quint32 kScanV = 55;
+        // Ctrl and the K position, which is T here: no toggle.
+        sendKey(view, QEvent::KeyPress, kScanK, Qt::Key_T, Qt::ControlModifier);
+        sendKey(view, QEvent::KeyRelease, kScanK, Qt::Key_T, Qt::ControlModifier);
+        EXPECT_TRUE(app.keyboardPanel().panel()->isVisible());
+        // Ctrl and the character K on the V position: hidden.
+        sendKey(view, QEvent::KeyPress, kScanV, Qt::Key_K, Qt::ControlModifier);
+        processEvents();
+        EXPECT_FALSE(app.keyboardPanel().panel()->isVisible());
+        // Through the application's shortcut it toggles exactly once.
+        app.keyboardPanel().toggleScreenKeyboard();
+        processEvents();
+        QTest::keyClick(view, Qt::Key_K, Qt::ControlModifier);
+        processEvents();
+        EXPECT_FALSE(app.keyboardPanel().panel()->isVisible());
+    }
+
     TEST(AppDelegate, StripModeRestoresTheExactStandardFrame)
     {
         AppHarness harness;

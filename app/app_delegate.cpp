@@ -119,7 +119,10 @@ void AppDelegate::applicationDidFinishLaunching()
         });
     }
 
-    connect(_window, &MainWindow::resized, this, [this] { layoutMainInterface(); });
+    connect(_window, &MainWindow::resized, this, [this] {
+        layoutMainInterface();
+        _panel->followWindow();
+    });
     connect(_window, &MainWindow::closed, this, [] { QCoreApplication::quit(); });
     // The panel travels with the main window.
     connect(_window, &MainWindow::moved, this, [this] { _panel->followWindow(); });

@@ -125,10 +125,10 @@ void WindowModes::setStripMode(bool strip)
     if (strip == _state.stripMode() || !_window)
         return;
     // Changing the window's flags gives it a new native window, and the
-    // keyboard panel above it loses its place; it is shown again after.
+    // keyboard panel above it loses its place; it is shown again after,
+    // following the new frame.
     QWidget* panel = _panel.panel();
     const bool panelShown = panel && panel->isVisible();
-    const QPoint panelAt = panelShown ? panel->pos() : QPoint();
     const bool pinned = _state.pinned();
 
     if (strip) {
@@ -172,7 +172,7 @@ void WindowModes::setStripMode(bool strip)
         _window->show();
     }
     if (panelShown)
-        _panel.showAgainAt(panelAt);
+        _panel.showAgainFollowing();
     applyPinnedFlags();
     watchScreenChanges();
     _header.updateWindowButtonChrome();

@@ -573,6 +573,41 @@ namespace {
         }
     }
 
+    // Entering and leaving the strip moves the window; the open panel keeps
+    // its place above the window's bottom-left corner, and its title follows
+    // the language.
+    TEST(AppDelegate, PanelFollowsTheFrameTheControllerSetsAndTheLanguage)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        app.windowModes().setScreenAreaOverride(QRect(0, 0, 1440, 900));
+        app.window()->move(200, 150);
+        app.keyboardPanel().toggleScreenKeyboard();
+        processEvents();
+        QWidget* panel = app.keyboardPanel().panel();
+        const auto offset = [&] { return panel->pos() - app.window()->geometry().bottomLeft(); };
+        const QPoint standardOffset = offset();
+        const QPoint standardAt = panel->pos();
+
+        app.windowModes().setStripMode(true);
+        processEvents();
+        ASSERT_EQ(app.window()->geometry(), QRect(0, 800, 1440, 100));
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_EQ(offset(), standardOffset);
+        EXPECT_NE(panel->pos(), standardAt);
+
+        app.windowModes().setStripMode(false);
+        processEvents();
+        EXPECT_EQ(panel->pos(), standardAt);
+
+        EXPECT_EQ(panel->windowTitle(), QStringLiteral("Virtual Keyboard - Orvane"));
+        app.toggleLanguage();
+        EXPECT_EQ(panel->windowTitle(), QStringLiteral("虚拟键盘 - Orvane"));
+        app.toggleLanguage();
+        EXPECT_EQ(panel->windowTitle(), QStringLiteral("Virtual Keyboard - Orvane"));
+    }
+
     TEST(AppDelegate, WideStripModulesResizeFromTheirHandles)
     {
         AppHarness harness;

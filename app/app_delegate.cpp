@@ -8,8 +8,10 @@
 #include "app/window_modes.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 
 namespace orvane {
@@ -104,6 +106,7 @@ void AppDelegate::applicationDidFinishLaunching()
 
     // Drag handles of the strip modules.
     _modes->createResizeHandles();
+    _modes->setContextMenuFiller([this](QMenu& menu) { fillContextMenu(menu); });
     observeState();
 
     // The key always starts at Auto.
@@ -147,6 +150,35 @@ void AppDelegate::applicationDidFinishLaunching()
     // The silent update check.
     QTimer::singleShot(
         _environment.silentCheckDelayMs, this, [this] { _updates->performSilentUpdateCheck(); });
+}
+
+// The right-click menu: the main menu's items, then the interface switch,
+// pinning and the language, titled as their header buttons' tool tips.
+void AppDelegate::fillContextMenu(QMenu& menu)
+{
+    const QList<QAction*> top = _window->menuBar()->actions();
+    if (!top.isEmpty() && top.first()->menu())
+        menu.addActions(top.first()->menu()->actions());
+    menu.addSeparator();
+    QPointer<AppDelegate> self(this);
+    const auto add = [&menu](QToolButton* button, std::function<void()> action) {
+        QAction* item = menu.addAction(button->toolTip());
+        item->setCheckable(button->isCheckable());
+        item->setChecked(button->isChecked());
+        QObject::connect(item, &QAction::triggered, &menu, std::move(action));
+    };
+    add(_header->layoutButton(), [self] {
+        if (self)
+            self->_modes->toggleInterfaceMode();
+    });
+    add(_header->pinButton(), [self] {
+        if (self)
+            self->_modes->togglePinned();
+    });
+    add(_header->languageButton(), [self] {
+        if (self)
+            self->toggleLanguage();
+    });
 }
 
 void AppDelegate::observeState()

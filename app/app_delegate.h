@@ -16,6 +16,8 @@
 #include <functional>
 #include <memory>
 
+class QMenu;
+
 namespace orvane {
 
 class HeaderBar;
@@ -74,6 +76,7 @@ public:
 private:
     void focusCanvas();
     void observeState();
+    void fillContextMenu(QMenu& menu);
 
     AppEnvironment _environment;
     std::unique_ptr<AppSettings> _settings;

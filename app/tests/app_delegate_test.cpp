@@ -9,6 +9,7 @@
 #include "app/window_modes.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -650,6 +651,110 @@ namespace {
         app.windowModes().setStripMode(false);
         app.windowModes().resizeLeftModuleBy(-200, true);
         EXPECT_EQ(app.state().leftModuleWidth(), 360);
+    }
+
+    // A press and moves, given on screen from where the press went down.
+    void dragOnScreen(QWidget* widget, QPoint at, std::initializer_list<QPoint> moves)
+    {
+        const QPoint start = widget->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(start), Qt::LeftButton,
+            Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &press);
+        for (const QPoint& by : moves) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(at + by), QPointF(start + by), Qt::NoButton,
+                Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(widget, &move);
+        }
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(start), Qt::LeftButton,
+            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &release);
+    }
+
+    QStringList menuTexts(const QList<QAction*>& actions)
+    {
+        QStringList texts;
+        for (const QAction* action : actions)
+            texts << (action->isSeparator() ? QStringLiteral("---") : action->text());
+        return texts;
+    }
+
+    // Without menu bar and title bar the strip offers a right-click menu, a
+    // top edge that sets its height, and a logo and brand that move it.
+    TEST(AppDelegate, StripHasAContextMenuAHeightEdgeAndMovesByItsBrand)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        app.windowModes().setScreenAreaOverride(QRect(0, 0, 1440, 900));
+        app.windowModes().setStripMode(true);
+        processEvents();
+        ASSERT_EQ(app.window()->geometry(), QRect(0, 800, 1440, 100));
+
+        // The menu, from the canvas and from the brand label alike.
+        const QList<QAction*> mainItems = app.window()->menuBar()->actions().first()->menu()->actions();
+        for (QWidget* target : { app.canvas()->widget(), static_cast<QWidget*>(app.header().brandLabel()) }) {
+            SCOPED_TRACE(target->objectName().toStdString());
+            QContextMenuEvent click(
+                QContextMenuEvent::Mouse, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(target, &click);
+            processEvents();
+            QMenu* menu = app.windowModes().contextMenu();
+            ASSERT_TRUE(menu);
+            EXPECT_TRUE(menu->isVisible());
+            const QList<QAction*> items = menu->actions();
+            ASSERT_EQ(items.size(), mainItems.size() + 4);
+            EXPECT_EQ(items.mid(0, mainItems.size()), mainItems);
+            EXPECT_EQ(menuTexts(items.mid(mainItems.size())),
+                (QStringList {
+                    "---", "Switch to Standard Interface", "Keep Window on Top", "Switch to Chinese" }));
+            menu->close();
+            processEvents();
+        }
+        // Its items act, and the next menu shows the new states and language.
+        QContextMenuEvent click(
+            QContextMenuEvent::Mouse, QPoint(5, 5), app.canvas()->widget()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(app.canvas()->widget(), &click);
+        app.windowModes().contextMenu()->actions().at(mainItems.size() + 2)->trigger();
+        EXPECT_TRUE(app.state().pinned());
+        QApplication::sendEvent(app.canvas()->widget(), &click);
+        app.windowModes().contextMenu()->actions().at(mainItems.size() + 3)->trigger();
+        EXPECT_EQ(app.state().language(), Language::Chinese);
+        QApplication::sendEvent(app.canvas()->widget(), &click);
+        EXPECT_EQ(menuTexts(app.windowModes().contextMenu()->actions().mid(mainItems.size())),
+            (QStringList { "---", "切换到标准界面", "取消窗口置顶", "切换为英文" }));
+        app.windowModes().contextMenu()->close();
+        app.toggleLanguage();
+
+        // The top edge: the bottom stays, the height keeps within 96…180.
+        QWidget* edge = app.windowModes().topEdgeHandle();
+        ASSERT_TRUE(edge->isVisible());
+        EXPECT_EQ(edge->geometry(), QRect(0, 0, 1440, 4));
+        struct Drag {
+            int by;
+            int height;
+        };
+        for (const Drag row :
+            { Drag { -50, 150 }, Drag { -200, 180 }, Drag { 300, 96 }, Drag { -24, 120 } }) {
+            SCOPED_TRACE(row.by);
+            const int startHeight = app.window()->height();
+            dragOnScreen(edge, QPoint(700, 2), { QPoint(0, row.by / 2), QPoint(0, row.by) });
+            processEvents();
+            EXPECT_EQ(app.window()->geometry(), QRect(0, 900 - row.height, 1440, row.height));
+            EXPECT_EQ(app.window()->height(), std::clamp(startHeight - row.by, 96, 180));
+        }
+        // The layout centres the 100-point content in the taller strip.
+        EXPECT_EQ(app.canvas()->widget()->geometry(), QRect(0, 0, 1440, 120));
+        EXPECT_EQ(frameOf(app, app.header().keyMenu()).y, 10 + 17);
+
+        // Dragging the brand or the logo moves the strip.
+        for (QWidget* handle : { static_cast<QWidget*>(app.header().brandLabel()),
+                 static_cast<QWidget*>(app.header().logoView()) }) {
+            ASSERT_TRUE(handle);
+            const QPoint before = app.window()->pos();
+            dragOnScreen(handle, QPoint(3, 3), { QPoint(10, -5), QPoint(30, -20) });
+            processEvents();
+            EXPECT_EQ(app.window()->pos(), before + QPoint(30, -20));
+        }
     }
 
     TEST(AppDelegate, PinningSurvivesSwitchingInterfaces)

@@ -101,6 +101,12 @@ void AppDelegate::applicationDidFinishLaunching()
     _canvas->widget()->setObjectName(QStringLiteral("canvas"));
     _canvas->setLanguage(_state.language());
     _canvas->widget()->lower();
+    // Tab from the canvas goes through the header controls and comes back.
+    QWidget* previous = _canvas->widget();
+    for (QWidget* control : _header->tabOrder()) {
+        QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
     _modes->attach(_window, root, _canvas.get());
     _panel->attach(_window);
 

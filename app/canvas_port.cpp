@@ -33,7 +33,11 @@ namespace {
             _canvas->setStripContentScale(contentScale);
             _canvas->setStripRightWidth(rightWidth);
         }
-        void refresh() override { _canvas->update(); }
+        void refresh() override
+        {
+            _canvas->announceChord();
+            _canvas->update();
+        }
 
     private:
         CanvasView* _canvas;

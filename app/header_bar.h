@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QComboBox;
 class QIcon;
@@ -72,6 +73,8 @@ public:
     [[nodiscard]] QLabel* brandLabel() const { return _brandLabel; }
     [[nodiscard]] QLabel* creditLabel() const { return _creditLabel; }
     [[nodiscard]] QLabel* versionLabel() const { return _versionLabel; }
+    // The controls in the order Tab visits them: left to right, as they stand.
+    [[nodiscard]] std::vector<QWidget*> tabOrder() const;
 
 private:
     [[nodiscard]] QString tr(const QString& text) const;

@@ -123,6 +123,7 @@ void UpdateController::applyUpdateButtonChrome()
     _button->setToolTip(tinted
             ? QStringLiteral("%1 — %2").arg(tr(QStringLiteral("New version available")), version)
             : tr(QStringLiteral("Check for Updates")));
+    describeControl(_button, tr(QStringLiteral("Check for Updates")));
 }
 
 void UpdateController::setUpdateChecking(bool checking)
@@ -137,6 +138,7 @@ void UpdateController::setUpdateChecking(bool checking)
     }
     const QString tip = tr(QStringLiteral("Checking for Updates"));
     _button->setToolTip(tip);
+    describeControl(_button, tr(QStringLiteral("Check for Updates")));
     changeUpdate([](UpdateState& update) { update.tinted = false; });
     applyToolbarIcon(_button, ToolbarSymbolImage(QStringLiteral("clock.arrow.circlepath"), tip), QString());
 }

@@ -9,6 +9,7 @@
 #include "spelling/chord_lines.h"
 #include "spelling/spelling.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QPaintEngine>
 #include <QPaintEvent>
@@ -93,6 +94,28 @@ void CanvasView::keyPressEvent(QKeyEvent* event)
     }
     // The canvas plays no notes itself.
     QWidget::keyPressEvent(event);
+}
+
+QString CanvasView::accessibleChordText() const
+{
+    const std::set<int> notes = activeNotes();
+    const std::optional<ChordResult> chord = AnalyzeChord(notes);
+    if (!chord || notes.empty())
+        return translate("No notes sounding");
+    return QStringLiteral("%1, %2, %3")
+        .arg(qs(displaySymbolForChord(&*chord, currentKeyName())), translate(chord->name),
+            translate(chord->inversion));
+}
+
+void CanvasView::announceChord()
+{
+    const QString text = accessibleChordText();
+    if (text == accessibleName())
+        return;
+    setAccessibleName(text);
+    // Setting the name raises no event of its own for a plain widget.
+    QAccessibleEvent nameChanged(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&nameChanged);
 }
 
 void CanvasView::drawRect(QPainter& painter, double width, double height) const

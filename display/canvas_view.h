@@ -68,6 +68,15 @@ public:
     // The key name the spelling uses; empty in Auto.
     [[nodiscard]] std::string_view currentKeyName() const { return _keyName; }
 
+    // What assistive technology reads for the sounding chord, in the view's
+    // language and key: "<symbol>, <long name>, <inversion>" as the display
+    // shows them ("Cmaj7, Major 7th, Root position"), or that nothing sounds.
+    [[nodiscard]] QString accessibleChordText() const;
+    // Puts that text in the view's accessible name and tells assistive
+    // technology when it changed; called on every change of notes, key or
+    // language.
+    void announceChord();
+
     // The whole picture for a view of width x height, as a redraw paints it.
     void drawRect(QPainter& painter, double width, double height) const;
     // The strip layout, with the chord of the sounding notes (nullptr when none).

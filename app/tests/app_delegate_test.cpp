@@ -8,6 +8,7 @@
 #include "app/toolbar_icons.h"
 #include "app/window_modes.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -237,7 +238,7 @@ namespace {
         AppDelegate& app = harness.app();
         const QList<QAction*> top = app.window()->menuBar()->actions();
         ASSERT_EQ(top.size(), 1);
-        EXPECT_EQ(top[0]->text(), QStringLiteral("Orvane"));
+        EXPECT_EQ(top[0]->text(), QStringLiteral("&Orvane"));
         const QList<QAction*> items = top[0]->menu()->actions();
         ASSERT_EQ(items.size(), 4);
         EXPECT_EQ(items[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+K")));
@@ -507,6 +508,88 @@ namespace {
         QTest::keyClick(view, Qt::Key_K, Qt::ControlModifier);
         processEvents();
         EXPECT_FALSE(app.keyboardPanel().panel()->isVisible());
+    }
+
+    // What assistive technology reads: every header control named and
+    // described in the interface language, Tab through the header, and the
+    // canvas naming the chord with an event on each change.
+    TEST(AppDelegate, AccessibilityTreeNamesTheControlsAndTheChord)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        HeaderBar& header = app.header();
+        const auto read = [](QWidget* widget, QAccessible::Text which) {
+            QAccessibleInterface* node = QAccessible::queryAccessibleInterface(widget);
+            return node ? node->text(which) : QStringLiteral("<none>");
+        };
+        struct Control {
+            QWidget* widget;
+            const char* name;
+            const char* description;
+            const char* chineseName;
+            const char* chineseDescription;
+        };
+        const Control controls[] = {
+            // A menu's name is its current item, as the desktop's bridge reads it.
+            { header.inputMenu(), "All Devices", "Send MIDI from your DAW to Orvane MIDI In.", "全部设备",
+                "在 DAW 中将 MIDI 发送到 Orvane MIDI In。" },
+            { header.keyMenu(), "Key: Auto",
+                "Choose a major or minor key. Auto spells the current notes without a key signature.",
+                "调性: 自动", "选择大调或小调。自动模式按当前音符拼写，不使用调号。" },
+            { header.keyboardButton(), "Virtual Keyboard", "Show Virtual Keyboard (Ctrl+K)", "虚拟键盘",
+                "显示虚拟键盘 (Ctrl+K)" },
+            { header.layoutButton(), "Interface", "Switch to Strip Interface", "界面", "切换到横条界面" },
+            { header.pinButton(), "Keep Window on Top", "Keep Window on Top", "窗口置顶", "窗口置顶" },
+            { header.languageButton(), "Language", "Switch to Chinese", "语言", "切换为英文" },
+            { header.updateButton(), "Check for Updates", "Check for Updates", "检查更新", "检查更新" },
+        };
+        for (const bool chinese : { false, true }) {
+            if (chinese)
+                app.toggleLanguage();
+            for (const Control& control : controls) {
+                SCOPED_TRACE(control.widget->objectName().toStdString());
+                EXPECT_EQ(read(control.widget, QAccessible::Name),
+                    QString::fromUtf8(chinese ? control.chineseName : control.name));
+                EXPECT_EQ(read(control.widget, QAccessible::Description),
+                    QString::fromUtf8(chinese ? control.chineseDescription : control.description));
+            }
+        }
+        app.toggleLanguage();
+        EXPECT_EQ(app.window()->menuBar()->actions().first()->text(), QStringLiteral("&Orvane"));
+
+        // Tab from the canvas visits the controls from left to right and returns.
+        QWidget* focused = app.canvas()->widget();
+        std::vector<QWidget*> visited;
+        for (std::size_t step = 0; step <= std::size(controls); ++step) {
+            focused = focused->nextInFocusChain();
+            while (!(focused->focusPolicy() & Qt::TabFocus) || !focused->isVisibleTo(app.window()))
+                focused = focused->nextInFocusChain();
+            visited.push_back(focused);
+        }
+        for (std::size_t i = 0; i < std::size(controls); ++i)
+            EXPECT_EQ(visited[i], controls[i].widget) << i << " " << visited[i]->objectName().toStdString()
+                                                      << " " << visited[i]->metaObject()->className();
+        EXPECT_EQ(visited.back(), app.canvas()->widget());
+
+        // The canvas names the chord as the display does, in the language.
+        // (Without a desktop bridge Qt raises no accessibility events here;
+        // the test over the accessibility bus sees those.)
+        QWidget* canvas = app.canvas()->widget();
+        EXPECT_EQ(read(canvas, QAccessible::Name), QStringLiteral("No notes sounding"));
+        for (int note : { 60, 64, 67, 71 })
+            harness.manager().noteOn(note);
+        processEvents();
+        EXPECT_EQ(read(canvas, QAccessible::Name), QStringLiteral("Cmaj7, Major 7th, Root position"));
+        harness.manager().noteOff(60);
+        EXPECT_EQ(read(canvas, QAccessible::Name), QStringLiteral("Em, Minor, Root position"));
+        harness.manager().noteOff(71);
+        harness.manager().noteOn(60);
+        app.toggleLanguage();
+        EXPECT_EQ(read(canvas, QAccessible::Name), QStringLiteral("Cmaj, 大调, 原位"));
+        harness.manager().clear();
+        EXPECT_EQ(read(canvas, QAccessible::Name), QStringLiteral("没有发声的音符"));
+        app.toggleLanguage();
     }
 
     TEST(AppDelegate, StripModeRestoresTheExactStandardFrame)

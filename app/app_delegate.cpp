@@ -123,10 +123,14 @@ void AppDelegate::applicationDidFinishLaunching()
     if (_midi) {
         _midi->setChangeHandler(weakly(&AppDelegate::updateUI));
         _midi->setDevicesChangedHandler([self] {
-            if (self)
-                self->_header->rebuildMenu();
+            if (!self)
+                return;
+            self->_header->rebuildMenu();
+            self->_canvas->setMidiAvailable(self->_midi->hasDAWInput());
+            self->_canvas->refresh();
         });
     }
+    _canvas->setMidiAvailable(_midi && _midi->hasDAWInput());
 
     connect(_window, &MainWindow::resized, this, [this] {
         layoutMainInterface();

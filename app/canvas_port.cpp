@@ -25,6 +25,7 @@ namespace {
         }
         void setLanguage(Language language) override { _canvas->setLanguage(LanguageCode(language)); }
         void setStripMode(bool strip) override { _canvas->setStripMode(strip); }
+        void setMidiAvailable(bool available) override { _canvas->setMidiAvailable(available); }
         void setStripGeometry(
             double keyboardX, double keyboardScale, double contentScale, double rightWidth) override
         {

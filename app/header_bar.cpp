@@ -237,7 +237,12 @@ void HeaderBar::rebuildMenu()
     _popup->setCurrentIndex(std::clamp(selected + 1, 0, _popup->count() - 1));
     _popup->setToolTip(_midi && _midi->hasDAWInput()
             ? tr(QStringLiteral("Send MIDI from your DAW to Orvane MIDI In."))
-            : tr(QStringLiteral("Orvane MIDI In could not start. Try reopening the app.")));
+            : QStringLiteral("%1\n%2").arg(
+                tr(QStringLiteral("Orvane MIDI In could not start. Try reopening the app.")),
+                tr(QStringLiteral(
+                    "The ALSA sequencer (/dev/snd/seq) is missing or cannot be opened: load it "
+                    "with \"sudo modprobe snd-seq\", make sure your user may open it (the audio "
+                    "group), then reopen Orvane."))));
     describeControl(_popup, tr(QStringLiteral("MIDI Input")));
 }
 

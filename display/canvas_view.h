@@ -77,6 +77,14 @@ public:
     // language.
     void announceChord();
 
+    // Whether MIDI input is running; without it the silent live view says
+    // why it stays blank and how to play anyway.
+    [[nodiscard]] bool midiAvailable() const { return _midiAvailable; }
+    void setMidiAvailable(bool available) { _midiAvailable = available; }
+    // That line, in the view's language, or empty while MIDI runs or a note
+    // sounds.
+    [[nodiscard]] QString quietLine() const;
+
     // The whole picture for a view of width x height, as a redraw paints it.
     void drawRect(QPainter& painter, double width, double height) const;
     // The strip layout, with the chord of the sounding notes (nullptr when none).
@@ -112,7 +120,10 @@ private:
         return _stripMode && _stripContentScale > 0 && _stripContentScale < 0.99;
     }
 
+    void drawQuietLine(QPainter& painter) const;
+
     bool _stripMode = false;
+    bool _midiAvailable = true;
     const NoteSource* _midi = nullptr;
     std::string _keyName;
     std::string _language = "en";

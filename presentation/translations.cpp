@@ -23,6 +23,10 @@ const TranslationTable& controllerTranslations()
         { "MIDI Input", "MIDI 输入" },
         { "New version available", "有新版本" },
         { "Quit Orvane", "退出 Orvane" },
+        { "The ALSA sequencer (/dev/snd/seq) is missing or cannot be opened: load it with \"sudo modprobe "
+          "snd-seq\", make sure your user may open it (the audio group), then reopen Orvane.",
+            "ALSA 音序器（/dev/snd/seq）不存在或无法打开：请用“sudo modprobe snd-seq”加载它，"
+            "确认当前用户有权打开它（audio 组），然后重新打开 Orvane。" },
         { "Send MIDI from your DAW to Orvane MIDI In.", "在 DAW 中将 MIDI 发送到 Orvane MIDI In。" },
         { "Show Virtual Keyboard", "显示虚拟键盘" },
         { "Stop Keeping Window on Top", "取消窗口置顶" },
@@ -50,6 +54,8 @@ const TranslationTable& canvasTranslations()
         { "Diminished", "减三和弦" },
         { "Major", "大调" },
         { "Minor", "小调" },
+        { "No MIDI input: the ALSA sequencer is not available — Ctrl+K plays from the computer keyboard",
+            "没有 MIDI 输入：ALSA 音序器不可用 — 按 Ctrl+K 用电脑键盘演奏" },
         { "No notes sounding", "没有发声的音符" },
         { "Root position", "原位" },
         { "Single note", "单音" },

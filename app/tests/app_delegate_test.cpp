@@ -7,6 +7,7 @@
 #include "app/resize_handle_view.h"
 #include "app/toolbar_icons.h"
 #include "app/window_modes.h"
+#include "display/canvas_view.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -315,8 +316,43 @@ namespace {
         EXPECT_EQ(itemTexts(app.header().inputMenu()), QStringList { QStringLiteral("All Devices") });
         EXPECT_FALSE(app.header().inputMenu()->isEnabled());
         EXPECT_EQ(app.header().inputMenu()->toolTip(),
-            QStringLiteral("Orvane MIDI In could not start. Try reopening the app."));
+            QStringLiteral(
+                "Orvane MIDI In could not start. Try reopening the app.\nThe ALSA sequencer "
+                "(/dev/snd/seq) is missing or cannot be opened: load it with \"sudo modprobe "
+                "snd-seq\", make sure your user may open it (the audio group), then reopen Orvane."));
         EXPECT_TRUE(app.window()->isVisible());
+
+        // The silent canvas says why it stays blank and how to play anyway.
+        auto* canvas = static_cast<CanvasView*>(app.canvas()->widget());
+        const QString line = QStringLiteral(
+            "No MIDI input: the ALSA sequencer is not available — Ctrl+K plays from the computer keyboard");
+        EXPECT_EQ(canvas->quietLine(), line);
+        const auto inkInChordArea = [](QWidget* view) {
+            const QImage picture = view->grab().toImage();
+            int ink = 0;
+            for (int y = 140; y < 180; ++y) {
+                for (int x = 68; x < view->width() - 68; ++x)
+                    ink += qGray(picture.pixel(x, y)) < 160;
+            }
+            return ink;
+        };
+        EXPECT_GT(inkInChordArea(canvas), 50);
+        harness.manager().noteOn(60);
+        EXPECT_TRUE(canvas->quietLine().isEmpty());
+        harness.manager().noteOff(60);
+        app.toggleLanguage();
+        EXPECT_EQ(canvas->quietLine(),
+            QStringLiteral("没有 MIDI 输入：ALSA 音序器不可用 — 按 Ctrl+K 用电脑键盘演奏"));
+        EXPECT_TRUE(app.header().inputMenu()->toolTip().startsWith(
+            QStringLiteral("Orvane MIDI In 无法启动，请重新打开应用。\nALSA 音序器（/dev/snd/seq）")));
+        app.toggleLanguage();
+
+        // With MIDI running the silent canvas stays as it was.
+        AppHarness running;
+        running.launch();
+        auto* healthy = static_cast<CanvasView*>(running.app().canvas()->widget());
+        EXPECT_TRUE(healthy->quietLine().isEmpty());
+        EXPECT_EQ(inkInChordArea(healthy), 0);
     }
 
     TEST(AppDelegate, CtrlKTogglesThePanelAndHidingReleasesEverything)

@@ -71,6 +71,10 @@ HeaderBar::HeaderBar(AppState& state, MidiControl* midi, HeaderActions actions)
 {
 }
 
+// White, faded into the header's background, yet readable at 4.5:1 or more.
+QColor HeaderBar::creditTextColour() { return QColor(255, 255, 255, 140); }
+QColor HeaderBar::versionTextColour() { return QColor(255, 255, 255, 125); }
+
 QString HeaderBar::styleSheet() { return QString::fromLatin1(kHeaderStyle); }
 
 QString HeaderBar::tr(const QString& text) const { return appTr(_state.language(), text); }
@@ -96,12 +100,14 @@ void HeaderBar::build(QWidget* root, const QString& version)
     _brandLabel->setStyleSheet(QStringLiteral("color: white;"));
     _creditLabel = new QLabel(QStringLiteral("by Ostrel Lab"), root);
     _creditLabel->setFont(appInterfaceFont(11));
-    _creditLabel->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 87);"));
+    _creditLabel->setStyleSheet(
+        QStringLiteral("color: rgba(255, 255, 255, %1);").arg(creditTextColour().alpha()));
     _creditLabel->adjustSize();
     _versionLabel
         = new QLabel(QStringLiteral("V%1").arg(version.isEmpty() ? QStringLiteral("0.0.0") : version), root);
     _versionLabel->setFont(appInterfaceFont(9));
-    _versionLabel->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 46);"));
+    _versionLabel->setStyleSheet(
+        QStringLiteral("color: rgba(255, 255, 255, %1);").arg(versionTextColour().alpha()));
     _versionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     // Controls.

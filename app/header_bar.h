@@ -5,6 +5,7 @@
 #include "display/strip_geometry.h"
 #include "presentation/app_state.h"
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 
@@ -40,6 +41,9 @@ public:
 
     // The style of the header's controls, for the root view.
     [[nodiscard]] static QString styleSheet();
+    // The faded white of the credit and version labels over the header.
+    [[nodiscard]] static QColor creditTextColour();
+    [[nodiscard]] static QColor versionTextColour();
 
     // The logo (also the window icon), the labels and the controls, in root.
     void build(QWidget* root, const QString& version);

@@ -373,7 +373,6 @@ namespace {
         strokeLine(painter, rect.topLeft(), rect.topRight(), colors::grey(0.62), 1.0);
 
         const QFont labelFont = SystemFont(7);
-        const QColor labelColour = QColor::fromRgbF(0.42f, 0.41f, 0.38f, 1.0f);
         const QColor separator = colors::grey(0.7);
         for (int midi = kPianoLowestNote; midi <= kPianoHighestNote; ++midi) {
             if (IsBlackKeyPitchClass(midi))
@@ -386,8 +385,8 @@ namespace {
                 painter, QPointF(key.right(), key.y), QPointF(key.right(), key.bottom()), separator, 0.7);
             if (PitchClassOf(midi) == 0) {
                 text(painter, qs(NoteName(midi, Octave::With)),
-                    QRectF(key.x, rect.y() + rect.height() - 17, w, 12), labelFont, labelColour,
-                    TextAlign::Center);
+                    QRectF(key.x, rect.y() + rect.height() - 17, w, 12), labelFont,
+                    octaveLabelColour(keyColour(midi, false)), TextAlign::Center);
             }
         }
         for (int midi = kPianoLowestNote; midi <= kPianoHighestNote; ++midi) {

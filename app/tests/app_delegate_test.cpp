@@ -8,6 +8,7 @@
 #include "app/toolbar_icons.h"
 #include "app/window_modes.h"
 #include "display/canvas_view.h"
+#include "display/drawing_toolkit.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -626,6 +627,33 @@ namespace {
         harness.manager().clear();
         EXPECT_EQ(read(canvas, QAccessible::Name), QStringLiteral("没有发声的音符"));
         app.toggleLanguage();
+    }
+
+    // The header's faded labels read at 4.5:1 or more over its background,
+    // as do the piano's octave labels on idle and sounding keys.
+    TEST(AppDelegate, SmallTextsReadAtFourAndAHalfToOne)
+    {
+        const QColor header = RootView::standardBackground();
+        EXPECT_GE(contrastRatio(HeaderBar::versionTextColour(), header), 4.5);
+        EXPECT_GE(contrastRatio(HeaderBar::creditTextColour(), header), 4.5);
+        // The version stays the fainter of the two.
+        EXPECT_LT(HeaderBar::versionTextColour().alpha(), HeaderBar::creditTextColour().alpha());
+        for (const QColor& key : { colors::grey(1.0), colors::grey(0.66), accentColor() }) {
+            SCOPED_TRACE(key.name().toStdString());
+            EXPECT_GE(contrastRatio(octaveLabelColour(key), key), 4.5);
+        }
+        // The design's grey stays on idle keys.
+        EXPECT_EQ(octaveLabelColour(colors::grey(1.0)), QColor::fromRgbF(0.42f, 0.41f, 0.38f, 1.0f));
+        // The measure itself: black on white, and the same colour.
+        EXPECT_NEAR(contrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
+        EXPECT_NEAR(contrastRatio(Qt::white, Qt::white), 1.0, 1e-9);
+        EXPECT_NEAR(contrastRatio(QColor(255, 255, 255, 46), header), 1.77, 0.05);
+
+        // The labels wear those colours.
+        AppHarness harness;
+        harness.launch();
+        EXPECT_EQ(harness.app().header().versionLabel()->palette().color(QPalette::WindowText),
+            HeaderBar::versionTextColour());
     }
 
     TEST(AppDelegate, StripModeRestoresTheExactStandardFrame)

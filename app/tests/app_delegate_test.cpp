@@ -584,6 +584,8 @@ namespace {
         for (const bool chinese : { false, true }) {
             if (chinese)
                 app.toggleLanguage();
+            EXPECT_EQ(app.window()->menuBar()->actions().first()->text(),
+                chinese ? QStringLiteral("Orvane(&O)") : QStringLiteral("&Orvane"));
             for (const Control& control : controls) {
                 SCOPED_TRACE(control.widget->objectName().toStdString());
                 EXPECT_EQ(read(control.widget, QAccessible::Name),

@@ -2,8 +2,9 @@
 """The window as a screen reader meets it: the real orvane binary under Xvfb
 and jwm, read over the AT-SPI accessibility bus of a private D-Bus session.
 The header controls carry names and descriptions, Tab walks through them,
-Alt+O opens the menu, and the canvas names the chord typed on the keyboard
-panel, announcing each change with a name-change event.
+Alt+O opens the menu, the canvas names the chord typed on the keyboard
+panel, announcing each change with a name-change event, and a typed note
+stops when the main window takes the focus.
 
 Usage: e2e_accessibility_test.py path/to/orvane"""
 
@@ -161,6 +162,16 @@ def main():
             pump(0.1)
         if changes[-1] != SILENT or canvas.get_name() != SILENT:
             fail("released keys leave the canvas reading %r" % canvas.get_name())
+
+        # A key held in the panel while the main window is clicked: its
+        # note stops with the click, not never.
+        x.run("xdotool", "keydown", "a")
+        wait_for(lambda: canvas.get_name() != SILENT, "the held key to sound")
+        main_window = x.find("^Orvane$")
+        left, top, width, height = x.geometry(main_window)
+        x.click(main_window, width // 2, 150)  # above the panel
+        wait_for(lambda: canvas.get_name() == SILENT, "the click to release the typed note", 5)
+        x.run("xdotool", "keyup", "a")
         listener.deregister("object:property-change:accessible-name")
         x.quit()
     print("PASS")

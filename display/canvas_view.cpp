@@ -9,7 +9,6 @@
 #include "spelling/chord_lines.h"
 #include "spelling/spelling.h"
 
-#include <QAccessible>
 #include <QKeyEvent>
 #include <QPaintEngine>
 #include <QPaintEvent>
@@ -139,10 +138,9 @@ void CanvasView::announceChord()
     const QString text = accessibleChordText();
     if (text == accessibleName())
         return;
+    // Qt raises the accessibility name-change event for it, which the
+    // desktop's bridge passes on to screen readers.
     setAccessibleName(text);
-    // Setting the name raises no event of its own for a plain widget.
-    QAccessibleEvent nameChanged(this, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&nameChanged);
 }
 
 void CanvasView::drawRect(QPainter& painter, double width, double height) const

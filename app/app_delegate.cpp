@@ -8,8 +8,10 @@
 #include "app/window_modes.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 
 namespace orvane {
@@ -116,11 +118,18 @@ void AppDelegate::applicationDidFinishLaunching()
     _canvas->widget()->setObjectName(QStringLiteral("canvas"));
     _canvas->setLanguage(_state.language());
     _canvas->widget()->lower();
+    // Tab from the canvas goes through the header controls and comes back.
+    QWidget* previous = _canvas->widget();
+    for (QWidget* control : _header->tabOrder()) {
+        QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
     _modes->attach(_window, root, _canvas.get());
     _panel->attach(_window, &_canvas->presentation());
 
     // Drag handles of the strip modules.
     _modes->createResizeHandles();
+    _modes->setContextMenuFiller([this](QMenu& menu) { fillContextMenu(menu); });
     observeState();
 
     // The key always starts at Auto.
@@ -136,12 +145,19 @@ void AppDelegate::applicationDidFinishLaunching()
             self->updateUI();
         });
         _midi->setDevicesChangedHandler([self] {
-            if (self)
-                self->_header->rebuildMenu();
+            if (!self)
+                return;
+            self->_header->rebuildMenu();
+            self->_canvas->setMidiAvailable(self->_midi->hasDAWInput());
+            self->_canvas->refresh();
         });
     }
+    _canvas->setMidiAvailable(_midi && _midi->hasDAWInput());
 
-    connect(_window, &MainWindow::resized, this, [this] { layoutMainInterface(); });
+    connect(_window, &MainWindow::resized, this, [this] {
+        layoutMainInterface();
+        _panel->followWindow();
+    });
     connect(_window, &MainWindow::closed, this, [] { QCoreApplication::quit(); });
     // The panel travels with the main window.
     connect(_window, &MainWindow::moved, this, [this] { _panel->followWindow(); });
@@ -166,6 +182,35 @@ void AppDelegate::applicationDidFinishLaunching()
     // The silent update check.
     QTimer::singleShot(
         _environment.silentCheckDelayMs, this, [this] { _updates->performSilentUpdateCheck(); });
+}
+
+// The right-click menu: the main menu's items, then the interface switch,
+// pinning and the language, titled as their header buttons' tool tips.
+void AppDelegate::fillContextMenu(QMenu& menu)
+{
+    const QList<QAction*> top = _window->menuBar()->actions();
+    if (!top.isEmpty() && top.first()->menu())
+        menu.addActions(top.first()->menu()->actions());
+    menu.addSeparator();
+    QPointer<AppDelegate> self(this);
+    const auto add = [&menu](QToolButton* button, std::function<void()> action) {
+        QAction* item = menu.addAction(button->toolTip());
+        item->setCheckable(button->isCheckable());
+        item->setChecked(button->isChecked());
+        QObject::connect(item, &QAction::triggered, &menu, std::move(action));
+    };
+    add(_header->layoutButton(), [self] {
+        if (self)
+            self->_modes->toggleInterfaceMode();
+    });
+    add(_header->pinButton(), [self] {
+        if (self)
+            self->_modes->togglePinned();
+    });
+    add(_header->languageButton(), [self] {
+        if (self)
+            self->toggleLanguage();
+    });
 }
 
 void AppDelegate::observeState()
@@ -208,6 +253,8 @@ bool AppDelegate::openMidiFile(const QString& path) { return _history && _histor
 
 void AppDelegate::clear()
 {
+    if (_panel)
+        _panel->releaseTypedKeys();
     if (_midi)
         _midi->clear();
     restoreInputFocus();

@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 
+class QMenu;
+
 namespace orvane {
 
 class HeaderBar;
@@ -81,6 +83,7 @@ public:
 private:
     void focusCanvas();
     void observeState();
+    void fillContextMenu(QMenu& menu);
 
     AppEnvironment _environment;
     std::unique_ptr<AppSettings> _settings;

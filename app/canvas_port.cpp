@@ -14,6 +14,8 @@ namespace {
         {
             _canvas->setPresentation(&_presenter.presentation());
             refresh();
+            // The first presentation is there before any refresh: say it too.
+            _canvas->announceChord();
         }
         QWidget* widget() const override { return _canvas; }
         std::optional<std::string> keyName() const override { return _keyName; }
@@ -30,6 +32,7 @@ namespace {
             refresh();
         }
         void setStripMode(bool strip) override { _canvas->setStripMode(strip); }
+        void setMidiAvailable(bool available) override { _canvas->setMidiAvailable(available); }
         void setStripGeometry(
             double keyboardX, double keyboardScale, double contentScale, double rightWidth) override
         {
@@ -47,8 +50,10 @@ namespace {
             }
             input.keyName = _keyName;
             input.language = _language;
-            if (_presenter.update(input))
+            if (_presenter.update(input)) {
+                _canvas->announceChord();
                 _canvas->update();
+            }
         }
         const ChordPresentation& presentation() const override { return _presenter.presentation(); }
         std::size_t presentationComputations() const override { return _presenter.computations(); }

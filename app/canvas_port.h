@@ -26,6 +26,8 @@ public:
     virtual void setKeyName(std::optional<std::string> name) = 0;
     virtual void setLanguage(Language language) = 0;
     virtual void setStripMode(bool strip) = 0;
+    // MIDI input runs (the virtual destination exists).
+    virtual void setMidiAvailable(bool available) = 0;
     virtual void setStripGeometry(
         double keyboardX, double keyboardScale, double contentScale, double rightWidth)
         = 0;

@@ -71,6 +71,10 @@ HeaderBar::HeaderBar(AppState& state, MidiControl* midi, HeaderActions actions)
 {
 }
 
+// White, faded into the header's background, yet readable at 4.5:1 or more.
+QColor HeaderBar::creditTextColour() { return QColor(255, 255, 255, 140); }
+QColor HeaderBar::versionTextColour() { return QColor(255, 255, 255, 125); }
+
 QString HeaderBar::styleSheet() { return QString::fromLatin1(kHeaderStyle); }
 
 QString HeaderBar::tr(const QString& text) const { return appTr(_state.language(), text); }
@@ -96,12 +100,14 @@ void HeaderBar::build(QWidget* root, const QString& version)
     _brandLabel->setStyleSheet(QStringLiteral("color: white;"));
     _creditLabel = new QLabel(QStringLiteral("by Ostrel Lab"), root);
     _creditLabel->setFont(appInterfaceFont(11));
-    _creditLabel->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 87);"));
+    _creditLabel->setStyleSheet(
+        QStringLiteral("color: rgba(255, 255, 255, %1);").arg(creditTextColour().alpha()));
     _creditLabel->adjustSize();
     _versionLabel
         = new QLabel(QStringLiteral("V%1").arg(version.isEmpty() ? QStringLiteral("0.0.0") : version), root);
     _versionLabel->setFont(appInterfaceFont(9));
-    _versionLabel->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 46);"));
+    _versionLabel->setStyleSheet(
+        QStringLiteral("color: rgba(255, 255, 255, %1);").arg(versionTextColour().alpha()));
     _versionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     // Controls.
@@ -110,7 +116,9 @@ void HeaderBar::build(QWidget* root, const QString& version)
         button->setObjectName(QLatin1String(name));
         button->setText(title);
         button->setCheckable(toggle);
-        button->setFocusPolicy(Qt::NoFocus);
+        // Reached by Tab, never taken by a click, so a click leaves the
+        // focus where notes are typed.
+        button->setFocusPolicy(Qt::TabFocus);
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         return button;
     };
@@ -130,18 +138,25 @@ void HeaderBar::build(QWidget* root, const QString& version)
     _keyPopup = new QComboBox(root);
     _keyPopup->setObjectName(QStringLiteral("keyMenu"));
     _keyPopup->setFont(appInterfaceFontBold(13));
-    _keyPopup->setFocusPolicy(Qt::NoFocus);
+    _keyPopup->setFocusPolicy(Qt::TabFocus);
     _keyPopup->setMaxVisibleItems(34);
     connect(_keyPopup, &QComboBox::activated, this, &HeaderBar::keyChanged);
     _popup = new QComboBox(root);
     _popup->setObjectName(QStringLiteral("inputMenu"));
     _popup->setFont(appInterfaceFont(13));
-    _popup->setFocusPolicy(Qt::NoFocus);
+    _popup->setFocusPolicy(Qt::TabFocus);
     connect(_popup, &QComboBox::activated, this, &HeaderBar::deviceChanged);
     _layoutButton = makeButton(QStringLiteral("Strip"), "layoutButton", true);
     connect(_layoutButton, &QToolButton::clicked, this, [this] { _actions.toggleInterfaceMode(); });
     _pinButton = makeButton(QStringLiteral("Pin"), "pinButton", true);
     connect(_pinButton, &QToolButton::clicked, this, [this] { _actions.togglePinned(); });
+    if (_logoView)
+        _logoView->setAccessibleName(QStringLiteral("Orvane"));
+}
+
+std::vector<QWidget*> HeaderBar::tabOrder() const
+{
+    return { _popup, _keyPopup, _keyboardButton, _layoutButton, _pinButton, _languageButton, _updateButton };
 }
 
 void HeaderBar::showLogo(double width, double height)
@@ -228,7 +243,13 @@ void HeaderBar::rebuildMenu()
     _popup->setCurrentIndex(std::clamp(selected + 1, 0, _popup->count() - 1));
     _popup->setToolTip(_midi && _midi->hasDAWInput()
             ? tr(QStringLiteral("Send MIDI from your DAW to Orvane MIDI In."))
-            : tr(QStringLiteral("Orvane MIDI In could not start. Try reopening the app.")));
+            : QStringLiteral("%1\n%2").arg(
+                tr(QStringLiteral("Orvane MIDI In could not start. Try reopening the app.")),
+                tr(QStringLiteral(
+                    "The ALSA sequencer (/dev/snd/seq) is missing or cannot be opened: load it "
+                    "with \"sudo modprobe snd-seq\", make sure your user may open it (the audio "
+                    "group), then reopen Orvane."))));
+    describeControl(_popup, tr(QStringLiteral("MIDI Input")));
 }
 
 void HeaderBar::deviceChanged(int menuIndex)
@@ -260,6 +281,7 @@ void HeaderBar::rebuildKeyMenu()
     _keyPopup->setCurrentIndex(selected);
     _keyPopup->setToolTip(tr(QStringLiteral(
         "Choose a major or minor key. Auto spells the current notes without a key signature.")));
+    describeControl(_keyPopup, tr(QStringLiteral("Key")));
 }
 
 void HeaderBar::keyChanged(int menuIndex)
@@ -286,6 +308,7 @@ void HeaderBar::applyLanguageButton()
     _languageButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
     _languageButton->setToolTip(
         tr(chinese ? QStringLiteral("Switch to English") : QStringLiteral("Switch to Chinese")));
+    describeControl(_languageButton, tr(QStringLiteral("Language")));
 }
 
 void HeaderBar::updateKeyboardButtonChrome()
@@ -300,6 +323,7 @@ void HeaderBar::updateKeyboardButtonChrome()
     _keyboardButton->setToolTip(tip);
     applyToolbarIcon(
         _keyboardButton, ToolbarSymbolImage(QStringLiteral("pianokeys"), tip), QStringLiteral("Ctrl+K"));
+    describeControl(_keyboardButton, tr(QStringLiteral("Virtual Keyboard")));
 }
 
 void HeaderBar::updateWindowButtonChrome()
@@ -327,6 +351,8 @@ void HeaderBar::updateWindowButtonChrome()
     _pinButton->setProperty("symbol", pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"));
     _layoutButton->setProperty("symbol",
         strip ? QStringLiteral("rectangle.expand.vertical") : QStringLiteral("rectangle.compress.vertical"));
+    describeControl(_layoutButton, tr(QStringLiteral("Interface")));
+    describeControl(_pinButton, tr(QStringLiteral("Keep Window on Top")));
 }
 
 } // namespace orvane

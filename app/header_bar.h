@@ -5,10 +5,12 @@
 #include "display/strip_geometry.h"
 #include "presentation/app_state.h"
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QComboBox;
 class QIcon;
@@ -39,6 +41,9 @@ public:
 
     // The style of the header's controls, for the root view.
     [[nodiscard]] static QString styleSheet();
+    // The faded white of the credit and version labels over the header.
+    [[nodiscard]] static QColor creditTextColour();
+    [[nodiscard]] static QColor versionTextColour();
 
     // The logo (also the window icon), the labels and the controls, in root.
     void build(QWidget* root, const QString& version);
@@ -72,6 +77,8 @@ public:
     [[nodiscard]] QLabel* brandLabel() const { return _brandLabel; }
     [[nodiscard]] QLabel* creditLabel() const { return _creditLabel; }
     [[nodiscard]] QLabel* versionLabel() const { return _versionLabel; }
+    // The controls in the order Tab visits them: left to right, as they stand.
+    [[nodiscard]] std::vector<QWidget*> tabOrder() const;
 
 private:
     [[nodiscard]] QString tr(const QString& text) const;

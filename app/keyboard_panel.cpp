@@ -92,8 +92,7 @@ void KeyboardPanel::toggleScreenKeyboard()
     const bool visible = _typingPanel && _typingPanel->isVisible();
     if (!_typingPanel)
         createTypingPanel();
-    _typingPanel->setWindowTitle(
-        QStringLiteral("%1 - Orvane").arg(appTr(_state.language(), QStringLiteral("Virtual Keyboard"))));
+    retitle();
 
     if (visible) {
         _typingView->releaseComputerKeys();
@@ -123,8 +122,7 @@ void KeyboardPanel::toggleScreenKeyboard()
     _typingPanel->raise();
     _typingPanel->activateWindow();
     _typingView->setFocus(Qt::OtherFocusReason);
-    if (_window)
-        _panelOffsetFromWindow = _typingPanel->pos() - _window->pos();
+    rememberOffset();
     _state.setKeyboardPanelVisible(true);
 }
 
@@ -137,22 +135,46 @@ void KeyboardPanel::typingPanelClosed()
         _focusCanvas();
 }
 
+void KeyboardPanel::retitle()
+{
+    if (_typingPanel) {
+        _typingPanel->setWindowTitle(
+            QStringLiteral("%1 - Orvane").arg(appTr(_state.language(), QStringLiteral("Virtual Keyboard"))));
+    }
+}
+
+// The panel hangs from the main window's bottom-left corner, so it keeps
+// its height above the bottom edge when the window becomes the strip.
+QPoint KeyboardPanel::windowAnchor() const { return _window ? _window->geometry().bottomLeft() : QPoint(); }
+
+void KeyboardPanel::rememberOffset()
+{
+    if (_typingPanel && _window)
+        _panelOffsetFromWindow = _typingPanel->pos() - windowAnchor();
+}
+
 void KeyboardPanel::followWindow()
 {
     if (_typingPanel && _typingPanel->isVisible() && _window)
-        _typingPanel->move(_window->pos() + _panelOffsetFromWindow);
+        _typingPanel->move(windowAnchor() + _panelOffsetFromWindow);
 }
 
-void KeyboardPanel::showAgainAt(QPoint position)
+void KeyboardPanel::showAgainFollowing()
 {
     if (!_typingPanel)
         return;
     _typingPanel->hide();
-    _typingPanel->move(position);
+    _typingPanel->move(windowAnchor() + _panelOffsetFromWindow);
     _typingPanel->show();
     _typingPanel->raise();
-    if (_window)
-        _panelOffsetFromWindow = _typingPanel->pos() - _window->pos();
+}
+
+void KeyboardPanel::releaseTypedKeys()
+{
+    if (!_typingView)
+        return;
+    _typingView->releaseComputerKeys();
+    _typingView->update();
 }
 
 void KeyboardPanel::releaseAndHide()
@@ -177,6 +199,7 @@ void KeyboardPanel::focusView()
 
 void KeyboardPanel::setLanguage(Language language)
 {
+    retitle();
     if (_typingView)
         _typingView->setLanguage(QString::fromUtf8(LanguageCode(language)));
 }

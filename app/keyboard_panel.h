@@ -34,11 +34,16 @@ public:
 
     // Ctrl+K, the keyboard button and the menu item.
     void toggleScreenKeyboard();
-    // The main window moved: the open panel keeps its offset to it.
+    // The main window moved or changed its size, by the user or by the
+    // controller: the open panel keeps its offset to the window's
+    // bottom-left corner.
     void followWindow();
-    // After the main window got a new native window: the open panel is shown
-    // again where it was.
-    void showAgainAt(QPoint position);
+    // After the main window got a new native window and frame: the open
+    // panel is shown again at its offset to the new frame.
+    void showAgainFollowing();
+    // "Clear MIDI Notes": the view forgets the keys it holds, so the next
+    // press of a key that was down plays again.
+    void releaseTypedKeys();
     // Shutdown: every typed key released, the panel hidden.
     void releaseAndHide();
 
@@ -55,6 +60,9 @@ public:
 private:
     void createTypingPanel();
     void typingPanelClosed();
+    void retitle();
+    [[nodiscard]] QPoint windowAnchor() const;
+    void rememberOffset();
 
     AppState& _state;
     MidiControl* _midi;

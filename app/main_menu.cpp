@@ -14,7 +14,7 @@ MainMenu::MainMenu(
     QMainWindow& window, std::function<void()> toggleScreenKeyboard, std::function<void()> clear)
     : _window(window)
 {
-    QMenu* menu = _window.menuBar()->addMenu(QStringLiteral("Orvane"));
+    QMenu* menu = _window.menuBar()->addMenu(menuTitle(Language::English));
     _toggleKeyboardAction
         = menu->addAction(appTr(Language::English, QStringLiteral("Toggle Screen Keyboard")));
     _toggleKeyboardAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
@@ -33,11 +33,18 @@ MainMenu::MainMenu(
     }
 }
 
+QString MainMenu::menuTitle(Language language)
+{
+    // Alt+O opens the menu; Chinese titles carry the letter after the name.
+    return language == Language::Chinese ? QStringLiteral("Orvane(&O)") : QStringLiteral("&Orvane");
+}
+
 void MainMenu::retitle(Language language)
 {
     const QList<QAction*> top = _window.menuBar()->actions();
     if (top.isEmpty() || !top.first()->menu())
         return;
+    top.first()->menu()->setTitle(menuTitle(language));
     for (QAction* item : top.first()->menu()->actions()) {
         if (item == _toggleKeyboardAction)
             item->setText(appTr(language, QStringLiteral("Toggle Screen Keyboard")));

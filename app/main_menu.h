@@ -3,6 +3,7 @@
 #include "presentation/language.h"
 
 #include <QObject>
+#include <QString>
 
 #include <functional>
 
@@ -41,6 +42,8 @@ public:
     // The items' titles in the language; items are known by what they do,
     // never by their title.
     void retitle(Language language);
+    // The menu's title with its Alt mnemonic: "&Orvane", "Orvane(&O)".
+    [[nodiscard]] static QString menuTitle(Language language);
 
     [[nodiscard]] QAction* toggleKeyboardAction() const { return _toggleKeyboardAction; }
     [[nodiscard]] QAction* clearAction() const { return _clearAction; }

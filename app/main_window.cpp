@@ -1,7 +1,6 @@
 #include "app/main_window.h"
 
 #include <QCloseEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
 
@@ -34,16 +33,6 @@ void RootView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), background);
-}
-
-void RootView::mousePressEvent(QMouseEvent* event)
-{
-    if (movableByBackground && event->button() == Qt::LeftButton && window()->windowHandle()) {
-        window()->windowHandle()->startSystemMove();
-        event->accept();
-        return;
-    }
-    QWidget::mousePressEvent(event);
 }
 
 void placeFromBottomLeft(QWidget* widget, const QWidget* root, const BottomLeftFrame& frame)

@@ -25,20 +25,19 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 };
 
-// The content view of the main window: the header band's background, and
-// in the strip interface the handle by which the borderless window moves.
+// The content view of the main window: the header band's background. In
+// the strip interface the window modes move the borderless window when its
+// background (the canvas, logo or brand) is dragged.
 class RootView : public QWidget {
 public:
     using QWidget::QWidget;
     QColor background = standardBackground();
-    bool movableByBackground = false;
 
     [[nodiscard]] static QColor standardBackground();
     [[nodiscard]] static QColor stripBackground();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
 };
 
 // Gives widget, a child of root, the frame given from root's bottom-left

@@ -37,4 +37,29 @@ void ResizeHandleView::paintEvent(QPaintEvent*)
     painter.fillRect(QRectF(std::floor(width() * 0.5), 0, 1, height()), QColor::fromRgbF(1, 1, 1, 0.2f));
 }
 
+TopEdgeHandleView::TopEdgeHandleView(QWidget* parent)
+    : QWidget(parent)
+{
+    setCursor(Qt::SizeVerCursor);
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void TopEdgeHandleView::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (event->button() != Qt::LeftButton)
+        return;
+    _dragStartScreenY = event->globalPosition().y();
+    if (_dragHandler)
+        _dragHandler(0, true);
+}
+
+void TopEdgeHandleView::mouseMoveEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (!(event->buttons() & Qt::LeftButton) || !_dragHandler)
+        return;
+    _dragHandler(event->globalPosition().y() - _dragStartScreenY, false);
+}
+
 } // namespace orvane

@@ -94,4 +94,12 @@ QIcon TranslationIconImage(bool chineseShown)
     return icon;
 }
 
+void describeControl(QWidget* control, const QString& name)
+{
+    if (!control)
+        return;
+    control->setAccessibleName(name);
+    control->setAccessibleDescription(control->toolTip());
+}
+
 } // namespace orvane

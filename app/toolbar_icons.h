@@ -5,6 +5,7 @@
 #include <QString>
 
 class QToolButton;
+class QWidget;
 
 namespace orvane {
 
@@ -21,6 +22,9 @@ namespace orvane {
 // Shows the icon alone on the button; without an icon, the fallback title
 // (an empty fallback leaves the button as it was).
 void applyToolbarIcon(QToolButton* button, const QIcon& icon, const QString& fallbackTitle);
+// What assistive technology reads for a header control: its name, and its
+// tool tip (the description its symbol was made with) as the description.
+void describeControl(QWidget* control, const QString& name);
 
 // The 18 × 18 language icon: "文" with a small "A" at its upper right,
 // brighter (0.92) while the interface is Chinese than in English (0.7).

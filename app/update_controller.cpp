@@ -9,6 +9,7 @@
 #include "update/download_policy.h"
 
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
@@ -18,6 +19,34 @@ namespace orvane {
 namespace {
 
     // The dialog's title line bold above its text, with room to read both.
+    // A mandatory update cannot be declined: Esc and the window's close
+    // button leave its dialog showing, and only its one button ends it.
+    class OnlyTheButtonCloses final : public QObject {
+    public:
+        explicit OnlyTheButtonCloses(QAbstractButton* button)
+        {
+            QObject::connect(button, &QAbstractButton::clicked, this, [this] { _chosen = true; });
+        }
+
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (_chosen)
+                return QObject::eventFilter(watched, event);
+            if (event->type() == QEvent::Close) {
+                event->ignore();
+                return true;
+            }
+            if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+                if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel))
+                    return event->type() == QEvent::KeyPress;
+            }
+            return QObject::eventFilter(watched, event);
+        }
+
+    private:
+        bool _chosen = false;
+    };
+
     void styleDialog(QMessageBox& box)
     {
         box.setWindowTitle(QStringLiteral("Orvane"));
@@ -94,6 +123,7 @@ void UpdateController::applyUpdateButtonChrome()
     _button->setToolTip(tinted
             ? QStringLiteral("%1 — %2").arg(tr(QStringLiteral("New version available")), version)
             : tr(QStringLiteral("Check for Updates")));
+    describeControl(_button, tr(QStringLiteral("Check for Updates")));
 }
 
 void UpdateController::setUpdateChecking(bool checking)
@@ -108,6 +138,7 @@ void UpdateController::setUpdateChecking(bool checking)
     }
     const QString tip = tr(QStringLiteral("Checking for Updates"));
     _button->setToolTip(tip);
+    describeControl(_button, tr(QStringLiteral("Check for Updates")));
     changeUpdate([](UpdateState& update) { update.tinted = false; });
     applyToolbarIcon(_button, ToolbarSymbolImage(QStringLiteral("clock.arrow.circlepath"), tip), QString());
 }
@@ -208,21 +239,19 @@ void UpdateController::showAvailableUpdate(const OVUpdateInfo& info)
             : notes);
     QPushButton* updateNow = box.addButton(dialogText("Update Now"), QMessageBox::AcceptRole);
     box.setDefaultButton(updateNow);
+    OnlyTheButtonCloses onlyTheButton(updateNow);
     if (!info.forceUpdate) {
         QPushButton* later = box.addButton(dialogText("Later"), QMessageBox::RejectRole);
         box.setEscapeButton(later);
     } else {
-        // A mandatory update offers no way to decline: closing the dialog
-        // counts as the only button.
-        box.setEscapeButton(updateNow);
+        box.installEventFilter(&onlyTheButton);
     }
     box.setProperty("buttonOrder",
         info.forceUpdate ? QStringList { updateNow->text() }
                          : QStringList { updateNow->text(), dialogText("Later") });
     makeDialogTextPlain(box);
     QAbstractButton* chosen = _dialogs.run(box);
-    const bool update = chosen == updateNow || (info.forceUpdate && chosen == nullptr);
-    if (!update)
+    if (chosen != updateNow)
         return;
     // The link is opened only when it points where downloads may come from.
     const QUrl url(QString::fromStdString(info.downloadURL), QUrl::StrictMode);

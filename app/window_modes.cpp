@@ -10,11 +10,16 @@
 #include "app/resize_handle_view.h"
 #include "app/window_desktops.h"
 
+#include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QWindow>
+
+#include <algorithm>
+#include <cmath>
 
 namespace orvane {
 
@@ -34,6 +39,8 @@ void WindowModes::attach(MainWindow* window, RootView* root, CanvasPort* canvas)
     _canvas = canvas;
     _standardWindowFlags = window->windowFlags();
     canvas->widget()->installEventFilter(this);
+    // The logo and brand pass their presses on to the root view.
+    root->installEventFilter(this);
 }
 
 void WindowModes::detach()
@@ -49,9 +56,15 @@ void WindowModes::createResizeHandles()
 {
     _leftResizeHandle = new ResizeHandleView(_rootView);
     _rightResizeHandle = new ResizeHandleView(_rootView);
+    _topEdgeHandle = new TopEdgeHandleView(_rootView);
     _leftResizeHandle->hide();
     _rightResizeHandle->hide();
+    _topEdgeHandle->hide();
     QPointer<WindowModes> self(this);
+    _topEdgeHandle->setDragHandler([self](double delta, bool began) {
+        if (self)
+            self->resizeStripHeightBy(delta, began);
+    });
     _leftResizeHandle->setDragHandler([self](double delta, bool began) {
         if (self)
             self->resizeLeftModuleBy(delta, began);
@@ -76,9 +89,18 @@ std::optional<QRect> WindowModes::availableScreenArea() const
 
 bool WindowModes::eventFilter(QObject* watched, QEvent* event)
 {
+    const bool background = _canvas && (watched == _canvas->widget() || watched == _rootView);
+    if (!background || !_window)
+        return QObject::eventFilter(watched, event);
+    // A right click anywhere on the background (and on the controls, which
+    // pass it on) opens the menu the hidden menu bar and title bar cannot.
+    if (event->type() == QEvent::ContextMenu && _fillContextMenu) {
+        showContextMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
     // The strip has no title bar: it moves by dragging its background, and
-    // the canvas is all background there.
-    if (!_state.stripMode() || !_canvas || watched != _canvas->widget() || !_window)
+    // the canvas, logo and brand are all background there.
+    if (!_state.stripMode())
         return QObject::eventFilter(watched, event);
     const QEvent::Type type = event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
@@ -111,6 +133,18 @@ bool WindowModes::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+void WindowModes::showContextMenu(QPoint globalPosition)
+{
+    if (_contextMenu)
+        _contextMenu->close();
+    auto* menu = new QMenu(_window);
+    menu->setObjectName(QStringLiteral("backgroundMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    _fillContextMenu(*menu);
+    _contextMenu = menu;
+    menu->popup(globalPosition);
+}
+
 void WindowModes::watchScreenChanges()
 {
     // The native window can be replaced when the interface changes, so
@@ -134,10 +168,10 @@ void WindowModes::setStripMode(bool strip)
     if (strip == _state.stripMode() || !_window)
         return;
     // Changing the window's flags gives it a new native window, and the
-    // keyboard panel above it loses its place; it is shown again after.
+    // keyboard panel above it loses its place; it is shown again after,
+    // following the new frame.
     QWidget* panel = _panel.panel();
     const bool panelShown = panel && panel->isVisible();
-    const QPoint panelAt = panelShown ? panel->pos() : QPoint();
     const bool pinned = _state.pinned();
 
     if (strip) {
@@ -152,7 +186,6 @@ void WindowModes::setStripMode(bool strip)
         _window->setWindowFlags(flags);
         _window->menuBar()->hide();
         _rootView->setMinimumSize(0, 0);
-        _rootView->setProperty("movable", true);
         const auto area = availableScreenArea();
         _window->setMinimumSize(area ? std::min(1280, area->width()) : 980, 96);
         _window->setMaximumSize(QWIDGETSIZE_MAX, 180);
@@ -181,7 +214,7 @@ void WindowModes::setStripMode(bool strip)
         _window->show();
     }
     if (panelShown)
-        _panel.showAgainAt(panelAt);
+        _panel.showAgainFollowing();
     applyPinnedFlags();
     watchScreenChanges();
     _header.updateWindowButtonChrome();
@@ -244,6 +277,20 @@ void WindowModes::resizeRightModuleBy(double delta, bool began)
     layoutMainInterface();
 }
 
+void WindowModes::resizeStripHeightBy(double delta, bool began)
+{
+    if (!_state.stripMode() || !_window)
+        return;
+    if (began)
+        _dragStartStripFrame = _window->geometry();
+    if (_dragStartStripFrame.isEmpty())
+        return;
+    const int height = std::clamp(int(std::lround(_dragStartStripFrame.height() - delta)), 96, 180);
+    QRect frame = _dragStartStripFrame;
+    frame.setTop(frame.bottom() + 1 - height);
+    _window->setGeometry(frame);
+}
+
 void WindowModes::layoutMainInterface()
 {
     if (!_rootView || !_canvas)
@@ -257,6 +304,7 @@ void WindowModes::layoutMainInterface()
         root->background = RootView::standardBackground();
         _leftResizeHandle->hide();
         _rightResizeHandle->hide();
+        _topEdgeHandle->hide();
         placeFromBottomLeft(canvas, root, _header.layoutStandard(width, height));
         canvas->update();
         root->update();
@@ -289,6 +337,10 @@ void WindowModes::layoutMainInterface()
         _leftResizeHandle->hide();
         _rightResizeHandle->hide();
     }
+    // A strip of grip along the top edge, above everything else.
+    _topEdgeHandle->setGeometry(0, 0, int(width), 4);
+    _topEdgeHandle->show();
+    _topEdgeHandle->raise();
     canvas->update();
     root->update();
 }

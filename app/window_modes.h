@@ -3,6 +3,7 @@
 #include "app/canvas_port.h"
 #include "presentation/app_state.h"
 
+#include <QMenu>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -18,6 +19,7 @@ class KeyboardPanel;
 class MainWindow;
 class ResizeHandleView;
 class RootView;
+class TopEdgeHandleView;
 
 // The window's modes: the standard and the strip interface, pinning above
 // other windows, the strip's module resizing on wide screens, and refitting
@@ -39,6 +41,14 @@ public:
     void fitStripToCurrentScreen();
     void resizeLeftModuleBy(double delta, bool began);
     void resizeRightModuleBy(double delta, bool began);
+    // Dragging the strip's top edge: the bottom edge stays, the height goes
+    // from the height at mouse-down by -delta, within 96…180.
+    void resizeStripHeightBy(double delta, bool began);
+    // What a right click on the window's background offers; filled afresh
+    // each time, so its texts follow the language and the states.
+    void setContextMenuFiller(std::function<void(QMenu&)> fill) { _fillContextMenu = std::move(fill); }
+    // The context menu now open, if any.
+    [[nodiscard]] QMenu* contextMenu() const { return _contextMenu; }
     void layoutMainInterface();
     // Connects to the native window's screen changes (again after the
     // native window was replaced).
@@ -54,6 +64,7 @@ public:
 
     [[nodiscard]] ResizeHandleView* leftResizeHandle() const { return _leftResizeHandle; }
     [[nodiscard]] ResizeHandleView* rightResizeHandle() const { return _rightResizeHandle; }
+    [[nodiscard]] TopEdgeHandleView* topEdgeHandle() const { return _topEdgeHandle; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -61,6 +72,7 @@ protected:
 private:
     void applyPinnedFlags();
     void windowDidChangeScreen();
+    void showContextMenu(QPoint globalPosition);
 
     AppState& _state;
     HeaderBar& _header;
@@ -71,11 +83,15 @@ private:
     CanvasPort* _canvas = nullptr;
     ResizeHandleView* _leftResizeHandle = nullptr;
     ResizeHandleView* _rightResizeHandle = nullptr;
+    TopEdgeHandleView* _topEdgeHandle = nullptr;
+    std::function<void(QMenu&)> _fillContextMenu;
+    QPointer<QMenu> _contextMenu;
 
     QRect _standardFrame;
     Qt::WindowFlags _standardWindowFlags;
     double _dragStartLeftWidth = 360;
     double _dragStartRightWidth = 760;
+    QRect _dragStartStripFrame;
     std::optional<QRect> _screenAreaOverride;
     std::optional<QPoint> _stripDragOffset; // pointer to window origin while the strip is dragged
 };

@@ -76,6 +76,32 @@ void CanvasView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     drawRect(painter, width(), height());
+    drawQuietLine(painter);
+}
+
+QString CanvasView::quietLine() const
+{
+    if (_midiAvailable || !presentation().notes.empty())
+        return QString();
+    return qs(presentation().noMidiLine);
+}
+
+// Only the live window shows it, over the empty chord area: pictures drawn
+// with drawRect alone never do.
+void CanvasView::drawQuietLine(QPainter& painter) const
+{
+    const QString line = quietLine();
+    if (line.isEmpty())
+        return;
+    if (_stripMode) {
+        const double right = _stripKeyboardX + 950 * (_stripKeyboardScale > 0 ? _stripKeyboardScale : 1);
+        const double width = _stripRightWidth > 0 ? _stripRightWidth : this->width() - right;
+        text(painter, line, QRectF(right + 12, height() - 40, width - 24, 32), InterfaceFont(10),
+            QColor::fromRgbF(0.72f, 0.72f, 0.72f), TextAlign::Center);
+        return;
+    }
+    text(painter, line, QRectF(68, 140, width() - 136, 40), InterfaceFont(13), colors::secondaryText(),
+        TextAlign::Center);
 }
 
 void CanvasView::keyPressEvent(QKeyEvent* event)
@@ -87,6 +113,18 @@ void CanvasView::keyPressEvent(QKeyEvent* event)
     }
     // The canvas plays no notes itself.
     QWidget::keyPressEvent(event);
+}
+
+QString CanvasView::accessibleChordText() const { return qs(presentation().spoken); }
+
+void CanvasView::announceChord()
+{
+    const QString text = accessibleChordText();
+    if (text == accessibleName())
+        return;
+    // Qt raises the accessibility name-change event for it, which the
+    // desktop's bridge passes on to screen readers.
+    setAccessibleName(text);
 }
 
 void CanvasView::drawRect(QPainter& painter, double width, double height) const

@@ -52,6 +52,23 @@ public:
     [[nodiscard]] double stripRightWidth() const { return _stripRightWidth; }
     void setStripRightWidth(double width) { _stripRightWidth = width; }
 
+    // What assistive technology reads for the sounding chord, in the view's
+    // language and key: "<symbol>, <long name>, <inversion>" as the display
+    // shows them ("Cmaj7, Major 7th, Root position"), or that nothing sounds.
+    [[nodiscard]] QString accessibleChordText() const;
+    // Puts that text in the view's accessible name and tells assistive
+    // technology when it changed; called on every change of notes, key or
+    // language.
+    void announceChord();
+
+    // Whether MIDI input is running; without it the silent live view says
+    // why it stays blank and how to play anyway.
+    [[nodiscard]] bool midiAvailable() const { return _midiAvailable; }
+    void setMidiAvailable(bool available) { _midiAvailable = available; }
+    // That line, in the view's language, or empty while MIDI runs or a note
+    // sounds.
+    [[nodiscard]] QString quietLine() const;
+
     // The whole picture for a view of width x height, as a redraw paints it.
     void drawRect(QPainter& painter, double width, double height) const;
     // The strip layout.
@@ -84,8 +101,11 @@ private:
         return _stripMode && _stripContentScale > 0 && _stripContentScale < 0.99;
     }
 
+    void drawQuietLine(QPainter& painter) const;
+
     bool _stripMode = false;
     const ChordPresentation* _presentation = nullptr;
+    bool _midiAvailable = true;
     double _stripKeyboardX = 0;
     double _stripKeyboardScale = 0;
     double _stripContentScale = 0;

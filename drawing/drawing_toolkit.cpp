@@ -18,6 +18,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace orvane {
@@ -430,6 +431,36 @@ std::shared_ptr<const NotationImage> notationAsset(const std::string& name)
     static NotationAssetCache cache(
         resourceDirectory().isEmpty() ? QString() : resourceDirectory() + QStringLiteral("/Notation"));
     return cache.asset(name);
+}
+
+namespace {
+
+    double relativeLuminance(const QColor& colour)
+    {
+        const auto linear = [](double channel) {
+            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF())
+            + 0.0722 * linear(colour.blueF());
+    }
+
+} // namespace
+
+double contrastRatio(const QColor& text, const QColor& background)
+{
+    const double alpha = text.alphaF();
+    const auto over = [alpha](double top, double bottom) { return top * alpha + bottom * (1 - alpha); };
+    const QColor shown = QColor::fromRgbF(float(over(text.redF(), background.redF())),
+        float(over(text.greenF(), background.greenF())), float(over(text.blueF(), background.blueF())));
+    const double a = relativeLuminance(shown) + 0.05;
+    const double b = relativeLuminance(background) + 0.05;
+    return a > b ? a / b : b / a;
+}
+
+QColor octaveLabelColour(const QColor& keyFill)
+{
+    const QColor design = QColor::fromRgbF(0.42f, 0.41f, 0.38f, 1.0f);
+    return contrastRatio(design, keyFill) >= 4.5 ? design : QColor(Qt::black);
 }
 
 } // namespace orvane

@@ -43,6 +43,16 @@ namespace colors {
 // A new accent colour on every call: red 0.86, green 0.24, blue 0.17.
 [[nodiscard]] QColor accentColor();
 
+// The contrast ratio of two colours as readability guidelines define it,
+// from 1 (the same luminance) to 21 (black on white); a colour that is not
+// opaque is first laid over the other. contrastRatio(white, black) == 21.
+[[nodiscard]] double contrastRatio(const QColor& text, const QColor& background);
+
+// The colour of the octave label on a white key of that fill: the design's
+// warm grey where it reads at 4.5:1 or more (an idle key), else black (a
+// sounding key in grey or the accent).
+[[nodiscard]] QColor octaveLabelColour(const QColor& keyFill);
+
 // The interface face "Avenir Next" at size when the font database has it,
 // else the system font of that size and weight. Either way the bundled music
 // font and a Simplified-Chinese face follow in the family list, so ♯ ♭ 𝄪 𝄫

@@ -55,6 +55,9 @@ ChordPresentation makeChordPresentation(const PresentationInput& input)
     p.chord = AnalyzeChord(input.notes);
     p.sounding = p.chord && !p.notes.empty();
     p.sustainLabel = translate(table, language, "Sustain");
+    p.spoken = translate(table, language, "No notes sounding");
+    p.noMidiLine = translate(table, language,
+        "No MIDI input: the ALSA sequencer is not available \u2014 Ctrl+K plays from the computer keyboard");
 
     const ChordResult* chord = p.chordResult();
     p.staff = writeStaff(p.notes, p.keyName, chord);
@@ -72,6 +75,7 @@ ChordPresentation makeChordPresentation(const PresentationInput& input)
         p.name = translate(table, language, chord->name);
         p.inversion = translate(table, language, chord->inversion);
         p.nameLine = p.name + "  " + p.inversion;
+        p.spoken = p.symbol + ", " + p.name + ", " + p.inversion;
         p.chips.reserve(p.notes.size());
         for (const int midi : p.notes) {
             NoteChip chip;

@@ -68,6 +68,11 @@ struct ChordPresentation {
     // "Alternate: ..." translated, empty without alternates.
     std::string alternateLine;
     std::string sustainLabel;
+    // What assistive technology reads: "<symbol>, <long name>, <inversion>"
+    // as shown ("Cmaj7, Major 7th, Root position"), or that nothing sounds.
+    std::string spoken;
+    // The line a silent live view shows while there is no MIDI input.
+    std::string noMidiLine;
     std::array<PianoKeyState, 128> keys {};
 
     [[nodiscard]] bool sounds(int midi) const;

@@ -168,12 +168,21 @@ std::optional<KeyCode> TypingView::keyCodeForEvent(const QKeyEvent* event)
 
 void TypingView::keyPressEvent(QKeyEvent* event)
 {
+    // Ctrl+K toggles the panel by the character K as the layout gives it,
+    // wherever that key sits; the application's shortcut usually takes it
+    // first. Other keys play by position with or without Ctrl.
+    if (event->modifiers().testFlag(Qt::ControlModifier) && event->key() == Qt::Key_K) {
+        if (!event->isAutoRepeat())
+            emit toggleScreenKeyboardRequested(this);
+        event->accept();
+        return;
+    }
     const auto code = keyCodeForEvent(event);
     if (!code) {
         QWidget::keyPressEvent(event);
         return;
     }
-    handleKeyDown(*code, event->modifiers().testFlag(Qt::ControlModifier), event->isAutoRepeat());
+    handleKeyDown(*code, false, event->isAutoRepeat());
     event->accept();
 }
 
@@ -198,19 +207,25 @@ bool TypingView::event(QEvent* event)
             return true;
         }
     }
-    // Ctrl+K must reach this view even where an application shortcut
-    // would otherwise take it.
-    if (event->type() == QEvent::ShortcutOverride) {
-        auto* keyEvent = static_cast<QKeyEvent*>(event);
-        if (keyEvent->key() == Qt::Key_K && keyEvent->modifiers() == Qt::ControlModifier) {
-            event->accept();
-            return true;
-        }
-    }
     return QWidget::event(event);
 }
 
 bool TypingView::focusNextPrevChild(bool) { return false; }
+
+// A key that goes up while another window has the focus never reaches this
+// view, so losing the focus or being hidden lets go of every typed note.
+void TypingView::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    releaseComputerKeys();
+    update();
+}
+
+void TypingView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    releaseComputerKeys();
+}
 
 void TypingView::paintEvent(QPaintEvent*)
 {

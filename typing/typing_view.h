@@ -55,7 +55,7 @@ public:
     void handleKeyUp(KeyCode code, bool autoRepeat);
 
 signals:
-    // Ctrl+K inside the panel.
+    // Ctrl+K inside the panel, by the character K of the active layout.
     void toggleScreenKeyboardRequested(QObject* sender);
 
 protected:
@@ -64,6 +64,8 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     [[nodiscard]] QFont interfaceFont(double size) const;

@@ -7,8 +7,12 @@
 #include "app/resize_handle_view.h"
 #include "app/toolbar_icons.h"
 #include "app/window_modes.h"
+#include "display/canvas_view.h"
+#include "drawing/drawing_toolkit.h"
 
+#include <QAccessible>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -236,7 +240,7 @@ namespace {
         AppDelegate& app = harness.app();
         const QList<QAction*> top = app.window()->menuBar()->actions();
         ASSERT_EQ(top.size(), 4); // then File, Edit and View
-        EXPECT_EQ(top[0]->text(), QStringLiteral("Orvane"));
+        EXPECT_EQ(top[0]->text(), QStringLiteral("&Orvane"));
         const QList<QAction*> items = top[0]->menu()->actions();
         ASSERT_EQ(items.size(), 4);
         EXPECT_EQ(items[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+K")));
@@ -313,8 +317,43 @@ namespace {
         EXPECT_EQ(itemTexts(app.header().inputMenu()), QStringList { QStringLiteral("All Devices") });
         EXPECT_FALSE(app.header().inputMenu()->isEnabled());
         EXPECT_EQ(app.header().inputMenu()->toolTip(),
-            QStringLiteral("Orvane MIDI In could not start. Try reopening the app."));
+            QStringLiteral(
+                "Orvane MIDI In could not start. Try reopening the app.\nThe ALSA sequencer "
+                "(/dev/snd/seq) is missing or cannot be opened: load it with \"sudo modprobe "
+                "snd-seq\", make sure your user may open it (the audio group), then reopen Orvane."));
         EXPECT_TRUE(app.window()->isVisible());
+
+        // The silent canvas says why it stays blank and how to play anyway.
+        auto* canvas = static_cast<CanvasView*>(app.canvas()->widget());
+        const QString line = QStringLiteral(
+            "No MIDI input: the ALSA sequencer is not available — Ctrl+K plays from the computer keyboard");
+        EXPECT_EQ(canvas->quietLine(), line);
+        const auto inkInChordArea = [](QWidget* view) {
+            const QImage picture = view->grab().toImage();
+            int ink = 0;
+            for (int y = 140; y < 180; ++y) {
+                for (int x = 68; x < view->width() - 68; ++x)
+                    ink += qGray(picture.pixel(x, y)) < 160;
+            }
+            return ink;
+        };
+        EXPECT_GT(inkInChordArea(canvas), 50);
+        harness.manager().noteOn(60);
+        EXPECT_TRUE(canvas->quietLine().isEmpty());
+        harness.manager().noteOff(60);
+        app.toggleLanguage();
+        EXPECT_EQ(canvas->quietLine(),
+            QStringLiteral("没有 MIDI 输入：ALSA 音序器不可用 — 按 Ctrl+K 用电脑键盘演奏"));
+        EXPECT_TRUE(app.header().inputMenu()->toolTip().startsWith(
+            QStringLiteral("Orvane MIDI In 无法启动，请重新打开应用。\nALSA 音序器（/dev/snd/seq）")));
+        app.toggleLanguage();
+
+        // With MIDI running the silent canvas stays as it was.
+        AppHarness running;
+        running.launch();
+        auto* healthy = static_cast<CanvasView*>(running.app().canvas()->widget());
+        EXPECT_TRUE(healthy->quietLine().isEmpty());
+        EXPECT_EQ(inkInChordArea(healthy), 0);
     }
 
     TEST(AppDelegate, CtrlKTogglesThePanelAndHidingReleasesEverything)
@@ -421,6 +460,204 @@ namespace {
         EXPECT_TRUE(manager.activeNotes().empty());
     }
 
+    QAction* mainMenuItem(AppDelegate& app, int index)
+    {
+        return app.window()->menuBar()->actions().first()->menu()->actions().at(index);
+    }
+
+    TEST(AppDelegate, TypedNotesLetGoWhenThePanelLosesTheFocusIsHiddenOrCleared)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        MIDIManager& manager = harness.manager();
+        app.keyboardPanel().toggleScreenKeyboard();
+        processEvents();
+        TypingView* view = app.keyboardPanel().view();
+        ASSERT_TRUE(view->hasFocus());
+
+        // A held key and the pedal, then a click in the main window.
+        sendKey(view, QEvent::KeyPress, kScanTab, Qt::Key_Tab);
+        sendKey(view, QEvent::KeyPress, kScanA, Qt::Key_A);
+        ASSERT_EQ(manager.activeNotes(), (std::set<int> { 60 }));
+        app.window()->activateWindow();
+        app.canvas()->widget()->setFocus(Qt::MouseFocusReason);
+        processEvents();
+        ASSERT_FALSE(view->hasFocus());
+        EXPECT_TRUE(manager.activeNotes().empty());
+        EXPECT_FALSE(manager.sustain());
+        EXPECT_TRUE(view->heldComputerKeys().empty());
+        // The release that arrives later changes nothing; the next press plays.
+        sendKey(view, QEvent::KeyRelease, kScanA, Qt::Key_A);
+        app.keyboardPanel().focusView();
+        processEvents();
+        sendKey(view, QEvent::KeyPress, kScanA, Qt::Key_A);
+        EXPECT_EQ(manager.activeNotes(), (std::set<int> { 60 }));
+
+        // "Clear MIDI Notes" with A still down: a second press sounds again.
+        mainMenuItem(app, 1)->trigger();
+        EXPECT_TRUE(manager.activeNotes().empty());
+        EXPECT_TRUE(view->heldComputerKeys().empty());
+        sendKey(view, QEvent::KeyPress, kScanA, Qt::Key_A);
+        EXPECT_EQ(manager.activeNotes(), (std::set<int> { 60 }));
+
+        // Hidden by the window system rather than by the controller.
+        app.keyboardPanel().panel()->hide();
+        EXPECT_TRUE(manager.activeNotes().empty());
+        EXPECT_TRUE(view->heldComputerKeys().empty());
+    }
+
+    // Ctrl+K goes by the character the layout gives, wherever focus is: on
+    // Dvorak the character K sits on the V position and the K position gives T.
+    TEST(AppDelegate, CtrlKTogglesByTheCharacterWhereverTheFocusIs)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        QWidget* const focusTargets[]
+            = { app.canvas()->widget(), app.header().keyboardButton(), app.header().keyMenu() };
+        for (QWidget* target : focusTargets) {
+            SCOPED_TRACE(target->metaObject()->className());
+            target->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(target, Qt::Key_K, Qt::ControlModifier);
+            processEvents();
+            ASSERT_TRUE(app.keyboardPanel().panel());
+            EXPECT_TRUE(app.keyboardPanel().panel()->isVisible());
+            app.keyboardPanel().toggleScreenKeyboard();
+            processEvents();
+        }
+
+        app.keyboardPanel().toggleScreenKeyboard();
+        processEvents();
+        TypingView* view = app.keyboardPanel().view();
+        constexpr quint32 kScanV = 55;
+        // Ctrl and the K position, which is T here: no toggle.
+        sendKey(view, QEvent::KeyPress, kScanK, Qt::Key_T, Qt::ControlModifier);
+        sendKey(view, QEvent::KeyRelease, kScanK, Qt::Key_T, Qt::ControlModifier);
+        EXPECT_TRUE(app.keyboardPanel().panel()->isVisible());
+        // Ctrl and the character K on the V position: hidden.
+        sendKey(view, QEvent::KeyPress, kScanV, Qt::Key_K, Qt::ControlModifier);
+        processEvents();
+        EXPECT_FALSE(app.keyboardPanel().panel()->isVisible());
+        // Through the application's shortcut it toggles exactly once.
+        app.keyboardPanel().toggleScreenKeyboard();
+        processEvents();
+        QTest::keyClick(view, Qt::Key_K, Qt::ControlModifier);
+        processEvents();
+        EXPECT_FALSE(app.keyboardPanel().panel()->isVisible());
+    }
+
+    // What assistive technology reads: every header control named and
+    // described in the interface language, Tab through the header, and the
+    // canvas naming the chord with an event on each change.
+    TEST(AppDelegate, AccessibilityTreeNamesTheControlsAndTheChord)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        HeaderBar& header = app.header();
+        const auto read = [](QWidget* widget, QAccessible::Text which) {
+            QAccessibleInterface* node = QAccessible::queryAccessibleInterface(widget);
+            return node ? node->text(which) : QStringLiteral("<none>");
+        };
+        struct Control {
+            QWidget* widget;
+            const char* name;
+            const char* description;
+            const char* chineseName;
+            const char* chineseDescription;
+        };
+        const Control controls[] = {
+            // A menu's name is its current item, as the desktop's bridge reads it.
+            { header.inputMenu(), "All Devices", "Send MIDI from your DAW to Orvane MIDI In.", "全部设备",
+                "在 DAW 中将 MIDI 发送到 Orvane MIDI In。" },
+            { header.keyMenu(), "Key: Auto",
+                "Choose a major or minor key. Auto spells the current notes without a key signature.",
+                "调性: 自动", "选择大调或小调。自动模式按当前音符拼写，不使用调号。" },
+            { header.keyboardButton(), "Virtual Keyboard", "Show Virtual Keyboard (Ctrl+K)", "虚拟键盘",
+                "显示虚拟键盘 (Ctrl+K)" },
+            { header.layoutButton(), "Interface", "Switch to Strip Interface", "界面", "切换到横条界面" },
+            { header.pinButton(), "Keep Window on Top", "Keep Window on Top", "窗口置顶", "窗口置顶" },
+            { header.languageButton(), "Language", "Switch to Chinese", "语言", "切换为英文" },
+            { header.updateButton(), "Check for Updates", "Check for Updates", "检查更新", "检查更新" },
+        };
+        for (const bool chinese : { false, true }) {
+            if (chinese)
+                app.toggleLanguage();
+            EXPECT_EQ(app.window()->menuBar()->actions().first()->text(),
+                chinese ? QStringLiteral("Orvane(&O)") : QStringLiteral("&Orvane"));
+            for (const Control& control : controls) {
+                SCOPED_TRACE(control.widget->objectName().toStdString());
+                EXPECT_EQ(read(control.widget, QAccessible::Name),
+                    QString::fromUtf8(chinese ? control.chineseName : control.name));
+                EXPECT_EQ(read(control.widget, QAccessible::Description),
+                    QString::fromUtf8(chinese ? control.chineseDescription : control.description));
+            }
+        }
+        app.toggleLanguage();
+        EXPECT_EQ(app.window()->menuBar()->actions().first()->text(), QStringLiteral("&Orvane"));
+
+        // Tab from the canvas visits the controls from left to right and returns.
+        QWidget* focused = app.canvas()->widget();
+        std::vector<QWidget*> visited;
+        for (std::size_t step = 0; step <= std::size(controls); ++step) {
+            focused = focused->nextInFocusChain();
+            while (!(focused->focusPolicy() & Qt::TabFocus) || !focused->isVisibleTo(app.window()))
+                focused = focused->nextInFocusChain();
+            visited.push_back(focused);
+        }
+        for (std::size_t i = 0; i < std::size(controls); ++i)
+            EXPECT_EQ(visited[i], controls[i].widget) << i << " " << visited[i]->objectName().toStdString()
+                                                      << " " << visited[i]->metaObject()->className();
+        EXPECT_EQ(visited.back(), app.canvas()->widget());
+
+        // The canvas names the chord as the display does, in the language.
+        // (Without a desktop bridge Qt raises no accessibility events here;
+        // the test over the accessibility bus sees those.)
+        QWidget* canvas = app.canvas()->widget();
+        EXPECT_EQ(read(canvas, QAccessible::Name), QStringLiteral("No notes sounding"));
+        for (int note : { 60, 64, 67, 71 })
+            harness.manager().noteOn(note);
+        processEvents();
+        EXPECT_EQ(read(canvas, QAccessible::Name), QStringLiteral("Cmaj7, Major 7th, Root position"));
+        harness.manager().noteOff(60);
+        EXPECT_EQ(read(canvas, QAccessible::Name), QStringLiteral("Em, Minor, Root position"));
+        harness.manager().noteOff(71);
+        harness.manager().noteOn(60);
+        app.toggleLanguage();
+        EXPECT_EQ(read(canvas, QAccessible::Name), QStringLiteral("Cmaj, 大调, 原位"));
+        harness.manager().clear();
+        EXPECT_EQ(read(canvas, QAccessible::Name), QStringLiteral("没有发声的音符"));
+        app.toggleLanguage();
+    }
+
+    // The header's faded labels read at 4.5:1 or more over its background,
+    // as do the piano's octave labels on idle and sounding keys.
+    TEST(AppDelegate, SmallTextsReadAtFourAndAHalfToOne)
+    {
+        const QColor header = RootView::standardBackground();
+        EXPECT_GE(contrastRatio(HeaderBar::versionTextColour(), header), 4.5);
+        EXPECT_GE(contrastRatio(HeaderBar::creditTextColour(), header), 4.5);
+        // The version stays the fainter of the two.
+        EXPECT_LT(HeaderBar::versionTextColour().alpha(), HeaderBar::creditTextColour().alpha());
+        for (const QColor& key : { colors::grey(1.0), colors::grey(0.66), accentColor() }) {
+            SCOPED_TRACE(key.name().toStdString());
+            EXPECT_GE(contrastRatio(octaveLabelColour(key), key), 4.5);
+        }
+        // The design's grey stays on idle keys.
+        EXPECT_EQ(octaveLabelColour(colors::grey(1.0)), QColor::fromRgbF(0.42f, 0.41f, 0.38f, 1.0f));
+        // The measure itself: black on white, and the same colour.
+        EXPECT_NEAR(contrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
+        EXPECT_NEAR(contrastRatio(Qt::white, Qt::white), 1.0, 1e-9);
+        EXPECT_NEAR(contrastRatio(QColor(255, 255, 255, 46), header), 1.77, 0.05);
+
+        // The labels wear those colours.
+        AppHarness harness;
+        harness.launch();
+        EXPECT_EQ(harness.app().header().versionLabel()->palette().color(QPalette::WindowText),
+            HeaderBar::versionTextColour());
+    }
+
     TEST(AppDelegate, StripModeRestoresTheExactStandardFrame)
     {
         AppHarness harness;
@@ -486,6 +723,41 @@ namespace {
         }
     }
 
+    // Entering and leaving the strip moves the window; the open panel keeps
+    // its place above the window's bottom-left corner, and its title follows
+    // the language.
+    TEST(AppDelegate, PanelFollowsTheFrameTheControllerSetsAndTheLanguage)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        app.windowModes().setScreenAreaOverride(QRect(0, 0, 1440, 900));
+        app.window()->move(200, 150);
+        app.keyboardPanel().toggleScreenKeyboard();
+        processEvents();
+        QWidget* panel = app.keyboardPanel().panel();
+        const auto offset = [&] { return panel->pos() - app.window()->geometry().bottomLeft(); };
+        const QPoint standardOffset = offset();
+        const QPoint standardAt = panel->pos();
+
+        app.windowModes().setStripMode(true);
+        processEvents();
+        ASSERT_EQ(app.window()->geometry(), QRect(0, 800, 1440, 100));
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_EQ(offset(), standardOffset);
+        EXPECT_NE(panel->pos(), standardAt);
+
+        app.windowModes().setStripMode(false);
+        processEvents();
+        EXPECT_EQ(panel->pos(), standardAt);
+
+        EXPECT_EQ(panel->windowTitle(), QStringLiteral("Virtual Keyboard - Orvane"));
+        app.toggleLanguage();
+        EXPECT_EQ(panel->windowTitle(), QStringLiteral("虚拟键盘 - Orvane"));
+        app.toggleLanguage();
+        EXPECT_EQ(panel->windowTitle(), QStringLiteral("Virtual Keyboard - Orvane"));
+    }
+
     TEST(AppDelegate, WideStripModulesResizeFromTheirHandles)
     {
         AppHarness harness;
@@ -528,6 +800,110 @@ namespace {
         app.windowModes().setStripMode(false);
         app.windowModes().resizeLeftModuleBy(-200, true);
         EXPECT_EQ(app.state().leftModuleWidth(), 360);
+    }
+
+    // A press and moves, given on screen from where the press went down.
+    void dragOnScreen(QWidget* widget, QPoint at, std::initializer_list<QPoint> moves)
+    {
+        const QPoint start = widget->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(start), Qt::LeftButton,
+            Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &press);
+        for (const QPoint& by : moves) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(at + by), QPointF(start + by), Qt::NoButton,
+                Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(widget, &move);
+        }
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(start), Qt::LeftButton,
+            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &release);
+    }
+
+    QStringList menuTexts(const QList<QAction*>& actions)
+    {
+        QStringList texts;
+        for (const QAction* action : actions)
+            texts << (action->isSeparator() ? QStringLiteral("---") : action->text());
+        return texts;
+    }
+
+    // Without menu bar and title bar the strip offers a right-click menu, a
+    // top edge that sets its height, and a logo and brand that move it.
+    TEST(AppDelegate, StripHasAContextMenuAHeightEdgeAndMovesByItsBrand)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        app.windowModes().setScreenAreaOverride(QRect(0, 0, 1440, 900));
+        app.windowModes().setStripMode(true);
+        processEvents();
+        ASSERT_EQ(app.window()->geometry(), QRect(0, 800, 1440, 100));
+
+        // The menu, from the canvas and from the brand label alike.
+        const QList<QAction*> mainItems = app.window()->menuBar()->actions().first()->menu()->actions();
+        for (QWidget* target : { app.canvas()->widget(), static_cast<QWidget*>(app.header().brandLabel()) }) {
+            SCOPED_TRACE(target->objectName().toStdString());
+            QContextMenuEvent click(
+                QContextMenuEvent::Mouse, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(target, &click);
+            processEvents();
+            QMenu* menu = app.windowModes().contextMenu();
+            ASSERT_TRUE(menu);
+            EXPECT_TRUE(menu->isVisible());
+            const QList<QAction*> items = menu->actions();
+            ASSERT_EQ(items.size(), mainItems.size() + 4);
+            EXPECT_EQ(items.mid(0, mainItems.size()), mainItems);
+            EXPECT_EQ(menuTexts(items.mid(mainItems.size())),
+                (QStringList {
+                    "---", "Switch to Standard Interface", "Keep Window on Top", "Switch to Chinese" }));
+            menu->close();
+            processEvents();
+        }
+        // Its items act, and the next menu shows the new states and language.
+        QContextMenuEvent click(
+            QContextMenuEvent::Mouse, QPoint(5, 5), app.canvas()->widget()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(app.canvas()->widget(), &click);
+        app.windowModes().contextMenu()->actions().at(mainItems.size() + 2)->trigger();
+        EXPECT_TRUE(app.state().pinned());
+        QApplication::sendEvent(app.canvas()->widget(), &click);
+        app.windowModes().contextMenu()->actions().at(mainItems.size() + 3)->trigger();
+        EXPECT_EQ(app.state().language(), Language::Chinese);
+        QApplication::sendEvent(app.canvas()->widget(), &click);
+        EXPECT_EQ(menuTexts(app.windowModes().contextMenu()->actions().mid(mainItems.size())),
+            (QStringList { "---", "切换到标准界面", "取消窗口置顶", "切换为英文" }));
+        app.windowModes().contextMenu()->close();
+        app.toggleLanguage();
+
+        // The top edge: the bottom stays, the height keeps within 96…180.
+        QWidget* edge = app.windowModes().topEdgeHandle();
+        ASSERT_TRUE(edge->isVisible());
+        EXPECT_EQ(edge->geometry(), QRect(0, 0, 1440, 4));
+        struct Drag {
+            int by;
+            int height;
+        };
+        for (const Drag row :
+            { Drag { -50, 150 }, Drag { -200, 180 }, Drag { 300, 96 }, Drag { -24, 120 } }) {
+            SCOPED_TRACE(row.by);
+            const int startHeight = app.window()->height();
+            dragOnScreen(edge, QPoint(700, 2), { QPoint(0, row.by / 2), QPoint(0, row.by) });
+            processEvents();
+            EXPECT_EQ(app.window()->geometry(), QRect(0, 900 - row.height, 1440, row.height));
+            EXPECT_EQ(app.window()->height(), std::clamp(startHeight - row.by, 96, 180));
+        }
+        // The layout centres the 100-point content in the taller strip.
+        EXPECT_EQ(app.canvas()->widget()->geometry(), QRect(0, 0, 1440, 120));
+        EXPECT_EQ(frameOf(app, app.header().keyMenu()).y, 10 + 17);
+
+        // Dragging the brand or the logo moves the strip.
+        for (QWidget* handle : { static_cast<QWidget*>(app.header().brandLabel()),
+                 static_cast<QWidget*>(app.header().logoView()) }) {
+            ASSERT_TRUE(handle);
+            const QPoint before = app.window()->pos();
+            dragOnScreen(handle, QPoint(3, 3), { QPoint(10, -5), QPoint(30, -20) });
+            processEvents();
+            EXPECT_EQ(app.window()->pos(), before + QPoint(30, -20));
+        }
     }
 
     TEST(AppDelegate, PinningSurvivesSwitchingInterfaces)
@@ -591,6 +967,35 @@ namespace {
         harness.update().answer(update("2.1.0", false, "Faster."));
         EXPECT_EQ(harness.dialogs().shown.size(), 1u);
         EXPECT_TRUE(harness.app().state().update().tinted);
+    }
+
+    // Esc and the window's close button decline an optional update and leave a
+    // mandatory one showing; only "Update Now" opens the page.
+    TEST(AppDelegateUpdates, OnlyTheButtonEndsAMandatoryUpdateDialog)
+    {
+        struct Case {
+            bool mandatory;
+            const char* choose;
+            bool survives;
+            bool opens;
+        };
+        const Case cases[] = {
+            { true, "", true, false },
+            { true, "Update Now", true, true },
+            { false, "", false, false },
+            { false, "Update Now", false, false },
+        };
+        for (const Case& row : cases) {
+            SCOPED_TRACE(::testing::Message() << row.mandatory << " " << row.choose);
+            AppHarness harness;
+            harness.launch();
+            harness.dialogs().tryDismissing = true;
+            harness.dialogs().choose = QString::fromUtf8(row.choose);
+            harness.app().updates().showAvailableUpdate(update("2.0.0", row.mandatory));
+            ASSERT_EQ(harness.dialogs().shown.size(), 1u);
+            EXPECT_EQ(harness.dialogs().shown[0].survivedDismissing, row.survives);
+            EXPECT_EQ(harness.dialogs().opened.size(), row.opens ? 1u : 0u);
+        }
     }
 
     TEST(AppDelegateUpdates, ManualCheckIsBusyThenReportsItsOutcome)

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
@@ -69,6 +70,31 @@ QAbstractButton* RecordingDialogs::run(QMessageBox& box)
         dialog.withinScreen = box.screen()->availableGeometry().size().boundedTo(box.frameGeometry().size())
             == box.frameGeometry().size();
         box.hide();
+    }
+    if (_log->tryDismissing) {
+        QAbstractButton* chosen = nullptr;
+        for (QAbstractButton* button : box.buttons()) {
+            if (!_log->choose.isEmpty() && button->text() == _log->choose)
+                chosen = button;
+        }
+        QTimer::singleShot(0, &box, [&box, &dialog, chosen] {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(&box, &escape);
+            QKeyEvent escapeUp(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(&box, &escapeUp);
+            box.close();
+            processEvents();
+            dialog.survivedDismissing = box.isVisible();
+            if (!box.isVisible())
+                return;
+            if (chosen)
+                chosen->click();
+            else
+                box.done(QDialog::Rejected);
+        });
+        QAbstractButton* clicked = DialogRunner::run(box);
+        _log->shown.push_back(dialog);
+        return clicked;
     }
     _log->shown.push_back(dialog);
     for (QAbstractButton* button : box.buttons()) {

@@ -53,6 +53,7 @@ struct ShownDialog {
     QStringList buttons;
     bool plainLabels = true; // every label shows plain text and opens no link
     bool withinScreen = true; // only measured with DialogLog::showBoxes
+    bool survivedDismissing = false; // only tried with DialogLog::tryDismissing
 };
 
 struct DialogLog {
@@ -61,6 +62,9 @@ struct DialogLog {
     QString choose; // text of the button to press; empty presses none
     bool openSucceeds = true;
     bool showBoxes = false; // show each box for a moment to measure it
+    // Runs each box modally for real and first tries Esc and the window's
+    // close; then presses the chosen button, or ends the box without one.
+    bool tryDismissing = false;
 };
 
 class RecordingDialogs final : public DialogRunner {

@@ -105,8 +105,15 @@ def main():
         time.sleep(0.5)
         x.screenshot("mandatory")
 
-        # It cannot be declined: Escape counts as Update Now.
+        # It cannot be declined: Escape leaves it showing and opens nothing;
+        # Return presses its one button, "Update Now".
         x.run("xdotool", "key", "Escape")
+        time.sleep(1.0)
+        if len(x.windows("^Orvane$")) < 2:
+            fail("Escape closed the mandatory update dialog")
+        if os.path.exists(opened):
+            fail("Escape opened the download page")
+        x.run("xdotool", "key", "Return")
         wait_for(lambda: os.path.exists(opened), "the download page to open")
         with open(opened) as f:
             if f.read().strip() != DOWNLOAD_URL:

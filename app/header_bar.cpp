@@ -1,7 +1,7 @@
 #include "app/header_bar.h"
 
 #include "app/app_translations.h"
-#include "app/header_layout.h"
+#include "display/header_layout.h"
 #include "app/interface_fonts.h"
 #include "app/key_list.h"
 #include "app/main_window.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/app_ports.h"
-#include "app/frame_coordinates.h"
+#include "display/frame_coordinates.h"
 #include "display/strip_geometry.h"
 #include "presentation/app_state.h"
 

@@ -1,7 +1,7 @@
 #include "app/keyboard_panel.h"
 
 #include "app/app_translations.h"
-#include "app/frame_coordinates.h"
+#include "display/frame_coordinates.h"
 #include "app/interface_fonts.h"
 #include "typing/typing_view.h"
 

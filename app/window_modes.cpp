@@ -2,9 +2,9 @@
 
 #include "app/window_modes.h"
 
-#include "app/frame_coordinates.h"
+#include "display/frame_coordinates.h"
 #include "app/header_bar.h"
-#include "app/header_layout.h"
+#include "display/header_layout.h"
 #include "app/keyboard_panel.h"
 #include "app/main_window.h"
 #include "app/resize_handle_view.h"

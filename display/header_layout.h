@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/frame_coordinates.h"
+#include "display/frame_coordinates.h"
 #include "display/strip_geometry.h"
 
 #include <array>

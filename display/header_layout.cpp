@@ -1,4 +1,4 @@
-#include "app/header_layout.h"
+#include "display/header_layout.h"
 
 #include <algorithm>
 #include <cmath>

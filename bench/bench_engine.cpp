@@ -1,7 +1,7 @@
 // How long naming and spelling a chord takes: the work of every redraw.
 
 #include "engine/chord_analysis.h"
-#include "engine/chord_cache.h"
+#include "engine/chord_table.h"
 #include "spelling/chord_display.h"
 #include "tools/chord_json.h"
 
@@ -106,8 +106,7 @@ void fullSweep(benchmark::State& state)
 }
 BENCHMARK(fullSweep)->Unit(benchmark::kMicrosecond);
 
-// The same sweep over the kept answers themselves, as the batch reads them,
-// without the copy AnalyzeChord returns.
+// The same sweep read from the answer table directly, as the batch reads it.
 void fullSweepKept(benchmark::State& state)
 {
     const auto voicings = everySetOverEveryBass();
@@ -118,7 +117,7 @@ void fullSweepKept(benchmark::State& state)
             for (const int note : notes) {
                 present = static_cast<orvane::detail::PitchMask>(present | (1u << (note % 12)));
             }
-            named += orvane::detail::analyzedChord(present, notes.front() % 12).symbol.size();
+            named += orvane::detail::tableChord(present, notes.front() % 12).symbol.size();
         }
         benchmark::DoNotOptimize(named);
     }

@@ -1,7 +1,7 @@
 #include "tools/chord_json.h"
 
 #include "engine/chord_analysis.h"
-#include "engine/chord_cache.h"
+#include "engine/chord_table.h"
 #include "engine/pitch.h"
 #include "spelling/chord_display.h"
 #include "spelling/chord_lines.h"
@@ -351,7 +351,7 @@ namespace {
             lowest = std::min(lowest, note);
         }
         const int bass = PitchClassOf(lowest);
-        const ChordResult& chord = detail::analyzedChord(present, bass);
+        const ChordResult chord = detail::tableChord(present, bass);
         const ChordJsonParts& parts = partsFor(present, bass, chord);
         LineWriter line(out);
         line.put(parts.analysis());

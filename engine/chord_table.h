@@ -1,0 +1,78 @@
+#pragma once
+
+// AnalyzeChord's answers for every (pitch-class set, bass) pair, written at
+// build time by chord_table_writer from the analysis in chord_runtime.cpp and
+// compiled in as constant data.
+
+#include "engine/chord_analysis.h"
+#include "engine/chord_tables.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace orvane::detail {
+
+// A text in chordTextPool: its offset times 256 plus its length.
+using PackedText = std::uint32_t;
+
+struct PackedChord {
+    PackedText symbol;
+    PackedText name;
+    PackedText inversion;
+    std::uint32_t intervals; // the first of intervalCount entries of chordIntervalList
+    std::uint16_t alternates; // the first of alternateCount entries of chordAlternateList
+    std::uint8_t root;
+    std::uint8_t bass;
+    std::uint8_t intervalCount;
+    std::uint8_t alternateCount;
+};
+
+// One interval: the pitch class plus 16 times its label's index in chordLabels.
+using PackedInterval = std::uint16_t;
+
+struct PackedAlternate {
+    PackedText text; // the suffix or the symbol
+    std::uint32_t type; // AlternateType
+};
+
+inline constexpr std::size_t chordTableSize = 4096 * 12;
+
+extern const char chordTextPool[];
+extern const std::array<PackedChord, chordTableSize> chordTable; // set * 12 + bass
+extern const PackedInterval chordIntervalList[];
+extern const PackedText chordLabels[];
+extern const PackedAlternate chordAlternateList[];
+
+[[nodiscard]] inline std::string_view tableText(PackedText text)
+{
+    return { chordTextPool + (text >> 8), text & 0xFFu };
+}
+
+// AnalyzeChord's answer for a non-empty set over a bass in it.
+[[nodiscard]] inline ChordResult tableChord(PitchMask present, int bass)
+{
+    const PackedChord& entry
+        = chordTable[static_cast<std::size_t>(present & allPitches) * 12 + static_cast<std::size_t>(bass)];
+    ChordResult result;
+    result.symbol = tableText(entry.symbol);
+    result.name = tableText(entry.name);
+    result.root = entry.root;
+    result.bass = entry.bass;
+    result.inversion = tableText(entry.inversion);
+    const PackedInterval* interval = chordIntervalList + entry.intervals;
+    for (std::size_t i = 0; i < entry.intervalCount; ++i) {
+        result.intervals.push_back({ interval[i] & 15, tableText(chordLabels[interval[i] >> 4]) });
+    }
+    const PackedAlternate* alternate = chordAlternateList + entry.alternates;
+    for (std::size_t i = 0; i < entry.alternateCount; ++i) {
+        const auto type = static_cast<AlternateType>(alternate[i].type);
+        const std::string_view text = tableText(alternate[i].text);
+        result.alternates.push_back(type == AlternateType::Suffix ? ChordAlternate { type, text, {} }
+                                                                  : ChordAlternate { type, {}, text });
+    }
+    return result;
+}
+
+} // namespace orvane::detail

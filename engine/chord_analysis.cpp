@@ -20,7 +20,9 @@ std::optional<ChordResult> AnalyzeChord(std::span<const int> notes)
         present = static_cast<detail::PitchMask>(present | (1u << PitchClassOf(note)));
         lowest = std::min(lowest, note);
     }
-    return detail::tableChord(present, PitchClassOf(lowest));
+    std::optional<ChordResult> result(std::in_place);
+    detail::readTableChord(*result, present, PitchClassOf(lowest));
+    return result;
 }
 
 std::optional<ChordResult> AnalyzeChord(const std::set<int>& notes)

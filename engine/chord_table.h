@@ -2,7 +2,8 @@
 
 // AnalyzeChord's answers for every (pitch-class set, bass) pair, written at
 // build time by chord_table_writer from the analysis in chord_runtime.cpp and
-// compiled in as constant data.
+// compiled in as constant data. Every text is plain printable ASCII without
+// quotes or backslashes, and a chord's intervals have distinct pitch classes.
 
 #include "engine/chord_analysis.h"
 #include "engine/chord_tables.h"
@@ -50,12 +51,12 @@ extern const PackedAlternate chordAlternateList[];
     return { chordTextPool + (text >> 8), text & 0xFFu };
 }
 
-// AnalyzeChord's answer for a non-empty set over a bass in it.
-[[nodiscard]] inline ChordResult tableChord(PitchMask present, int bass)
+// Writes AnalyzeChord's answer for a non-empty set over a bass in it into a
+// fresh record.
+inline void readTableChord(ChordResult& result, PitchMask present, int bass)
 {
     const PackedChord& entry
         = chordTable[static_cast<std::size_t>(present & allPitches) * 12 + static_cast<std::size_t>(bass)];
-    ChordResult result;
     result.symbol = tableText(entry.symbol);
     result.name = tableText(entry.name);
     result.root = entry.root;
@@ -72,6 +73,13 @@ extern const PackedAlternate chordAlternateList[];
         result.alternates.push_back(type == AlternateType::Suffix ? ChordAlternate { type, text, {} }
                                                                   : ChordAlternate { type, {}, text });
     }
+}
+
+// AnalyzeChord's answer for a non-empty set over a bass in it.
+[[nodiscard]] inline ChordResult tableChord(PitchMask present, int bass)
+{
+    ChordResult result;
+    readTableChord(result, present, bass);
     return result;
 }
 

@@ -27,6 +27,12 @@ public:
         if (value.size() > 255) {
             fail("a text longer than 255 bytes: " + value);
         }
+        // Readers copy the texts into JSON as they are.
+        for (const char c : value) {
+            if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\') {
+                fail("a text that is not plain printable ASCII: " + value);
+            }
+        }
         auto [at, added] = texts_.try_emplace(value, 0u);
         if (added) {
             if (pool_.size() + value.size() >= (1u << 24)) {
@@ -42,10 +48,12 @@ public:
     std::uint32_t intervals(const ComputedChord& chord)
     {
         std::vector<std::uint16_t> run;
+        unsigned seen = 0;
         for (const auto& interval : chord.intervals) {
-            if (interval.pc < 0 || interval.pc > 11) {
-                fail("a pitch class outside 0-11");
+            if (interval.pc < 0 || interval.pc > 11 || (seen >> interval.pc & 1u) != 0) {
+                fail("a pitch class outside 0-11 or given twice");
             }
+            seen |= 1u << interval.pc;
             auto [at, added] = labels_.try_emplace(interval.label, labelTexts_.size());
             if (added) {
                 labelTexts_.push_back(text(interval.label));

@@ -26,13 +26,6 @@ namespace orvane {
 
 namespace {
 
-    void appendInt(std::string& out, int value)
-    {
-        std::array<char, 16> digits {};
-        const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-        out.append(digits.data(), result.ptr);
-    }
-
     // Length of the valid UTF-8 sequence starting at text[at], or 0.
     std::size_t utf8Length(std::string_view text, std::size_t at)
     {
@@ -125,50 +118,56 @@ namespace {
 
     using detail::PitchMask;
 
-    // What a line's answer takes from its pitch-class set and bass alone,
-    // written once per pair: the analysis fields as JSON, and for each pitch
-    // class of the chord its interval item as a JSON string.
-    struct ChordJsonParts {
-        // The analysis fields as JSON, from '{' through the intervals and any
-        // alternates (analysisSize bytes), then each interval item as a JSON string.
-        std::string text;
-        std::size_t analysisSize = 0;
-        std::array<std::uint16_t, 12> itemStart {};
-        std::array<std::uint8_t, 12> itemSize {}; // 0 for pitch classes without interval
-        std::array<std::int8_t, 12> itemOrder {}; // pitch classes in the chord's interval order
-        std::size_t itemCount = 0;
-        std::array<std::int8_t, 12> degrees {}; // letter steps above the root by pitch class, -1: none
-        // The root named in each key (Auto last), packed as its length and up
-        // to three characters; 0 until first asked.
-        mutable std::array<std::atomic<std::uint32_t>, 31> roots {};
-
-        [[nodiscard]] std::string_view analysis() const { return { text.data(), analysisSize }; }
-        [[nodiscard]] std::string_view item(std::size_t pc) const
-        {
-            return { text.data() + itemStart[pc], itemSize[pc] };
+    // degreeOffsetForInterval of each pitch class's interval (-1: none) for
+    // a (set, bass), worked out on first use and kept packed four bits a
+    // pitch class, with bit 63 set once known.
+    std::array<std::int8_t, 12> degreesFor(PitchMask present, int bass, const ChordResult& chord)
+    {
+        static std::array<std::atomic<std::uint64_t>, detail::chordTableSize> table {};
+        auto& slot = table[static_cast<std::size_t>(present) * 12 + static_cast<std::size_t>(bass)];
+        std::uint64_t packed = slot.load(std::memory_order_relaxed);
+        if (packed == 0) {
+            packed = std::uint64_t { 1 } << 63 | 0xFFFFFFFFFFFFu;
+            for (const ChordInterval& interval : chord.intervals) {
+                const auto degree
+                    = static_cast<std::uint64_t>(degreeOffsetForInterval(interval, &chord) & 15);
+                const auto shift = 4 * static_cast<unsigned>(interval.pc);
+                packed = (packed & ~(std::uint64_t { 15 } << shift)) | degree << shift;
+            }
+            slot.store(packed, std::memory_order_relaxed);
         }
-    };
+        std::array<std::int8_t, 12> degrees {};
+        for (std::size_t pc = 0; pc < degrees.size(); ++pc) {
+            const auto degree = static_cast<int>(packed >> (4 * pc) & 15u);
+            degrees[pc] = static_cast<std::int8_t>(degree == 15 ? -1 : degree);
+        }
+        return degrees;
+    }
 
     std::size_t keySlot(const OVKey* key)
     {
         return key == nullptr ? 30 : static_cast<std::size_t>(key - OVKey::allKeys().data());
     }
 
+    // rootNameInKey for a (set, bass) in each key (Auto last), kept once
+    // asked as the name's length and up to three characters.
     std::optional<std::string> rootFor(
-        const ChordJsonParts& parts, const ChordResult& chord, const OVKey* key)
+        PitchMask present, int bass, const ChordResult& chord, const OVKey* key)
     {
-        auto& slot = parts.roots[keySlot(key)];
-        std::uint32_t packed = slot.load(std::memory_order_relaxed);
+        static std::array<std::atomic<std::uint32_t>, detail::chordTableSize * 31> table {};
+        auto& slot = table[(static_cast<std::size_t>(present) * 12 + static_cast<std::size_t>(bass)) * 31
+            + keySlot(key)];
+        const std::uint32_t packed = slot.load(std::memory_order_relaxed);
         if (packed == 0) {
             std::optional<std::string> root = detail::rootNameInKey(&chord, key);
-            if (!root || root->empty() || root->size() > 3) {
-                return root;
+            if (root && !root->empty() && root->size() <= 3) {
+                std::uint32_t word = static_cast<std::uint32_t>(root->size());
+                for (std::size_t i = 0; i < root->size(); ++i) {
+                    word |= static_cast<std::uint32_t>(static_cast<unsigned char>((*root)[i]))
+                        << (8 * (i + 1));
+                }
+                slot.store(word, std::memory_order_relaxed);
             }
-            packed = static_cast<std::uint32_t>(root->size());
-            for (std::size_t i = 0; i < root->size(); ++i) {
-                packed |= static_cast<std::uint32_t>(static_cast<unsigned char>((*root)[i])) << (8 * (i + 1));
-            }
-            slot.store(packed, std::memory_order_relaxed);
             return root;
         }
         std::string root(packed & 0xFFu, ' ');
@@ -178,104 +177,41 @@ namespace {
         return root;
     }
 
-    void appendAnalysis(std::string& out, const ChordResult& chord)
-    {
-        out += "{\"symbol\":";
-        AppendJsonString(out, chord.symbol);
-        out += ",\"name\":";
-        AppendJsonString(out, chord.name);
-        out += ",\"root\":";
-        appendInt(out, chord.root);
-        out += ",\"bass\":";
-        appendInt(out, chord.bass);
-        out += ",\"inversion\":";
-        AppendJsonString(out, chord.inversion);
-        out += ",\"intervals\":[";
-        for (std::size_t i = 0; i < chord.intervals.size(); ++i) {
-            if (i > 0) {
-                out += ',';
-            }
-            out += "{\"pc\":";
-            appendInt(out, chord.intervals[i].pc);
-            out += ",\"label\":";
-            AppendJsonString(out, chord.intervals[i].label);
-            out += '}';
-        }
-        out += ']';
-        if (!chord.alternates.empty()) {
-            out += ",\"alternates\":[";
-            for (std::size_t i = 0; i < chord.alternates.size(); ++i) {
-                const auto& alternate = chord.alternates[i];
-                if (i > 0) {
-                    out += ',';
-                }
-                out += "{\"type\":";
-                AppendJsonString(out, AlternateTypeName(alternate.type));
-                if (alternate.type == AlternateType::Suffix) {
-                    out += ",\"suffix\":";
-                    AppendJsonString(out, alternate.suffix);
-                } else {
-                    out += ",\"symbol\":";
-                    AppendJsonString(out, alternate.symbol);
-                }
-                out += '}';
-            }
-            out += ']';
-        }
-    }
+    // The decimal numbers 0-11, and the opening of an interval entry by pitch class.
+    constexpr std::array<std::string_view, 12> smallNumbers { "0", "1", "2", "3", "4", "5", "6", "7", "8",
+        "9", "10", "11" };
+    constexpr std::array<std::string_view, 12> intervalOpenings { "{\"pc\":0,\"label\":",
+        "{\"pc\":1,\"label\":", "{\"pc\":2,\"label\":", "{\"pc\":3,\"label\":", "{\"pc\":4,\"label\":",
+        "{\"pc\":5,\"label\":", "{\"pc\":6,\"label\":", "{\"pc\":7,\"label\":", "{\"pc\":8,\"label\":",
+        "{\"pc\":9,\"label\":", "{\"pc\":10,\"label\":", "{\"pc\":11,\"label\":" };
 
-    // Analysis gives every pitch class of the set one interval, each pitch
-    // class 0-11 once, so an item is found by its pitch class.
-    std::unique_ptr<ChordJsonParts> makeParts(const ChordResult& chord)
+    // Copies text to `to`, inline for the short texts of a line: two
+    // overlapping loads cover 4-16 bytes without reading past the text.
+    [[gnu::always_inline]] inline void copyShort(char* to, std::string_view text)
     {
-        auto parts = std::make_unique<ChordJsonParts>();
-        // Room for the usual text, so that it is written without regrowing.
-        parts->text.reserve(
-            160 + chord.symbol.size() + 52 * chord.intervals.size() + 64 * chord.alternates.size());
-        appendAnalysis(parts->text, chord);
-        parts->analysisSize = parts->text.size();
-        parts->degrees.fill(-1);
-        std::array<std::string, 12> items;
-        for (const ChordInterval& interval : chord.intervals) {
-            const auto pc = static_cast<std::size_t>(PitchClassOf(interval.pc));
-            std::string item(intervalLabel(interval, &chord));
-            item += ' ';
-            if (interval.pc == chord.root) {
-                item += "root";
-            } else if (interval.pc == chord.bass) {
-                item += "bass";
-            } else {
-                item += "tone";
+        const char* from = text.data();
+        const std::size_t size = text.size();
+        if (size >= 8 && size <= 16) {
+            std::uint64_t head = 0;
+            std::uint64_t tail = 0;
+            std::memcpy(&head, from, 8);
+            std::memcpy(&tail, from + size - 8, 8);
+            std::memcpy(to, &head, 8);
+            std::memcpy(to + size - 8, &tail, 8);
+        } else if (size >= 4 && size < 8) {
+            std::uint32_t head = 0;
+            std::uint32_t tail = 0;
+            std::memcpy(&head, from, 4);
+            std::memcpy(&tail, from + size - 4, 4);
+            std::memcpy(to, &head, 4);
+            std::memcpy(to + size - 4, &tail, 4);
+        } else if (size < 4) {
+            for (std::size_t i = 0; i < size; ++i) {
+                to[i] = from[i];
             }
-            if (items[pc].empty()) {
-                parts->itemOrder[parts->itemCount++] = static_cast<std::int8_t>(pc);
-                parts->degrees[pc] = static_cast<std::int8_t>(degreeOffsetForInterval(interval, &chord));
-            }
-            // The last interval of a pitch class stands for it.
-            items[pc].clear();
-            AppendJsonString(items[pc], item);
+        } else {
+            std::memcpy(to, from, size);
         }
-        for (std::size_t pc = 0; pc < items.size(); ++pc) {
-            parts->itemStart[pc] = static_cast<std::uint16_t>(parts->text.size());
-            parts->itemSize[pc] = static_cast<std::uint8_t>(items[pc].size());
-            parts->text += items[pc];
-        }
-        return parts;
-    }
-
-    const ChordJsonParts& partsFor(PitchMask present, int bass, const ChordResult& chord)
-    {
-        static std::array<std::atomic<const ChordJsonParts*>, 4096 * 12> entries {};
-        auto& slot = entries[static_cast<std::size_t>(present) * 12 + static_cast<std::size_t>(bass)];
-        const ChordJsonParts* entry = slot.load(std::memory_order_acquire);
-        if (entry != nullptr) {
-            return *entry;
-        }
-        auto fresh = makeParts(chord);
-        if (slot.compare_exchange_strong(entry, fresh.get(), std::memory_order_acq_rel)) {
-            return *fresh.release();
-        }
-        return *entry;
     }
 
     // Collects a line's pieces in a block on the stack and hands them to the
@@ -290,38 +226,55 @@ namespace {
         LineWriter& operator=(const LineWriter&) = delete;
         ~LineWriter() { flush(); }
 
-        void put(char c)
+        [[gnu::always_inline]] void put(char c)
         {
-            if (used_ == block_.size()) {
+            if (used_ == block_.size()) [[unlikely]] {
                 flush();
             }
             block_[used_++] = c;
         }
-        void put(std::string_view text)
+        // Inlined, so that a literal's copy is a few moves.
+        [[gnu::always_inline]] void put(std::string_view text)
         {
-            if (text.size() > block_.size() - used_) {
-                flush();
-                if (text.size() > block_.size()) {
-                    out_.append(text);
-                    return;
-                }
+            if (text.size() > block_.size() - used_) [[unlikely]] {
+                putLong(text);
+                return;
             }
-            std::memcpy(block_.data() + used_, text.data(), text.size());
+            copyShort(block_.data() + used_, text);
             used_ += text.size();
         }
+        [[gnu::noinline]] void putLong(std::string_view text)
+        {
+            flush();
+            if (text.size() > block_.size()) {
+                out_.append(text);
+                return;
+            }
+            std::memcpy(block_.data(), text.data(), text.size());
+            used_ = text.size();
+        }
+        // Plain text (isPlain throughout) as a JSON string literal.
+        [[gnu::always_inline]] void putPlain(std::string_view text)
+        {
+            put('"');
+            put(text);
+            put('"');
+        }
         // text as a JSON string literal, as AppendJsonString writes it.
-        void putString(std::string_view text)
+        [[gnu::always_inline]] void putString(std::string_view text)
         {
             bool plain = true;
             for (const char c : text) {
                 plain = plain && isPlain(c);
             }
-            if (plain) {
-                put('"');
-                put(text);
-                put('"');
+            if (plain) [[likely]] {
+                putPlain(text);
                 return;
             }
+            putEscaped(text);
+        }
+        [[gnu::noinline]] void putEscaped(std::string_view text)
+        {
             std::string literal;
             AppendJsonString(literal, text);
             put(literal);
@@ -352,11 +305,55 @@ namespace {
         }
         const int bass = PitchClassOf(lowest);
         const ChordResult chord = detail::tableChord(present, bass);
-        const ChordJsonParts& parts = partsFor(present, bass, chord);
         LineWriter line(out);
-        line.put(parts.analysis());
 
-        detail::ChordSpeller speller(&chord, key, rootFor(parts, chord, key.key), &parts.degrees);
+        // The analysis fields. The table's texts are plain printable ASCII
+        // (its writer checks) and each pitch class of the set has one interval.
+        line.put("{\"symbol\":");
+        line.putPlain(chord.symbol);
+        line.put(",\"name\":");
+        line.putPlain(chord.name);
+        line.put(",\"root\":");
+        line.put(smallNumbers[static_cast<std::size_t>(chord.root)]);
+        line.put(",\"bass\":");
+        line.put(smallNumbers[static_cast<std::size_t>(chord.bass)]);
+        line.put(",\"inversion\":");
+        line.putPlain(chord.inversion);
+        line.put(",\"intervals\":[");
+        const std::array<std::int8_t, 12> degrees = degreesFor(present, bass, chord);
+        std::array<const ChordInterval*, 12> intervalOf {};
+        for (std::size_t i = 0; i < chord.intervals.size(); ++i) {
+            const ChordInterval& interval = chord.intervals[i];
+            const auto pc = static_cast<std::size_t>(interval.pc);
+            if (i > 0) {
+                line.put(',');
+            }
+            line.put(intervalOpenings[pc]);
+            line.putPlain(interval.label);
+            line.put('}');
+            intervalOf[pc] = &interval;
+        }
+        line.put(']');
+        if (!chord.alternates.empty()) {
+            line.put(",\"alternates\":[");
+            for (std::size_t i = 0; i < chord.alternates.size(); ++i) {
+                const auto& alternate = chord.alternates[i];
+                if (i > 0) {
+                    line.put(',');
+                }
+                if (alternate.type == AlternateType::Suffix) {
+                    line.put("{\"type\":\"suffix\",\"suffix\":");
+                    line.putPlain(alternate.suffix);
+                } else {
+                    line.put("{\"type\":\"symbol\",\"symbol\":");
+                    line.putPlain(alternate.symbol);
+                }
+                line.put('}');
+            }
+            line.put(']');
+        }
+
+        detail::ChordSpeller speller(&chord, key, rootFor(present, bass, chord, key.key), &degrees);
         line.put(",\"display\":");
         {
             // One buffer for every line's display text, kept between lines.
@@ -391,7 +388,8 @@ namespace {
         bool first = true;
         const auto take = [&](std::size_t pc) {
             const auto bit = static_cast<std::uint16_t>(1u << pc);
-            if ((taken & bit) != 0 || parts.itemSize[pc] == 0) {
+            const ChordInterval* interval = intervalOf[pc];
+            if ((taken & bit) != 0 || interval == nullptr) {
                 return;
             }
             taken = static_cast<std::uint16_t>(taken | bit);
@@ -399,7 +397,15 @@ namespace {
                 line.put(',');
             }
             first = false;
-            line.put(parts.item(pc));
+            line.put('"');
+            line.put(intervalLabel(*interval, &chord));
+            if (interval->pc == chord.root) {
+                line.put(" root\"");
+            } else if (interval->pc == chord.bass) {
+                line.put(" bass\"");
+            } else {
+                line.put(" tone\"");
+            }
         };
         const bool ascending = std::is_sorted(ascendingNotes.begin(), ascendingNotes.end());
         if (ascending) {
@@ -413,8 +419,8 @@ namespace {
                 take(static_cast<std::size_t>(PitchClassOf(note)));
             }
         }
-        for (std::size_t i = 0; i < parts.itemCount; ++i) {
-            take(static_cast<std::size_t>(parts.itemOrder[i]));
+        for (const ChordInterval& interval : chord.intervals) {
+            take(static_cast<std::size_t>(interval.pc));
         }
         line.put("]}");
     }

@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <vector>
 
 namespace orvane {
@@ -291,24 +293,10 @@ namespace {
         std::size_t used_ = 0;
     };
 
-    void appendChordJson(std::string& out, std::span<const int> ascendingNotes, const detail::KeyContext& key)
+    // The analysis fields. The table's texts are plain printable ASCII (its
+    // writer checks).
+    void writeAnalysis(LineWriter& line, const ChordResult& chord)
     {
-        if (ascendingNotes.empty()) {
-            out += "null";
-            return;
-        }
-        PitchMask present = 0;
-        int lowest = INT_MAX;
-        for (const int note : ascendingNotes) {
-            present = static_cast<PitchMask>(present | (1u << PitchClassOf(note)));
-            lowest = std::min(lowest, note);
-        }
-        const int bass = PitchClassOf(lowest);
-        const ChordResult chord = detail::tableChord(present, bass);
-        LineWriter line(out);
-
-        // The analysis fields. The table's texts are plain printable ASCII
-        // (its writer checks) and each pitch class of the set has one interval.
         line.put("{\"symbol\":");
         line.putPlain(chord.symbol);
         line.put(",\"name\":");
@@ -320,18 +308,14 @@ namespace {
         line.put(",\"inversion\":");
         line.putPlain(chord.inversion);
         line.put(",\"intervals\":[");
-        const std::array<std::int8_t, 12> degrees = degreesFor(present, bass, chord);
-        std::array<const ChordInterval*, 12> intervalOf {};
         for (std::size_t i = 0; i < chord.intervals.size(); ++i) {
             const ChordInterval& interval = chord.intervals[i];
-            const auto pc = static_cast<std::size_t>(interval.pc);
             if (i > 0) {
                 line.put(',');
             }
-            line.put(intervalOpenings[pc]);
+            line.put(intervalOpenings[static_cast<std::size_t>(interval.pc)]);
             line.putPlain(interval.label);
             line.put('}');
-            intervalOf[pc] = &interval;
         }
         line.put(']');
         if (!chord.alternates.empty()) {
@@ -351,6 +335,73 @@ namespace {
                 line.put('}');
             }
             line.put(']');
+        }
+    }
+
+    // The analysis fields of a (set, bass), written on first use into blocks
+    // kept for the life of the process.
+    std::string_view analysisFor(PitchMask present, int bass, const ChordResult& chord)
+    {
+        struct Text {
+            const char* data;
+            std::size_t size;
+        };
+        static std::array<std::atomic<const Text*>, detail::chordTableSize> table {};
+        auto& slot = table[static_cast<std::size_t>(present) * 12 + static_cast<std::size_t>(bass)];
+        if (const Text* known = slot.load(std::memory_order_acquire)) {
+            return { known->data, known->size };
+        }
+        static std::mutex writing;
+        static std::vector<std::unique_ptr<char[]>> blocks;
+        static std::size_t room = 0;
+        static char* next = nullptr;
+        const std::lock_guard lock(writing);
+        if (const Text* known = slot.load(std::memory_order_acquire)) {
+            return { known->data, known->size };
+        }
+        std::string text;
+        {
+            LineWriter line(text);
+            writeAnalysis(line, chord);
+        }
+        const std::size_t needed = sizeof(Text) + text.size() + alignof(Text);
+        if (needed > room) {
+            const std::size_t size = std::max<std::size_t>(needed, 1 << 16);
+            blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+            next = blocks.back().get();
+            room = size;
+        }
+        char* data = next + sizeof(Text);
+        std::memcpy(data, text.data(), text.size());
+        const Text* entry = new (next) Text { data, text.size() };
+        const std::size_t used
+            = (sizeof(Text) + text.size() + alignof(Text) - 1) / alignof(Text) * alignof(Text);
+        next += used;
+        room -= used;
+        slot.store(entry, std::memory_order_release);
+        return { data, text.size() };
+    }
+
+    void appendChordJson(std::string& out, std::span<const int> ascendingNotes, const detail::KeyContext& key)
+    {
+        if (ascendingNotes.empty()) {
+            out += "null";
+            return;
+        }
+        PitchMask present = 0;
+        int lowest = INT_MAX;
+        for (const int note : ascendingNotes) {
+            present = static_cast<PitchMask>(present | (1u << PitchClassOf(note)));
+            lowest = std::min(lowest, note);
+        }
+        const int bass = PitchClassOf(lowest);
+        const ChordResult chord = detail::tableChord(present, bass);
+        LineWriter line(out);
+        line.put(analysisFor(present, bass, chord));
+        const std::array<std::int8_t, 12> degrees = degreesFor(present, bass, chord);
+        std::array<const ChordInterval*, 12> intervalOf {};
+        for (const ChordInterval& interval : chord.intervals) {
+            intervalOf[static_cast<std::size_t>(interval.pc)] = &interval;
         }
 
         detail::ChordSpeller speller(&chord, key, rootFor(present, bass, chord, key.key), &degrees);
@@ -539,7 +590,7 @@ bool AnswerChordLine(std::string_view line, std::string& out)
         }
         notes[number >> 6] |= std::uint64_t { 1 } << (number & 63u);
     }
-    std::array<int, 128> ascending {};
+    std::array<int, 128> ascending; // the first count are set
     std::size_t count = 0;
     for (std::size_t word = 0; word < notes.size(); ++word) {
         for (std::uint64_t bits = notes[word]; bits != 0; bits &= bits - 1) {

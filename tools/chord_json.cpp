@@ -120,65 +120,6 @@ namespace {
 
     using detail::PitchMask;
 
-    // degreeOffsetForInterval of each pitch class's interval (-1: none) for
-    // a (set, bass), worked out on first use and kept packed four bits a
-    // pitch class, with bit 63 set once known.
-    std::array<std::int8_t, 12> degreesFor(PitchMask present, int bass, const ChordResult& chord)
-    {
-        static std::array<std::atomic<std::uint64_t>, detail::chordTableSize> table {};
-        auto& slot = table[static_cast<std::size_t>(present) * 12 + static_cast<std::size_t>(bass)];
-        std::uint64_t packed = slot.load(std::memory_order_relaxed);
-        if (packed == 0) {
-            packed = std::uint64_t { 1 } << 63 | 0xFFFFFFFFFFFFu;
-            for (const ChordInterval& interval : chord.intervals) {
-                const auto degree
-                    = static_cast<std::uint64_t>(degreeOffsetForInterval(interval, &chord) & 15);
-                const auto shift = 4 * static_cast<unsigned>(interval.pc);
-                packed = (packed & ~(std::uint64_t { 15 } << shift)) | degree << shift;
-            }
-            slot.store(packed, std::memory_order_relaxed);
-        }
-        std::array<std::int8_t, 12> degrees {};
-        for (std::size_t pc = 0; pc < degrees.size(); ++pc) {
-            const auto degree = static_cast<int>(packed >> (4 * pc) & 15u);
-            degrees[pc] = static_cast<std::int8_t>(degree == 15 ? -1 : degree);
-        }
-        return degrees;
-    }
-
-    std::size_t keySlot(const OVKey* key)
-    {
-        return key == nullptr ? 30 : static_cast<std::size_t>(key - OVKey::allKeys().data());
-    }
-
-    // rootNameInKey for a (set, bass) in each key (Auto last), kept once
-    // asked as the name's length and up to three characters.
-    std::optional<std::string> rootFor(
-        PitchMask present, int bass, const ChordResult& chord, const OVKey* key)
-    {
-        static std::array<std::atomic<std::uint32_t>, detail::chordTableSize * 31> table {};
-        auto& slot = table[(static_cast<std::size_t>(present) * 12 + static_cast<std::size_t>(bass)) * 31
-            + keySlot(key)];
-        const std::uint32_t packed = slot.load(std::memory_order_relaxed);
-        if (packed == 0) {
-            std::optional<std::string> root = detail::rootNameInKey(&chord, key);
-            if (root && !root->empty() && root->size() <= 3) {
-                std::uint32_t word = static_cast<std::uint32_t>(root->size());
-                for (std::size_t i = 0; i < root->size(); ++i) {
-                    word |= static_cast<std::uint32_t>(static_cast<unsigned char>((*root)[i]))
-                        << (8 * (i + 1));
-                }
-                slot.store(word, std::memory_order_relaxed);
-            }
-            return root;
-        }
-        std::string root(packed & 0xFFu, ' ');
-        for (std::size_t i = 0; i < root.size(); ++i) {
-            root[i] = static_cast<char>((packed >> (8 * (i + 1))) & 0xFFu);
-        }
-        return root;
-    }
-
     // The decimal numbers 0-11, and the opening of an interval entry by pitch class.
     constexpr std::array<std::string_view, 12> smallNumbers { "0", "1", "2", "3", "4", "5", "6", "7", "8",
         "9", "10", "11" };
@@ -338,48 +279,60 @@ namespace {
         }
     }
 
-    // The analysis fields of a (set, bass), written on first use into blocks
-    // kept for the life of the process.
-    std::string_view analysisFor(PitchMask present, int bass, const ChordResult& chord)
+    // What a line takes from its (set, bass) alone: the analysis fields as
+    // JSON, and degreeOffsetForInterval of each pitch class's interval (-1:
+    // none).
+    struct PairParts {
+        const char* text;
+        std::size_t size;
+        std::array<std::int8_t, 12> degrees;
+
+        [[nodiscard]] std::string_view analysis() const { return { text, size }; }
+    };
+
+    // The parts of a (set, bass), written on first use into blocks kept for
+    // the life of the process.
+    const PairParts& partsFor(PitchMask present, int bass, const ChordResult& chord)
     {
-        struct Text {
-            const char* data;
-            std::size_t size;
-        };
-        static std::array<std::atomic<const Text*>, detail::chordTableSize> table {};
+        static std::array<std::atomic<const PairParts*>, detail::chordTableSize> table {};
         auto& slot = table[static_cast<std::size_t>(present) * 12 + static_cast<std::size_t>(bass)];
-        if (const Text* known = slot.load(std::memory_order_acquire)) {
-            return { known->data, known->size };
+        if (const PairParts* known = slot.load(std::memory_order_acquire)) {
+            return *known;
         }
         static std::mutex writing;
         static std::vector<std::unique_ptr<char[]>> blocks;
         static std::size_t room = 0;
         static char* next = nullptr;
         const std::lock_guard lock(writing);
-        if (const Text* known = slot.load(std::memory_order_acquire)) {
-            return { known->data, known->size };
+        if (const PairParts* known = slot.load(std::memory_order_acquire)) {
+            return *known;
         }
         std::string text;
         {
             LineWriter line(text);
             writeAnalysis(line, chord);
         }
-        const std::size_t needed = sizeof(Text) + text.size() + alignof(Text);
-        if (needed > room) {
-            const std::size_t size = std::max<std::size_t>(needed, 1 << 16);
+        std::array<std::int8_t, 12> degrees;
+        degrees.fill(-1);
+        for (const ChordInterval& interval : chord.intervals) {
+            degrees[static_cast<std::size_t>(interval.pc)]
+                = static_cast<std::int8_t>(degreeOffsetForInterval(interval, &chord));
+        }
+        constexpr std::size_t align = alignof(PairParts);
+        const std::size_t used = (sizeof(PairParts) + text.size() + align - 1) / align * align;
+        if (used > room) {
+            const std::size_t size = std::max<std::size_t>(used, 1 << 16);
             blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
             next = blocks.back().get();
             room = size;
         }
-        char* data = next + sizeof(Text);
+        char* data = next + sizeof(PairParts);
         std::memcpy(data, text.data(), text.size());
-        const Text* entry = new (next) Text { data, text.size() };
-        const std::size_t used
-            = (sizeof(Text) + text.size() + alignof(Text) - 1) / alignof(Text) * alignof(Text);
+        const PairParts* entry = new (next) PairParts { data, text.size(), degrees };
         next += used;
         room -= used;
         slot.store(entry, std::memory_order_release);
-        return { data, text.size() };
+        return *entry;
     }
 
     void appendChordJson(std::string& out, std::span<const int> ascendingNotes, const detail::KeyContext& key)
@@ -397,14 +350,14 @@ namespace {
         const int bass = PitchClassOf(lowest);
         const ChordResult chord = detail::tableChord(present, bass);
         LineWriter line(out);
-        line.put(analysisFor(present, bass, chord));
-        const std::array<std::int8_t, 12> degrees = degreesFor(present, bass, chord);
+        const PairParts& parts = partsFor(present, bass, chord);
+        line.put(parts.analysis());
         std::array<const ChordInterval*, 12> intervalOf {};
         for (const ChordInterval& interval : chord.intervals) {
             intervalOf[static_cast<std::size_t>(interval.pc)] = &interval;
         }
 
-        detail::ChordSpeller speller(&chord, key, rootFor(present, bass, chord, key.key), &degrees);
+        detail::ChordSpeller speller(&chord, key, detail::rootNameInKey(&chord, key.key), &parts.degrees);
         line.put(",\"display\":");
         {
             // One buffer for every line's display text, kept between lines.

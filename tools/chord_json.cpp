@@ -222,6 +222,8 @@ namespace {
             AppendJsonString(literal, text);
             put(literal);
         }
+        // Bytes written so far, in the output and in the block.
+        [[nodiscard]] std::size_t size() const { return out_.size() + used_; }
         void flush()
         {
             out_.append(block_.data(), used_);
@@ -283,11 +285,19 @@ namespace {
     // JSON, and degreeOffsetForInterval of each pitch class's interval (-1:
     // none).
     struct PairParts {
-        const char* text;
-        std::size_t size;
+        const char* text; // the analysis (analysisSize bytes), then the interval items
+        std::size_t analysisSize;
         std::array<std::int8_t, 12> degrees;
+        // Each pitch class's interval item as a JSON string, found in text;
+        // size 0 for a pitch class without interval.
+        std::array<std::uint16_t, 12> itemStart;
+        std::array<std::uint16_t, 12> itemSize;
 
-        [[nodiscard]] std::string_view analysis() const { return { text, size }; }
+        [[nodiscard]] std::string_view analysis() const { return { text, analysisSize }; }
+        [[nodiscard]] std::string_view item(std::size_t pc) const
+        {
+            return { text + itemStart[pc], itemSize[pc] };
+        }
     };
 
     // The parts of a (set, bass), written on first use into blocks kept for
@@ -307,16 +317,26 @@ namespace {
         if (const PairParts* known = slot.load(std::memory_order_acquire)) {
             return *known;
         }
-        std::string text;
+        thread_local std::string text;
+        text.clear();
+        PairParts parts {};
+        parts.degrees.fill(-1);
         {
             LineWriter line(text);
             writeAnalysis(line, chord);
-        }
-        std::array<std::int8_t, 12> degrees;
-        degrees.fill(-1);
-        for (const ChordInterval& interval : chord.intervals) {
-            degrees[static_cast<std::size_t>(interval.pc)]
-                = static_cast<std::int8_t>(degreeOffsetForInterval(interval, &chord));
+            parts.analysisSize = line.size();
+            for (const ChordInterval& interval : chord.intervals) {
+                const auto pc = static_cast<std::size_t>(interval.pc);
+                parts.degrees[pc] = static_cast<std::int8_t>(degreeOffsetForInterval(interval, &chord));
+                const std::size_t start = line.size();
+                line.put('"');
+                line.put(intervalLabel(interval, &chord));
+                line.put(interval.pc == chord.root  ? std::string_view(" root\"")
+                        : interval.pc == chord.bass ? std::string_view(" bass\"")
+                                                    : std::string_view(" tone\""));
+                parts.itemStart[pc] = static_cast<std::uint16_t>(start);
+                parts.itemSize[pc] = static_cast<std::uint16_t>(line.size() - start);
+            }
         }
         constexpr std::size_t align = alignof(PairParts);
         const std::size_t used = (sizeof(PairParts) + text.size() + align - 1) / align * align;
@@ -328,7 +348,8 @@ namespace {
         }
         char* data = next + sizeof(PairParts);
         std::memcpy(data, text.data(), text.size());
-        const PairParts* entry = new (next) PairParts { data, text.size(), degrees };
+        parts.text = data;
+        const PairParts* entry = new (next) PairParts(parts);
         next += used;
         room -= used;
         slot.store(entry, std::memory_order_release);
@@ -352,10 +373,6 @@ namespace {
         LineWriter line(out);
         const PairParts& parts = partsFor(present, bass, chord);
         line.put(parts.analysis());
-        std::array<const ChordInterval*, 12> intervalOf {};
-        for (const ChordInterval& interval : chord.intervals) {
-            intervalOf[static_cast<std::size_t>(interval.pc)] = &interval;
-        }
 
         detail::ChordSpeller speller(&chord, key, detail::rootNameInKey(&chord, key.key), &parts.degrees);
         line.put(",\"display\":");
@@ -392,8 +409,7 @@ namespace {
         bool first = true;
         const auto take = [&](std::size_t pc) {
             const auto bit = static_cast<std::uint16_t>(1u << pc);
-            const ChordInterval* interval = intervalOf[pc];
-            if ((taken & bit) != 0 || interval == nullptr) {
+            if ((taken & bit) != 0 || parts.itemSize[pc] == 0) {
                 return;
             }
             taken = static_cast<std::uint16_t>(taken | bit);
@@ -401,15 +417,7 @@ namespace {
                 line.put(',');
             }
             first = false;
-            line.put('"');
-            line.put(intervalLabel(*interval, &chord));
-            if (interval->pc == chord.root) {
-                line.put(" root\"");
-            } else if (interval->pc == chord.bass) {
-                line.put(" bass\"");
-            } else {
-                line.put(" tone\"");
-            }
+            line.put(parts.item(pc));
         };
         const bool ascending = std::is_sorted(ascendingNotes.begin(), ascendingNotes.end());
         if (ascending) {

@@ -28,6 +28,7 @@ struct PackedChord {
     std::uint8_t bass;
     std::uint8_t intervalCount;
     std::uint8_t alternateCount;
+    std::uint16_t ordinal; // the pair's place among the 24,576 (set, bass) pairs, in table order
 };
 
 // One interval: the pitch class plus 16 times its label's index in chordLabels.
@@ -39,6 +40,7 @@ struct PackedAlternate {
 };
 
 inline constexpr std::size_t chordTableSize = 4096 * 12;
+inline constexpr std::size_t chordPairCount = 24576;
 
 extern const char chordTextPool[];
 extern const std::array<PackedChord, chordTableSize> chordTable; // set * 12 + bass

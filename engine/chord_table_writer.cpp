@@ -162,10 +162,11 @@ int main(int argc, char** argv)
     Writer writer;
     std::vector<std::string> entries;
     entries.reserve(4096 * 12);
+    std::size_t ordinal = 0;
     for (unsigned set = 0; set < 4096; ++set) {
         for (int bass = 0; bass < 12; ++bass) {
             if ((set >> bass & 1u) == 0) {
-                entries.emplace_back("{ 0, 0, 0, 0, 0, 0, 0, 0, 0 }");
+                entries.emplace_back("{ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 }");
                 continue;
             }
             const ComputedChord chord = orvane::detail::computeChord(static_cast<std::uint16_t>(set), bass);
@@ -182,7 +183,7 @@ int main(int argc, char** argv)
                 + std::to_string(inversion) + "u, " + std::to_string(intervals) + "u, "
                 + std::to_string(alternates) + ", " + std::to_string(chord.root) + ", "
                 + std::to_string(chord.bass) + ", " + std::to_string(chord.intervals.size()) + ", "
-                + std::to_string(chord.alternates.size()) + " }");
+                + std::to_string(chord.alternates.size()) + ", " + std::to_string(ordinal++) + " }");
         }
     }
     const std::string temporary = std::string(argv[1]) + ".part";

@@ -8,6 +8,7 @@
 #include "spelling/keys.h"
 #include "spelling/spelling.h"
 #include "spelling/spelling_internal.h"
+#include "tools/chord_root_table.h"
 #include "tools/note_parse.h"
 
 #include <algorithm>
@@ -374,7 +375,15 @@ namespace {
         const PairParts& parts = partsFor(present, bass, chord);
         line.put(parts.analysis());
 
-        detail::ChordSpeller speller(&chord, key, detail::rootNameInKey(&chord, key.key), &parts.degrees);
+        const std::size_t column = key.key == nullptr
+            ? detail::autoKeyColumn
+            : static_cast<std::size_t>(key.key - OVKey::allKeys().data());
+        const std::size_t ordinal
+            = detail::chordTable[static_cast<std::size_t>(present) * 12 + static_cast<std::size_t>(bass)]
+                  .ordinal;
+        const std::string_view root
+            = detail::chordRootNames[detail::chordRootIndex[ordinal * detail::rootKeyColumns + column]];
+        detail::ChordSpeller speller(&chord, key, std::string(root), &parts.degrees);
         line.put(",\"display\":");
         {
             // One buffer for every line's display text, kept between lines.

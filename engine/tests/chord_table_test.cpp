@@ -22,6 +22,7 @@ namespace {
                 const detail::ComputedChord computed = detail::computeChord(mask, bass);
                 ASSERT_EQ(detail::tableChord(mask, bass), detail::viewOf(computed))
                     << "set " << set << " bass " << bass << ": " << computed.symbol;
+                ASSERT_EQ(detail::chordTable[set * 12 + static_cast<unsigned>(bass)].ordinal, pairs);
                 ++pairs;
             }
         }

@@ -8,7 +8,7 @@
 #include "spelling/keys.h"
 #include "spelling/spelling.h"
 #include "spelling/spelling_internal.h"
-#include "tools/chord_root_table.h"
+#include "tools/chord_spelling_table.h"
 #include "tools/note_parse.h"
 
 #include <algorithm>
@@ -282,23 +282,12 @@ namespace {
         }
     }
 
-    // What a line takes from its (set, bass) alone: the analysis fields as
-    // JSON, and degreeOffsetForInterval of each pitch class's interval (-1:
-    // none).
+    // The analysis fields of a (set, bass) as JSON.
     struct PairParts {
-        const char* text; // the analysis (analysisSize bytes), then the interval items
-        std::size_t analysisSize;
-        std::array<std::int8_t, 12> degrees;
-        // Each pitch class's interval item as a JSON string, found in text;
-        // size 0 for a pitch class without interval.
-        std::array<std::uint16_t, 12> itemStart;
-        std::array<std::uint16_t, 12> itemSize;
+        const char* text;
+        std::size_t size;
 
-        [[nodiscard]] std::string_view analysis() const { return { text, analysisSize }; }
-        [[nodiscard]] std::string_view item(std::size_t pc) const
-        {
-            return { text + itemStart[pc], itemSize[pc] };
-        }
+        [[nodiscard]] std::string_view analysis() const { return { text, size }; }
     };
 
     // The parts of a (set, bass), written on first use into blocks kept for
@@ -320,24 +309,9 @@ namespace {
         }
         thread_local std::string text;
         text.clear();
-        PairParts parts {};
-        parts.degrees.fill(-1);
         {
             LineWriter line(text);
             writeAnalysis(line, chord);
-            parts.analysisSize = line.size();
-            for (const ChordInterval& interval : chord.intervals) {
-                const auto pc = static_cast<std::size_t>(interval.pc);
-                parts.degrees[pc] = static_cast<std::int8_t>(degreeOffsetForInterval(interval, &chord));
-                const std::size_t start = line.size();
-                line.put('"');
-                line.put(intervalLabel(interval, &chord));
-                line.put(interval.pc == chord.root  ? std::string_view(" root\"")
-                        : interval.pc == chord.bass ? std::string_view(" bass\"")
-                                                    : std::string_view(" tone\""));
-                parts.itemStart[pc] = static_cast<std::uint16_t>(start);
-                parts.itemSize[pc] = static_cast<std::uint16_t>(line.size() - start);
-            }
         }
         constexpr std::size_t align = alignof(PairParts);
         const std::size_t used = (sizeof(PairParts) + text.size() + align - 1) / align * align;
@@ -349,8 +323,7 @@ namespace {
         }
         char* data = next + sizeof(PairParts);
         std::memcpy(data, text.data(), text.size());
-        parts.text = data;
-        const PairParts* entry = new (next) PairParts(parts);
+        const PairParts* entry = new (next) PairParts { data, text.size() };
         next += used;
         room -= used;
         slot.store(entry, std::memory_order_release);
@@ -381,9 +354,10 @@ namespace {
         const std::size_t ordinal
             = detail::chordTable[static_cast<std::size_t>(present) * 12 + static_cast<std::size_t>(bass)]
                   .ordinal;
+        const detail::PairSpelling& spelling = detail::chordPairSpellings[ordinal];
         const std::string_view root
             = detail::chordRootNames[detail::chordRootIndex[ordinal * detail::rootKeyColumns + column]];
-        detail::ChordSpeller speller(&chord, key, std::string(root), &parts.degrees);
+        detail::ChordSpeller speller(&chord, key, std::string(root), &spelling.degrees);
         line.put(",\"display\":");
         {
             // One buffer for every line's display text, kept between lines.
@@ -418,7 +392,7 @@ namespace {
         bool first = true;
         const auto take = [&](std::size_t pc) {
             const auto bit = static_cast<std::uint16_t>(1u << pc);
-            if ((taken & bit) != 0 || parts.itemSize[pc] == 0) {
+            if ((taken & bit) != 0 || spelling.items[pc] == 0) {
                 return;
             }
             taken = static_cast<std::uint16_t>(taken | bit);
@@ -426,7 +400,7 @@ namespace {
                 line.put(',');
             }
             first = false;
-            line.put(parts.item(pc));
+            line.put(detail::chordIntervalItems[spelling.items[pc]]);
         };
         const bool ascending = std::is_sorted(ascendingNotes.begin(), ascendingNotes.end());
         if (ascending) {

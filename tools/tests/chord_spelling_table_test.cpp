@@ -1,15 +1,20 @@
 #include "engine/chord_table.h"
 #include "spelling/keys.h"
+#include "spelling/spelling.h"
 #include "spelling/spelling_internal.h"
-#include "tools/chord_root_table.h"
+#include "tools/chord_spelling_table.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
 
 namespace orvane {
 namespace {
 
-    // The compiled-in root names are rootNameInKey's, for every pair and key.
-    TEST(ChordRootTable, EveryPairInEveryKeyIsRootNameInKey)
+    // The compiled-in root names are rootNameInKey's, for every pair and key,
+    // and the degrees and interval items those of the pair's analysis.
+    TEST(ChordSpellingTable, EveryPairInEveryKeyIsTheSpelling)
     {
         const auto& keys = OVKey::allKeys();
         ASSERT_EQ(keys.size(), detail::autoKeyColumn);
@@ -31,6 +36,24 @@ namespace {
                                   + column]],
                         *expected)
                         << chord.symbol << " in column " << column;
+                }
+                const detail::PairSpelling& spelling = detail::chordPairSpellings[ordinal];
+                std::uint16_t seen = 0;
+                for (const ChordInterval& interval : chord.intervals) {
+                    const auto pc = static_cast<std::size_t>(interval.pc);
+                    seen = static_cast<std::uint16_t>(seen | 1u << pc);
+                    EXPECT_EQ(spelling.degrees[pc], degreeOffsetForInterval(interval, &chord));
+                    const std::string role = interval.pc == chord.root ? "root"
+                        : interval.pc == chord.bass                    ? "bass"
+                                                                       : "tone";
+                    EXPECT_EQ(detail::chordIntervalItems[spelling.items[pc]],
+                        "\"" + std::string(intervalLabel(interval, &chord)) + " " + role + "\"");
+                }
+                for (std::size_t pc = 0; pc < 12; ++pc) {
+                    if ((seen >> pc & 1u) == 0) {
+                        EXPECT_EQ(spelling.degrees[pc], -1);
+                        EXPECT_EQ(spelling.items[pc], 0);
+                    }
                 }
                 ++pairs;
             }

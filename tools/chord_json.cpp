@@ -367,11 +367,21 @@ namespace {
             line.putString(display);
         }
         line.put(",\"spelled\":[");
+        // A chord tone is named by letter steps from the root, as the speller
+        // names it; those names are plain letters and signs.
+        const bool lone = chord.name == "Single note" || chord.name == "Unclassified pitch set";
+        const int rootLetter = !lone && !root.empty() ? LetterIndexForName(root) : -1;
         for (std::size_t i = 0; i < ascendingNotes.size(); ++i) {
             if (i > 0) {
                 line.put(',');
             }
-            line.putString(speller.soundingView(ascendingNotes[i]));
+            const int pc = PitchClassOf(ascendingNotes[i]);
+            const int degree = spelling.degrees[static_cast<std::size_t>(pc)];
+            if (rootLetter >= 0 && degree >= 0) {
+                line.putPlain(NameForLetterAndPitchView(rootLetter + degree, pc));
+            } else {
+                line.putString(speller.soundingView(ascendingNotes[i]));
+            }
         }
         line.put("],\"alternateSymbols\":[");
         if (!chord.alternates.empty()) {

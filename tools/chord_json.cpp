@@ -113,7 +113,59 @@ namespace {
         return value <= 127;
     }
 
-    bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+    // The blanks between a line's words: space, tab, CR, VT and FF.
+    constexpr std::array<bool, 256> blanks = [] {
+        std::array<bool, 256> table {};
+        for (const char c : { ' ', '\t', '\r', '\v', '\f' }) {
+            table[static_cast<unsigned char>(c)] = true;
+        }
+        return table;
+    }();
+
+    bool isSpace(char c) { return blanks[static_cast<unsigned char>(c)]; }
+
+    // OVKey::keyNamed for a line's key word, found among the key names packed
+    // into words.
+    const OVKey* keyForWord(std::string_view name)
+    {
+        const auto packed = [](std::string_view text) {
+            std::uint32_t word = static_cast<std::uint32_t>(text.size());
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                word |= static_cast<std::uint32_t>(static_cast<unsigned char>(text[i])) << (8 * (i + 1));
+            }
+            return word;
+        };
+        struct Names {
+            std::array<std::uint32_t, 64> words {};
+            std::size_t count = 0;
+            bool fits = true; // every name has one to three characters
+        };
+        static const Names names = [&] {
+            Names table;
+            const auto& keys = OVKey::allKeys();
+            table.count = keys.size();
+            table.fits = keys.size() <= table.words.size();
+            for (std::size_t i = 0; table.fits && i < keys.size(); ++i) {
+                const std::string_view keyName = keys[i].name();
+                table.fits = !keyName.empty() && keyName.size() <= 3;
+                table.words[i] = packed(keyName);
+            }
+            return table;
+        }();
+        if (!names.fits) {
+            return OVKey::keyNamed(name);
+        }
+        if (name.empty() || name.size() > 3) {
+            return nullptr;
+        }
+        const std::uint32_t wanted = packed(name);
+        for (std::size_t i = 0; i < names.count; ++i) {
+            if (names.words[i] == wanted) {
+                return &OVKey::allKeys()[i];
+            }
+        }
+        return nullptr;
+    }
 
 } // namespace
 
@@ -522,7 +574,7 @@ bool AnswerChordLine(std::string_view line, std::string& out)
     }
     detail::KeyContext context;
     if (key != "-") {
-        context = { OVKey::keyNamed(key), true };
+        context = { keyForWord(key), true };
         if (context.key == nullptr) {
             appendError(out, "unknown key \"" + PrintableToken(key) + "\"");
             return false;

@@ -13,16 +13,12 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <bit>
 #include <charconv>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <mutex>
-#include <new>
 #include <vector>
 
 namespace orvane {
@@ -334,54 +330,6 @@ namespace {
         }
     }
 
-    // The analysis fields of a (set, bass) as JSON.
-    struct PairParts {
-        const char* text;
-        std::size_t size;
-
-        [[nodiscard]] std::string_view analysis() const { return { text, size }; }
-    };
-
-    // The parts of a (set, bass), written on first use into blocks kept for
-    // the life of the process.
-    const PairParts& partsFor(PitchMask present, int bass, const ChordResult& chord)
-    {
-        static std::array<std::atomic<const PairParts*>, detail::chordTableSize> table {};
-        auto& slot = table[static_cast<std::size_t>(present) * 12 + static_cast<std::size_t>(bass)];
-        if (const PairParts* known = slot.load(std::memory_order_acquire)) {
-            return *known;
-        }
-        static std::mutex writing;
-        static std::vector<std::unique_ptr<char[]>> blocks;
-        static std::size_t room = 0;
-        static char* next = nullptr;
-        const std::lock_guard lock(writing);
-        if (const PairParts* known = slot.load(std::memory_order_acquire)) {
-            return *known;
-        }
-        thread_local std::string text;
-        text.clear();
-        {
-            LineWriter line(text);
-            writeAnalysis(line, chord);
-        }
-        constexpr std::size_t align = alignof(PairParts);
-        const std::size_t used = (sizeof(PairParts) + text.size() + align - 1) / align * align;
-        if (used > room) {
-            const std::size_t size = std::max<std::size_t>(used, 1 << 16);
-            blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
-            next = blocks.back().get();
-            room = size;
-        }
-        char* data = next + sizeof(PairParts);
-        std::memcpy(data, text.data(), text.size());
-        const PairParts* entry = new (next) PairParts { data, text.size() };
-        next += used;
-        room -= used;
-        slot.store(entry, std::memory_order_release);
-        return *entry;
-    }
-
     void appendChordJson(std::string& out, std::span<const int> ascendingNotes, const detail::KeyContext& key)
     {
         if (ascendingNotes.empty()) {
@@ -397,8 +345,7 @@ namespace {
         const int bass = PitchClassOf(lowest);
         const ChordResult chord = detail::tableChord(present, bass);
         LineWriter line(out);
-        const PairParts& parts = partsFor(present, bass, chord);
-        line.put(parts.analysis());
+        writeAnalysis(line, chord);
 
         const std::size_t column = key.key == nullptr
             ? detail::autoKeyColumn

@@ -169,14 +169,6 @@ namespace {
 
     using detail::PitchMask;
 
-    // The decimal numbers 0-11, and the opening of an interval entry by pitch class.
-    constexpr std::array<std::string_view, 12> smallNumbers { "0", "1", "2", "3", "4", "5", "6", "7", "8",
-        "9", "10", "11" };
-    constexpr std::array<std::string_view, 12> intervalOpenings { "{\"pc\":0,\"label\":",
-        "{\"pc\":1,\"label\":", "{\"pc\":2,\"label\":", "{\"pc\":3,\"label\":", "{\"pc\":4,\"label\":",
-        "{\"pc\":5,\"label\":", "{\"pc\":6,\"label\":", "{\"pc\":7,\"label\":", "{\"pc\":8,\"label\":",
-        "{\"pc\":9,\"label\":", "{\"pc\":10,\"label\":", "{\"pc\":11,\"label\":" };
-
     // Copies text to `to`, inline for the short texts of a line: two
     // overlapping loads cover 4-16 bytes without reading past the text.
     [[gnu::always_inline]] inline void copyShort(char* to, std::string_view text)
@@ -285,51 +277,6 @@ namespace {
         std::size_t used_ = 0;
     };
 
-    // The analysis fields. The table's texts are plain printable ASCII (its
-    // writer checks).
-    void writeAnalysis(LineWriter& line, const ChordResult& chord)
-    {
-        line.put("{\"symbol\":");
-        line.putPlain(chord.symbol);
-        line.put(",\"name\":");
-        line.putPlain(chord.name);
-        line.put(",\"root\":");
-        line.put(smallNumbers[static_cast<std::size_t>(chord.root)]);
-        line.put(",\"bass\":");
-        line.put(smallNumbers[static_cast<std::size_t>(chord.bass)]);
-        line.put(",\"inversion\":");
-        line.putPlain(chord.inversion);
-        line.put(",\"intervals\":[");
-        for (std::size_t i = 0; i < chord.intervals.size(); ++i) {
-            const ChordInterval& interval = chord.intervals[i];
-            if (i > 0) {
-                line.put(',');
-            }
-            line.put(intervalOpenings[static_cast<std::size_t>(interval.pc)]);
-            line.putPlain(interval.label);
-            line.put('}');
-        }
-        line.put(']');
-        if (!chord.alternates.empty()) {
-            line.put(",\"alternates\":[");
-            for (std::size_t i = 0; i < chord.alternates.size(); ++i) {
-                const auto& alternate = chord.alternates[i];
-                if (i > 0) {
-                    line.put(',');
-                }
-                if (alternate.type == AlternateType::Suffix) {
-                    line.put("{\"type\":\"suffix\",\"suffix\":");
-                    line.putPlain(alternate.suffix);
-                } else {
-                    line.put("{\"type\":\"symbol\",\"symbol\":");
-                    line.putPlain(alternate.symbol);
-                }
-                line.put('}');
-            }
-            line.put(']');
-        }
-    }
-
     void appendChordJson(std::string& out, std::span<const int> ascendingNotes, const detail::KeyContext& key)
     {
         if (ascendingNotes.empty()) {
@@ -345,14 +292,16 @@ namespace {
         const int bass = PitchClassOf(lowest);
         const ChordResult chord = detail::tableChord(present, bass);
         LineWriter line(out);
-        writeAnalysis(line, chord);
+        const std::size_t ordinal
+            = detail::chordTable[static_cast<std::size_t>(present) * 12 + static_cast<std::size_t>(bass)]
+                  .ordinal;
+        const detail::PairAnalysis& analysis = detail::chordPairAnalyses[ordinal];
+        line.put({ detail::chordAnalysisText + analysis.head, analysis.headSize });
+        line.put({ detail::chordAnalysisText + analysis.body, analysis.bodySize });
 
         const std::size_t column = key.key == nullptr
             ? detail::autoKeyColumn
             : static_cast<std::size_t>(key.key - OVKey::allKeys().data());
-        const std::size_t ordinal
-            = detail::chordTable[static_cast<std::size_t>(present) * 12 + static_cast<std::size_t>(bass)]
-                  .ordinal;
         const detail::PairSpelling& spelling = detail::chordPairSpellings[ordinal];
         const std::string_view root
             = detail::chordRootNames[detail::chordRootIndex[ordinal * detail::rootKeyColumns + column]];

@@ -2,8 +2,8 @@
 
 // What spelling a chord takes from its (set, bass) pair and key alone, for
 // every pair and key, written at build time by chord_spelling_table_writer:
-// the root as rootNameInKey names it, each pitch class's letter steps above
-// the root and its interval item.
+// the analysis fields as JSON, the root as rootNameInKey names it, each pitch
+// class's letter steps above the root and its interval item.
 
 #include "engine/chord_table.h"
 
@@ -33,6 +33,19 @@ struct PairSpelling {
 
 // By pair ordinal.
 extern const PairSpelling chordPairSpellings[chordPairCount];
+
+// A pair's analysis fields as JSON, from '{' through the intervals and any
+// alternates: head then body, each in chordAnalysisText; pairs share bodies.
+struct PairAnalysis {
+    std::uint32_t head;
+    std::uint32_t body;
+    std::uint16_t headSize;
+    std::uint16_t bodySize;
+};
+
+// By pair ordinal.
+extern const PairAnalysis chordPairAnalyses[chordPairCount];
+extern const char chordAnalysisText[];
 extern const std::string_view chordIntervalItems[];
 
 } // namespace orvane::detail

@@ -27,6 +27,77 @@ namespace {
     std::exit(1);
 }
 
+void putPlain(std::string& out, std::string_view text)
+{
+    for (const char c : text) {
+        if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\') {
+            fail("a text that is not plain ASCII: " + std::string(text));
+        }
+    }
+    out += '"';
+    out += text;
+    out += '"';
+}
+
+// The analysis fields as JSON up to the intervals' opening bracket.
+std::string analysisHead(const orvane::ChordResult& chord)
+{
+    std::string out = "{\"symbol\":";
+    putPlain(out, chord.symbol);
+    out += ",\"name\":";
+    putPlain(out, chord.name);
+    out += ",\"root\":" + std::to_string(chord.root);
+    out += ",\"bass\":" + std::to_string(chord.bass);
+    out += ",\"inversion\":";
+    putPlain(out, chord.inversion);
+    out += ",\"intervals\":[";
+    return out;
+}
+
+// The rest: the intervals, their closing bracket and any alternates.
+std::string analysisBody(const orvane::ChordResult& chord)
+{
+    std::string out;
+    for (std::size_t i = 0; i < chord.intervals.size(); ++i) {
+        if (i > 0) {
+            out += ',';
+        }
+        out += "{\"pc\":" + std::to_string(chord.intervals[i].pc) + ",\"label\":";
+        putPlain(out, chord.intervals[i].label);
+        out += '}';
+    }
+    out += ']';
+    if (!chord.alternates.empty()) {
+        out += ",\"alternates\":[";
+        for (std::size_t i = 0; i < chord.alternates.size(); ++i) {
+            const auto& alternate = chord.alternates[i];
+            if (i > 0) {
+                out += ',';
+            }
+            if (alternate.type == orvane::AlternateType::Suffix) {
+                out += "{\"type\":\"suffix\",\"suffix\":";
+                putPlain(out, alternate.suffix);
+            } else {
+                out += "{\"type\":\"symbol\",\"symbol\":";
+                putPlain(out, alternate.symbol);
+            }
+            out += '}';
+        }
+        out += ']';
+    }
+    return out;
+}
+
+// Appends text to the pool once, giving its offset.
+std::size_t pooled(std::string& pool, std::map<std::string, std::size_t>& known, const std::string& text)
+{
+    const auto [at, added] = known.try_emplace(text, pool.size());
+    if (added) {
+        pool += text;
+    }
+    return at->second;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -46,6 +117,9 @@ int main(int argc, char** argv)
     std::map<std::string, std::size_t> itemIndexOf { { "", 0 } };
     std::vector<std::string> items { "" };
     std::vector<std::string> pairRows;
+    std::string analysisPool;
+    std::map<std::string, std::size_t> analysisOffsets;
+    std::vector<std::string> analysisRows;
     indices.reserve(detail::chordPairCount * detail::rootKeyColumns);
     for (unsigned set = 1; set < 4096; ++set) {
         for (int bass = 0; bass < 12; ++bass) {
@@ -81,6 +155,15 @@ int main(int argc, char** argv)
                 row += std::to_string(itemOf[pc]) + (pc < 11 ? ", " : " } },\n");
             }
             pairRows.push_back(std::move(row));
+            const std::string head = analysisHead(chord);
+            const std::string body = analysisBody(chord);
+            const std::size_t headAt = pooled(analysisPool, analysisOffsets, head);
+            const std::size_t bodyAt = pooled(analysisPool, analysisOffsets, body);
+            if (head.size() > 0xFFFF || body.size() > 0xFFFF || analysisPool.size() > 0xFFFFFFFFu) {
+                fail("an analysis text outside the packed ranges");
+            }
+            analysisRows.push_back("    { " + std::to_string(headAt) + "u, " + std::to_string(bodyAt) + "u, "
+                + std::to_string(head.size()) + ", " + std::to_string(body.size()) + " },\n");
             for (std::size_t column = 0; column < detail::rootKeyColumns; ++column) {
                 const OVKey* key = column == detail::autoKeyColumn ? nullptr : &keys[column];
                 const auto root = detail::rootNameInKey(&chord, key);
@@ -137,7 +220,22 @@ int main(int argc, char** argv)
     for (const std::string& row : pairRows) {
         std::fputs(row.c_str(), out);
     }
-    std::fputs("};\n\n} // namespace orvane::detail\n", out);
+    std::fputs("};\n\nconst PairAnalysis chordPairAnalyses[chordPairCount] = {\n", out);
+    for (const std::string& row : analysisRows) {
+        std::fputs(row.c_str(), out);
+    }
+    std::fputs("};\n\nconst char chordAnalysisText[] =\n", out);
+    for (std::size_t at = 0; at < analysisPool.size(); at += 120) {
+        std::fputs("    \"", out);
+        for (const char c : analysisPool.substr(at, 120)) {
+            if (c == '"' || c == '\\' || c == '?') {
+                std::fputc('\\', out);
+            }
+            std::fputc(c, out);
+        }
+        std::fputs("\"\n", out);
+    }
+    std::fputs("    \"\";\n\n} // namespace orvane::detail\n", out);
     if (std::fclose(out) != 0 || std::rename(temporary.c_str(), argv[1]) != 0) {
         fail("cannot write " + std::string(argv[1]));
     }

@@ -5,6 +5,7 @@
 #include "tools/chord_spelling_table.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <string>
@@ -59,6 +60,49 @@ namespace {
             }
         }
         EXPECT_EQ(pairs, detail::chordPairCount);
+    }
+
+    // Each pair's analysis text is its analysis, field by field.
+    TEST(ChordSpellingTable, EveryPairsAnalysisTextIsItsAnalysis)
+    {
+        for (unsigned set = 1; set < 4096; ++set) {
+            for (int bass = 0; bass < 12; ++bass) {
+                if ((set >> bass & 1u) == 0) {
+                    continue;
+                }
+                const ChordResult chord = detail::tableChord(static_cast<detail::PitchMask>(set), bass);
+                const std::size_t ordinal
+                    = detail::chordTable[set * 12 + static_cast<unsigned>(bass)].ordinal;
+                const detail::PairAnalysis& analysis = detail::chordPairAnalyses[ordinal];
+                const std::string text
+                    = std::string(detail::chordAnalysisText + analysis.head, analysis.headSize)
+                    + std::string(detail::chordAnalysisText + analysis.body, analysis.bodySize) + "}";
+                const auto parsed = nlohmann::json::parse(text);
+                ASSERT_EQ(parsed.size(), chord.alternates.empty() ? 6u : 7u) << text;
+                EXPECT_EQ(parsed.at("symbol"), chord.symbol);
+                EXPECT_EQ(parsed.at("name"), chord.name);
+                EXPECT_EQ(parsed.at("root"), chord.root);
+                EXPECT_EQ(parsed.at("bass"), chord.bass);
+                EXPECT_EQ(parsed.at("inversion"), chord.inversion);
+                const auto& intervals = parsed.at("intervals");
+                ASSERT_EQ(intervals.size(), chord.intervals.size()) << text;
+                for (std::size_t i = 0; i < chord.intervals.size(); ++i) {
+                    EXPECT_EQ(intervals[i].at("pc"), chord.intervals[i].pc);
+                    EXPECT_EQ(intervals[i].at("label"), chord.intervals[i].label);
+                }
+                if (!chord.alternates.empty()) {
+                    const auto& alternates = parsed.at("alternates");
+                    ASSERT_EQ(alternates.size(), chord.alternates.size()) << text;
+                    for (std::size_t i = 0; i < chord.alternates.size(); ++i) {
+                        const ChordAlternate& alternate = chord.alternates[i];
+                        const bool suffix = alternate.type == AlternateType::Suffix;
+                        EXPECT_EQ(alternates[i].at("type"), suffix ? "suffix" : "symbol");
+                        EXPECT_EQ(alternates[i].at(suffix ? "suffix" : "symbol"),
+                            suffix ? alternate.suffix : alternate.symbol);
+                    }
+                }
+            }
+        }
     }
 
 } // namespace

@@ -91,24 +91,6 @@ namespace {
         out += "}\n";
     }
 
-    // The common token, a note number 0-127 in at most three digits; anything
-    // else is left to ParseNoteToken.
-    bool readNoteNumber(std::string_view token, unsigned& number)
-    {
-        if (token.empty() || token.size() > 3) {
-            return false;
-        }
-        unsigned value = 0;
-        for (const char c : token) {
-            if (c < '0' || c > '9') {
-                return false;
-            }
-            value = value * 10 + static_cast<unsigned>(c - '0');
-        }
-        number = value;
-        return value <= 127;
-    }
-
     // The blanks between a line's words: space, tab, CR, VT and FF.
     constexpr std::array<bool, 256> blanks = [] {
         std::array<bool, 256> table {};
@@ -477,13 +459,32 @@ bool AnswerChordLine(std::string_view line, std::string& out)
         }
     }
 
-    // Notes 0-127 as two words of bits, read back a set bit at a time.
+    // Notes 0-127 as two words of bits, read back a set bit at a time. The
+    // common word, a note number in at most three digits, is read as it is
+    // scanned; any other goes to ParseNoteToken.
     std::array<std::uint64_t, 2> notes {};
-    std::string error;
-    for (std::string_view token = nextToken(); !token.empty(); token = nextToken()) {
+    const char* next = line.data() + at;
+    const char* const end = line.data() + line.size();
+    for (;;) {
+        while (next != end && isSpace(*next)) {
+            ++next;
+        }
+        if (next == end) {
+            break;
+        }
+        const char* const start = next;
         unsigned number = 0;
-        if (!readNoteNumber(token, number)) {
-            const auto note = ParseNoteToken(token, &error);
+        while (next != end && next - start < 4 && static_cast<unsigned>(*next - '0') < 10u) {
+            number = number * 10 + static_cast<unsigned>(*next - '0');
+            ++next;
+        }
+        if (next == start || next - start > 3 || (next != end && !isSpace(*next)) || number > 127) {
+            while (next != end && !isSpace(*next)) {
+                ++next;
+            }
+            std::string error;
+            const auto note
+                = ParseNoteToken(std::string_view(start, static_cast<std::size_t>(next - start)), &error);
             if (!note) {
                 appendError(out, error);
                 return false;

@@ -11,8 +11,10 @@ namespace orvane {
 
 std::optional<ChordResult> AnalyzeChord(std::span<const int> notes)
 {
+    // One named result on every path, so that it is built in the caller's place.
+    std::optional<ChordResult> result;
     if (notes.empty()) {
-        return std::nullopt;
+        return result;
     }
     detail::PitchMask present = 0;
     int lowest = INT_MAX;
@@ -20,8 +22,7 @@ std::optional<ChordResult> AnalyzeChord(std::span<const int> notes)
         present = static_cast<detail::PitchMask>(present | (1u << PitchClassOf(note)));
         lowest = std::min(lowest, note);
     }
-    std::optional<ChordResult> result(std::in_place);
-    detail::readTableChord(*result, present, PitchClassOf(lowest));
+    detail::readTableChord(result.emplace(), present, PitchClassOf(lowest));
     return result;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/chord_tables.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -28,7 +29,6 @@ struct PackedChord {
     std::uint8_t bass;
     std::uint8_t intervalCount;
     std::uint8_t alternateCount;
-    std::uint16_t ordinal; // the pair's place among the 24,576 (set, bass) pairs, in table order
 };
 
 // One interval: the pitch class plus 16 times its label's index in chordLabels.
@@ -39,11 +39,32 @@ struct PackedAlternate {
     std::uint32_t type; // AlternateType
 };
 
-inline constexpr std::size_t chordTableSize = 4096 * 12;
 inline constexpr std::size_t chordPairCount = 24576;
 
+// The pairs in order of set, then bass: for each set, how many pairs come
+// before its first.
+inline constexpr std::array<std::uint16_t, 4096> chordSetOrdinals = [] {
+    std::array<std::uint16_t, 4096> first {};
+    unsigned pairs = 0;
+    for (unsigned set = 0; set < 4096; ++set) {
+        first[set] = static_cast<std::uint16_t>(pairs);
+        for (unsigned bass = 0; bass < 12; ++bass) {
+            pairs += (set >> bass) & 1u;
+        }
+    }
+    return first;
+}();
+
+// A (set, bass) pair's place among the 24,576 pairs, for a bass in the set.
+[[nodiscard]] constexpr std::size_t pairOrdinal(PitchMask present, int bass)
+{
+    const unsigned set = present & allPitches;
+    const unsigned below = set & ((1u << bass) - 1u);
+    return chordSetOrdinals[set] + static_cast<std::size_t>(std::popcount(below));
+}
+
 extern const char chordTextPool[];
-extern const std::array<PackedChord, chordTableSize> chordTable; // set * 12 + bass
+extern const std::array<PackedChord, chordPairCount> chordTable; // by pairOrdinal
 extern const PackedInterval chordIntervalList[];
 extern const PackedText chordLabels[];
 extern const PackedAlternate chordAlternateList[];
@@ -57,8 +78,7 @@ extern const PackedAlternate chordAlternateList[];
 // fresh record.
 inline void readTableChord(ChordResult& result, PitchMask present, int bass)
 {
-    const PackedChord& entry
-        = chordTable[static_cast<std::size_t>(present & allPitches) * 12 + static_cast<std::size_t>(bass)];
+    const PackedChord& entry = chordTable[pairOrdinal(present, bass)];
     result.symbol = tableText(entry.symbol);
     result.name = tableText(entry.name);
     result.root = entry.root;

@@ -4,6 +4,7 @@
 //   chord_table_writer OUTPUT.cpp
 
 #include "engine/chord_runtime.h"
+#include "engine/chord_table.h"
 
 #include <bit>
 #include <cstddef>
@@ -94,7 +95,7 @@ public:
             }
             std::fputs("\"\n", out);
         }
-        std::fputs("    \"\";\n\nconst std::array<PackedChord, chordTableSize> chordTable { {\n", out);
+        std::fputs("    \"\";\n\nconst std::array<PackedChord, chordPairCount> chordTable { {\n", out);
         for (const auto& entry : entries) {
             std::fprintf(out, "    %s,\n", entry.c_str());
         }
@@ -160,13 +161,14 @@ int main(int argc, char** argv)
         return 2;
     }
     Writer writer;
+    if (orvane::detail::pairOrdinal(orvane::detail::allPitches, 11) + 1 != orvane::detail::chordPairCount) {
+        Writer::fail("the pair numbering does not cover the pairs");
+    }
     std::vector<std::string> entries;
-    entries.reserve(4096 * 12);
-    std::size_t ordinal = 0;
+    entries.reserve(orvane::detail::chordPairCount);
     for (unsigned set = 0; set < 4096; ++set) {
         for (int bass = 0; bass < 12; ++bass) {
             if ((set >> bass & 1u) == 0) {
-                entries.emplace_back("{ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 }");
                 continue;
             }
             const ComputedChord chord = orvane::detail::computeChord(static_cast<std::uint16_t>(set), bass);
@@ -183,7 +185,7 @@ int main(int argc, char** argv)
                 + std::to_string(inversion) + "u, " + std::to_string(intervals) + "u, "
                 + std::to_string(alternates) + ", " + std::to_string(chord.root) + ", "
                 + std::to_string(chord.bass) + ", " + std::to_string(chord.intervals.size()) + ", "
-                + std::to_string(chord.alternates.size()) + ", " + std::to_string(ordinal++) + " }");
+                + std::to_string(chord.alternates.size()) + " }");
         }
     }
     const std::string temporary = std::string(argv[1]) + ".part";

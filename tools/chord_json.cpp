@@ -274,9 +274,7 @@ namespace {
         const int bass = PitchClassOf(lowest);
         const ChordResult chord = detail::tableChord(present, bass);
         LineWriter line(out);
-        const std::size_t ordinal
-            = detail::chordTable[static_cast<std::size_t>(present) * 12 + static_cast<std::size_t>(bass)]
-                  .ordinal;
+        const std::size_t ordinal = detail::pairOrdinal(present, bass);
         const detail::PairAnalysis& analysis = detail::chordPairAnalyses[ordinal];
         line.put({ detail::chordAnalysisText + analysis.head, analysis.headSize });
         line.put({ detail::chordAnalysisText + analysis.body, analysis.bodySize });

@@ -18,7 +18,7 @@ namespace orvane::detail {
 inline constexpr std::size_t autoKeyColumn = 30;
 inline constexpr std::size_t rootKeyColumns = 31;
 
-// For pair ordinal p (PackedChord::ordinal) and key column k, the index in
+// For pair ordinal p (pairOrdinal) and key column k, the index in
 // chordRootNames of rootNameInKey's answer, at p * rootKeyColumns + k.
 extern const std::uint8_t chordRootIndex[chordPairCount * rootKeyColumns];
 extern const std::string_view chordRootNames[];

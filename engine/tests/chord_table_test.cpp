@@ -22,7 +22,7 @@ namespace {
                 const detail::ComputedChord computed = detail::computeChord(mask, bass);
                 ASSERT_EQ(detail::tableChord(mask, bass), detail::viewOf(computed))
                     << "set " << set << " bass " << bass << ": " << computed.symbol;
-                ASSERT_EQ(detail::chordTable[set * 12 + static_cast<unsigned>(bass)].ordinal, pairs);
+                ASSERT_EQ(detail::pairOrdinal(mask, bass), static_cast<std::size_t>(pairs));
                 ++pairs;
             }
         }

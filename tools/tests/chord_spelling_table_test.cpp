@@ -27,8 +27,7 @@ namespace {
                 }
                 const auto mask = static_cast<detail::PitchMask>(set);
                 const ChordResult chord = detail::tableChord(mask, bass);
-                const std::size_t ordinal
-                    = detail::chordTable[set * 12 + static_cast<unsigned>(bass)].ordinal;
+                const std::size_t ordinal = detail::pairOrdinal(static_cast<detail::PitchMask>(set), bass);
                 for (std::size_t column = 0; column < detail::rootKeyColumns; ++column) {
                     const OVKey* key = column == detail::autoKeyColumn ? nullptr : &keys[column];
                     const auto expected = detail::rootNameInKey(&chord, key);
@@ -71,8 +70,7 @@ namespace {
                     continue;
                 }
                 const ChordResult chord = detail::tableChord(static_cast<detail::PitchMask>(set), bass);
-                const std::size_t ordinal
-                    = detail::chordTable[set * 12 + static_cast<unsigned>(bass)].ordinal;
+                const std::size_t ordinal = detail::pairOrdinal(static_cast<detail::PitchMask>(set), bass);
                 const detail::PairAnalysis& analysis = detail::chordPairAnalyses[ordinal];
                 const std::string text
                     = std::string(detail::chordAnalysisText + analysis.head, analysis.headSize)

@@ -286,8 +286,43 @@ namespace {
         const std::string_view root
             = detail::chordRootNames[detail::chordRootIndex[ordinal * detail::rootKeyColumns + column]];
         detail::ChordSpeller speller(&chord, key, std::string(root), &spelling.degrees);
+        // A chord tone is named by letter steps from the root, as the speller
+        // names it; those names are plain letters and signs.
+        const bool lone = chord.name == "Single note" || chord.name == "Unclassified pitch set";
+        const int rootLetter = !lone && !root.empty() ? LetterIndexForName(root) : -1;
+        const auto toneName = [&](int pc) {
+            const int degree = spelling.degrees[static_cast<std::size_t>(pc)];
+            return rootLetter >= 0 && degree >= 0 ? NameForLetterAndPitchView(rootLetter + degree, pc)
+                                                  : speller.soundingView(pc);
+        };
+
         line.put(",\"display\":");
-        {
+        // The symbol as displaySymbolForChord writes it: the root, the suffix
+        // and a slash bass, each as it is when no name ends in a double sign
+        // (which shows as a glyph).
+        const auto plainName = [](std::string_view name) {
+            bool plain = !name.ends_with("##") && !name.ends_with("bb");
+            for (const char c : name) {
+                plain = plain && isPlain(c);
+            }
+            return plain;
+        };
+        std::string_view slashBass;
+        bool simple = rootLetter >= 0 && plainName(root);
+        if (simple && chord.bass != chord.root) {
+            slashBass = toneName(chord.bass);
+            simple = plainName(slashBass);
+        }
+        if (simple) {
+            line.put('"');
+            line.put(root);
+            line.put(suffixForChordSymbol(chord.symbol));
+            if (chord.bass != chord.root) {
+                line.put('/');
+                line.put(slashBass);
+            }
+            line.put('"');
+        } else {
             // One buffer for every line's display text, kept between lines.
             thread_local std::string display;
             display.clear();
@@ -295,10 +330,6 @@ namespace {
             line.putString(display);
         }
         line.put(",\"spelled\":[");
-        // A chord tone is named by letter steps from the root, as the speller
-        // names it; those names are plain letters and signs.
-        const bool lone = chord.name == "Single note" || chord.name == "Unclassified pitch set";
-        const int rootLetter = !lone && !root.empty() ? LetterIndexForName(root) : -1;
         for (std::size_t i = 0; i < ascendingNotes.size(); ++i) {
             if (i > 0) {
                 line.put(',');

@@ -9,7 +9,6 @@
 #include "engine/chord_tables.h"
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -58,9 +57,13 @@ inline constexpr std::array<std::uint16_t, 4096> chordSetOrdinals = [] {
 // A (set, bass) pair's place among the 24,576 pairs, for a bass in the set.
 [[nodiscard]] constexpr std::size_t pairOrdinal(PitchMask present, int bass)
 {
+    // Bits counted a nibble at a time: without a population-count
+    // instruction, std::popcount is a library call.
+    constexpr std::array<std::uint8_t, 16> bitsIn { 0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4 };
     const unsigned set = present & allPitches;
     const unsigned below = set & ((1u << bass) - 1u);
-    return chordSetOrdinals[set] + static_cast<std::size_t>(std::popcount(below));
+    const unsigned count = 0u + bitsIn[below & 15u] + bitsIn[(below >> 4) & 15u] + bitsIn[below >> 8];
+    return static_cast<std::size_t>(chordSetOrdinals[set]) + count;
 }
 
 extern const char chordTextPool[];

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace orvane {
@@ -285,7 +286,14 @@ namespace {
         const detail::PairSpelling& spelling = detail::chordPairSpellings[ordinal];
         const std::string_view root
             = detail::chordRootNames[detail::chordRootIndex[ordinal * detail::rootKeyColumns + column]];
-        detail::ChordSpeller speller(&chord, key, std::string(root), &spelling.degrees);
+        // The speller, for what the tables do not give, made on first need.
+        std::optional<detail::ChordSpeller> lazySpeller;
+        const auto speller = [&]() -> detail::ChordSpeller& {
+            if (!lazySpeller) {
+                lazySpeller.emplace(&chord, key, std::string(root), &spelling.degrees);
+            }
+            return *lazySpeller;
+        };
         // A chord tone is named by letter steps from the root, as the speller
         // names it; those names are plain letters and signs.
         const bool lone = chord.name == "Single note" || chord.name == "Unclassified pitch set";
@@ -293,7 +301,7 @@ namespace {
         const auto toneName = [&](int pc) {
             const int degree = spelling.degrees[static_cast<std::size_t>(pc)];
             return rootLetter >= 0 && degree >= 0 ? NameForLetterAndPitchView(rootLetter + degree, pc)
-                                                  : speller.soundingView(pc);
+                                                  : speller().soundingView(pc);
         };
 
         line.put(",\"display\":");
@@ -326,7 +334,7 @@ namespace {
             // One buffer for every line's display text, kept between lines.
             thread_local std::string display;
             display.clear();
-            detail::appendDisplaySymbol(display, speller);
+            detail::appendDisplaySymbol(display, speller());
             line.putString(display);
         }
         line.put(",\"spelled\":[");
@@ -339,13 +347,13 @@ namespace {
             if (rootLetter >= 0 && degree >= 0) {
                 line.putPlain(NameForLetterAndPitchView(rootLetter + degree, pc));
             } else {
-                line.putString(speller.soundingView(ascendingNotes[i]));
+                line.putString(speller().soundingView(ascendingNotes[i]));
             }
         }
         line.put("],\"alternateSymbols\":[");
         if (!chord.alternates.empty()) {
             bool first = true;
-            for (const std::string& symbol : detail::alternateSymbols(speller)) {
+            for (const std::string& symbol : detail::alternateSymbols(speller())) {
                 if (!first) {
                     line.put(',');
                 }

@@ -273,16 +273,23 @@ namespace {
             lowest = std::min(lowest, note);
         }
         const int bass = PitchClassOf(lowest);
-        const ChordResult chord = detail::tableChord(present, bass);
-        LineWriter line(out);
         const std::size_t ordinal = detail::pairOrdinal(present, bass);
-        const detail::PairAnalysis& analysis = detail::chordPairAnalyses[ordinal];
-        line.put({ detail::chordAnalysisText + analysis.head, analysis.headSize });
-        line.put({ detail::chordAnalysisText + analysis.body, analysis.bodySize });
-
         const std::size_t column = key.key == nullptr
             ? detail::autoKeyColumn
             : static_cast<std::size_t>(key.key - OVKey::allKeys().data());
+        // A new pair's entries lie far apart in the tables: all are asked
+        // for at once, so that their loads overlap.
+        const detail::PairAnalysis& analysis = detail::chordPairAnalyses[ordinal];
+        __builtin_prefetch(&detail::chordTable[ordinal]);
+        __builtin_prefetch(&detail::chordPairSpellings[ordinal]);
+        __builtin_prefetch(&detail::chordRootIndex[ordinal * detail::rootKeyColumns + column]);
+        __builtin_prefetch(detail::chordAnalysisText + analysis.head);
+        __builtin_prefetch(detail::chordAnalysisText + analysis.body);
+        const ChordResult chord = detail::tableChord(present, bass);
+        LineWriter line(out);
+        line.put({ detail::chordAnalysisText + analysis.head, analysis.headSize });
+        line.put({ detail::chordAnalysisText + analysis.body, analysis.bodySize });
+
         const detail::PairSpelling& spelling = detail::chordPairSpellings[ordinal];
         const std::string_view root
             = detail::chordRootNames[detail::chordRootIndex[ordinal * detail::rootKeyColumns + column]];

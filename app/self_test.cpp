@@ -234,7 +234,7 @@ namespace {
                 continue;
             }
             const auto chord = AnalyzeChord(std::span<const int>(notes.data(), count));
-            const std::string symbol = chord ? chord->symbol : std::string();
+            const std::string symbol = chord ? std::string(chord->symbol) : std::string();
             for (std::string_view bad : { "sus27", "sus47", "aug7", ")(" }) {
                 if (symbol.find(bad) != std::string::npos) {
                     return false;

@@ -6,9 +6,11 @@
 //
 //   bench_chord_batch [--benchmark_* ...]
 //   bench_chord_batch --print-batch LINES   (the batch itself, for other tools)
+//   bench_chord_batch --print-new-pairs LINES   (the batch of all-new pairs)
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -96,6 +99,39 @@ std::string distinctBatch(std::size_t count)
     return batch;
 }
 
+// Distinct lines whose (pitch-class set, bass) pairs are all different, so
+// that no line finds its pair already named: at most 24,576.
+std::string newPairBatch(std::size_t count)
+{
+    std::vector<std::pair<unsigned, int>> pairs;
+    for (unsigned set = 1; set < 4096; ++set) {
+        for (int bass = 0; bass < 12; ++bass) {
+            if ((set >> bass & 1u) != 0) {
+                pairs.emplace_back(set, bass);
+            }
+        }
+    }
+    std::mt19937 random(20240602);
+    std::shuffle(pairs.begin(), pairs.end(), random);
+    std::string batch;
+    for (std::size_t i = 0; i < count && i < pairs.size(); ++i) {
+        const auto [set, bass] = pairs[i];
+        const int lowest = 36 + bass + 12 * static_cast<int>(random() % 2);
+        std::string line(keys[random() % keys.size()]);
+        line += ' ';
+        line += std::to_string(lowest);
+        for (int step = 1; step < 12; ++step) {
+            if ((set >> ((bass + step) % 12) & 1u) != 0) {
+                line += ' ';
+                line += std::to_string(lowest + step + 12 * static_cast<int>(random() % 2));
+            }
+        }
+        batch += line;
+        batch += '\n';
+    }
+    return batch;
+}
+
 std::string ownFolder()
 {
     std::array<char, PATH_MAX> path {};
@@ -125,12 +161,12 @@ bool runBatch(const std::string& program, const std::string& inputPath)
     return WIFEXITED(status) && WEXITSTATUS(status) <= 1;
 }
 
-void jsonlLines(benchmark::State& state, const std::string& program)
+void jsonlLines(benchmark::State& state, const std::string& program, bool newPairs)
 {
     const auto lines = static_cast<std::size_t>(state.range(0));
     std::string inputPath = "/tmp/orvane-bench-batch-XXXXXX";
     const int fd = mkstemp(inputPath.data());
-    const std::string batch = distinctBatch(lines);
+    const std::string batch = newPairs ? newPairBatch(lines) : distinctBatch(lines);
     if (fd < 0 || write(fd, batch.data(), batch.size()) != static_cast<ssize_t>(batch.size())) {
         state.SkipWithError("cannot write the batch");
         return;
@@ -151,8 +187,12 @@ void jsonlLines(benchmark::State& state, const std::string& program)
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::string_view(argv[1]) == "--print-batch") {
-        const std::string batch = distinctBatch(static_cast<std::size_t>(std::strtoul(argv[2], nullptr, 10)));
+    if (argc == 3
+        && (std::string_view(argv[1]) == "--print-batch"
+            || std::string_view(argv[1]) == "--print-new-pairs")) {
+        const auto lines = static_cast<std::size_t>(std::strtoul(argv[2], nullptr, 10));
+        const std::string batch
+            = std::string_view(argv[1]) == "--print-batch" ? distinctBatch(lines) : newPairBatch(lines);
         std::fwrite(batch.data(), 1, batch.size(), stdout);
         return 0;
     }
@@ -161,12 +201,15 @@ int main(int argc, char** argv)
     if (const char* other = std::getenv("ORVANE_CHORD_OTHER"); other != nullptr && *other != '\0') {
         programs.emplace_back("other", other);
     }
-    for (const std::size_t lines : { 2000, 20000 }) {
-        for (const auto& [label, program] : programs) {
-            benchmark::RegisterBenchmark(("jsonlLine/" + label).c_str(), jsonlLines, program)
-                ->Arg(static_cast<long>(lines))
-                ->UseRealTime()
-                ->Unit(benchmark::kMillisecond);
+    for (const bool newPairs : { false, true }) {
+        for (const std::size_t lines : { 1000, 20000 }) {
+            for (const auto& [label, program] : programs) {
+                const std::string name = std::string(newPairs ? "jsonlLineNewPair/" : "jsonlLine/") + label;
+                benchmark::RegisterBenchmark(name.c_str(), jsonlLines, program, newPairs)
+                    ->Arg(static_cast<long>(lines))
+                    ->UseRealTime()
+                    ->Unit(benchmark::kMillisecond);
+            }
         }
     }
     benchmark::Initialize(&argc, argv);

@@ -1,7 +1,7 @@
 // How long naming and spelling a chord takes: the work of every redraw.
 
 #include "engine/chord_analysis.h"
-#include "engine/chord_cache.h"
+#include "engine/chord_table.h"
 #include "spelling/chord_display.h"
 #include "tools/chord_json.h"
 
@@ -9,10 +9,15 @@
 
 #include <array>
 #include <chrono>
+#include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -106,8 +111,43 @@ void fullSweep(benchmark::State& state)
 }
 BENCHMARK(fullSweep)->Unit(benchmark::kMicrosecond);
 
-// The same sweep over the kept answers themselves, as the batch reads them,
-// without the copy AnalyzeChord returns.
+// The first sweep of a fresh process, before anything else has touched the
+// analysis: this program run again with --first-sweep, which times one sweep
+// right after start and prints the microseconds.
+double firstSweepMicroseconds()
+{
+    const auto voicings = everySetOverEveryBass();
+    std::size_t named = 0;
+    const auto start = std::chrono::steady_clock::now();
+    sweepOnce(voicings, named);
+    benchmark::DoNotOptimize(named);
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+}
+
+void fullSweepFreshProcess(benchmark::State& state)
+{
+    std::array<char, PATH_MAX> self {};
+    if (readlink("/proc/self/exe", self.data(), self.size() - 1) <= 0) {
+        state.SkipWithError("cannot find this program");
+        return;
+    }
+    const std::string command = std::string(self.data()) + " --first-sweep";
+    double total = 0;
+    for (auto _ : state) {
+        std::FILE* child = popen(command.c_str(), "r");
+        double micros = 0;
+        if (child == nullptr || std::fscanf(child, "%lf", &micros) != 1 || pclose(child) != 0) {
+            state.SkipWithError("cannot run the first sweep");
+            return;
+        }
+        state.SetIterationTime(micros * 1e-6);
+        total += micros;
+    }
+    state.counters["first_sweep_us"] = total / static_cast<double>(state.iterations());
+}
+BENCHMARK(fullSweepFreshProcess)->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
+
+// The same sweep read from the answer table directly, as the batch reads it.
 void fullSweepKept(benchmark::State& state)
 {
     const auto voicings = everySetOverEveryBass();
@@ -118,7 +158,7 @@ void fullSweepKept(benchmark::State& state)
             for (const int note : notes) {
                 present = static_cast<orvane::detail::PitchMask>(present | (1u << (note % 12)));
             }
-            named += orvane::detail::analyzedChord(present, notes.front() % 12).symbol.size();
+            named += orvane::detail::tableChord(present, notes.front() % 12).symbol.size();
         }
         benchmark::DoNotOptimize(named);
     }
@@ -179,4 +219,14 @@ BENCHMARK(distinctBatchLines)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (argc == 2 && std::string_view(argv[1]) == "--first-sweep") {
+        std::printf("%.1f\n", firstSweepMicroseconds());
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

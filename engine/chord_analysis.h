@@ -1,20 +1,82 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace orvane {
 
+// A short list kept inline, at most Capacity items: what a chord holds per
+// pitch class, without allocating. Reads like a vector.
+template <typename T, std::size_t Capacity> class InlineList {
+public:
+    using value_type = T;
+    using iterator = T*;
+    using const_iterator = const T*;
+    using const_reverse_iterator = std::reverse_iterator<const T*>;
+
+    constexpr InlineList() = default;
+    constexpr InlineList(std::initializer_list<T> items)
+    {
+        for (const T& item : items) {
+            push_back(item);
+        }
+    }
+
+    // Throws std::length_error past Capacity.
+    constexpr void push_back(const T& item)
+    {
+        if (size_ == Capacity) {
+            throw std::length_error("InlineList is full");
+        }
+        items_[size_++] = item;
+    }
+    constexpr void clear() { size_ = 0; }
+
+    [[nodiscard]] constexpr std::size_t size() const { return size_; }
+    [[nodiscard]] static constexpr std::size_t capacity() { return Capacity; }
+    [[nodiscard]] constexpr bool empty() const { return size_ == 0; }
+    [[nodiscard]] constexpr const T& operator[](std::size_t i) const { return items_[i]; }
+    [[nodiscard]] constexpr T& operator[](std::size_t i) { return items_[i]; }
+    [[nodiscard]] constexpr const T& front() const { return items_[0]; }
+    [[nodiscard]] constexpr const T& back() const { return items_[size_ - 1]; }
+    [[nodiscard]] constexpr const T* data() const { return items_.data(); }
+    [[nodiscard]] constexpr const T* begin() const { return items_.data(); }
+    [[nodiscard]] constexpr const T* end() const { return items_.data() + size_; }
+    [[nodiscard]] constexpr T* begin() { return items_.data(); }
+    [[nodiscard]] constexpr T* end() { return items_.data() + size_; }
+    [[nodiscard]] constexpr const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+    [[nodiscard]] constexpr const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+
+    [[nodiscard]] constexpr friend bool operator==(const InlineList& a, const InlineList& b)
+    {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+    [[nodiscard]] friend bool operator==(const InlineList& a, const std::vector<T>& b)
+    {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+
+private:
+    std::array<T, Capacity> items_ {};
+    std::size_t size_ = 0;
+};
+
 // One chord tone: its pitch class (not a MIDI note) and its interval name
 // above the root ("R", "3", "b9", "#11", ...).
 struct ChordInterval {
     int pc = 0;
-    std::string label;
+    std::string_view label;
 
     bool operator==(const ChordInterval&) const = default;
 };
@@ -25,21 +87,23 @@ enum class AlternateType { Suffix, Symbol };
 // (and followed by its slash part), or a complete symbol.
 struct ChordAlternate {
     AlternateType type = AlternateType::Suffix;
-    std::string suffix; // set when type is Suffix
-    std::string symbol; // set when type is Symbol
+    std::string_view suffix; // set when type is Suffix
+    std::string_view symbol; // set when type is Symbol
 
     bool operator==(const ChordAlternate&) const = default;
 };
 
-// What AnalyzeChord says of a set of notes.
+// What AnalyzeChord says of a set of notes. The texts AnalyzeChord gives
+// view static text and stay valid for the life of the program; a record built
+// by hand views whatever its builder keeps alive.
 struct ChordResult {
-    std::string symbol; // "Cmaj7/E", "C E" for an unclassified set, "C#" for a single note
-    std::string name; // long name: "Major 7th", "Single note", "Unclassified pitch set"
+    std::string_view symbol; // "Cmaj7/E", "C E" for an unclassified set, "C#" for a single note
+    std::string_view name; // long name: "Major 7th", "Single note", "Unclassified pitch set"
     int root = 0; // pitch class of the root (the bass for single notes and unclassified sets)
     int bass = 0; // pitch class of the lowest note
-    std::string inversion; // "Root position", "1st inversion", ..., "No reliable chord match"
-    std::vector<ChordInterval> intervals; // one per distinct pitch class
-    std::vector<ChordAlternate> alternates; // empty when there is none
+    std::string_view inversion; // "Root position", "1st inversion", ..., "No reliable chord match"
+    InlineList<ChordInterval, 12> intervals; // one per distinct pitch class
+    InlineList<ChordAlternate, 4> alternates; // empty when there is none
 
     bool operator==(const ChordResult&) const = default;
 };

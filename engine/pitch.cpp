@@ -9,7 +9,8 @@ namespace {
 
     [[nodiscard]] constexpr int wrap(int value, int modulus)
     {
-        return ((value % modulus) + modulus) % modulus;
+        const int remainder = value % modulus;
+        return remainder < 0 ? remainder + modulus : remainder;
     }
 
 } // namespace

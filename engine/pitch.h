@@ -18,7 +18,11 @@ inline constexpr std::array<int, 7> naturalPitches { 0, 2, 4, 5, 7, 9, 11 };
 inline constexpr std::array<int, 5> blackKeyPitchClasses { 1, 3, 6, 8, 10 };
 
 // The pitch class 0-11 of any integer note number: PitchClassOf(-1) == 11.
-[[nodiscard]] constexpr int PitchClassOf(int note) { return ((note % 12) + 12) % 12; }
+[[nodiscard]] constexpr int PitchClassOf(int note)
+{
+    const int remainder = note % 12;
+    return remainder < 0 ? remainder + 12 : remainder;
+}
 
 // True for pitch classes 1, 3, 6, 8 and 10 (taken modulo 12 first).
 [[nodiscard]] constexpr bool IsBlackKeyPitchClass(int pitchClass)

@@ -420,7 +420,7 @@ std::string NameLine(const ChordResult* chord, Language language, const NamingPr
     }
     if (language == Language::Chinese)
         return ChineseChordName(chord->name) + "  " + ChineseInversionName(chord->inversion);
-    return chord->name + "  " + chord->inversion;
+    return std::string(chord->name) + "  " + std::string(chord->inversion);
 }
 
 } // namespace orvane

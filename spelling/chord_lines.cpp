@@ -33,7 +33,7 @@ std::vector<std::string> detail::alternateSymbols(ChordSpeller& speller)
         }
         case AlternateType::Symbol:
             if (!alternate.symbol.empty())
-                symbols.push_back(alternate.symbol);
+                symbols.emplace_back(alternate.symbol);
             break;
         }
     }

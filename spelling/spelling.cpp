@@ -238,8 +238,10 @@ std::string_view intervalLabel(const ChordInterval& interval, const ChordResult*
 int degreeOffsetForInterval(const ChordInterval& interval, const ChordResult* chord)
 {
     std::string_view label = intervalLabel(interval, chord);
-    const std::size_t digits = label.find_first_not_of("#b");
-    label.remove_prefix(digits == std::string_view::npos ? label.size() : digits);
+    std::size_t signs = 0;
+    while (signs < label.size() && (label[signs] == '#' || label[signs] == 'b'))
+        ++signs;
+    label.remove_prefix(signs);
     const int number = leadingInteger(label);
     return number <= 0 ? 0 : (number - 1) % 7;
 }

@@ -1,37 +1,30 @@
 #include "tools/chord_json.h"
 
 #include "engine/chord_analysis.h"
-#include "engine/chord_cache.h"
+#include "engine/chord_table.h"
 #include "engine/pitch.h"
 #include "spelling/chord_display.h"
 #include "spelling/chord_lines.h"
 #include "spelling/keys.h"
 #include "spelling/spelling.h"
 #include "spelling/spelling_internal.h"
+#include "tools/chord_spelling_table.h"
 #include "tools/note_parse.h"
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <bit>
 #include <charconv>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
+#include <optional>
 #include <vector>
 
 namespace orvane {
 
 namespace {
-
-    void appendInt(std::string& out, int value)
-    {
-        std::array<char, 16> digits {};
-        const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-        out.append(digits.data(), result.ptr);
-    }
 
     // Length of the valid UTF-8 sequence starting at text[at], or 0.
     std::size_t utf8Length(std::string_view text, std::size_t at)
@@ -99,25 +92,59 @@ namespace {
         out += "}\n";
     }
 
-    // The common token, a note number 0-127 in at most three digits; anything
-    // else is left to ParseNoteToken.
-    bool readNoteNumber(std::string_view token, unsigned& number)
-    {
-        if (token.empty() || token.size() > 3) {
-            return false;
+    // The blanks between a line's words: space, tab, CR, VT and FF.
+    constexpr std::array<bool, 256> blanks = [] {
+        std::array<bool, 256> table {};
+        for (const char c : { ' ', '\t', '\r', '\v', '\f' }) {
+            table[static_cast<unsigned char>(c)] = true;
         }
-        unsigned value = 0;
-        for (const char c : token) {
-            if (c < '0' || c > '9') {
-                return false;
-            }
-            value = value * 10 + static_cast<unsigned>(c - '0');
-        }
-        number = value;
-        return value <= 127;
-    }
+        return table;
+    }();
 
-    bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+    bool isSpace(char c) { return blanks[static_cast<unsigned char>(c)]; }
+
+    // OVKey::keyNamed for a line's key word, found among the key names packed
+    // into words.
+    const OVKey* keyForWord(std::string_view name)
+    {
+        const auto packed = [](std::string_view text) {
+            std::uint32_t word = static_cast<std::uint32_t>(text.size());
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                word |= static_cast<std::uint32_t>(static_cast<unsigned char>(text[i])) << (8 * (i + 1));
+            }
+            return word;
+        };
+        struct Names {
+            std::array<std::uint32_t, 64> words {};
+            std::size_t count = 0;
+            bool fits = true; // every name has one to three characters
+        };
+        static const Names names = [&] {
+            Names table;
+            const auto& keys = OVKey::allKeys();
+            table.count = keys.size();
+            table.fits = keys.size() <= table.words.size();
+            for (std::size_t i = 0; table.fits && i < keys.size(); ++i) {
+                const std::string_view keyName = keys[i].name();
+                table.fits = !keyName.empty() && keyName.size() <= 3;
+                table.words[i] = packed(keyName);
+            }
+            return table;
+        }();
+        if (!names.fits) {
+            return OVKey::keyNamed(name);
+        }
+        if (name.empty() || name.size() > 3) {
+            return nullptr;
+        }
+        const std::uint32_t wanted = packed(name);
+        for (std::size_t i = 0; i < names.count; ++i) {
+            if (names.words[i] == wanted) {
+                return &OVKey::allKeys()[i];
+            }
+        }
+        return nullptr;
+    }
 
 } // namespace
 
@@ -125,157 +152,33 @@ namespace {
 
     using detail::PitchMask;
 
-    // What a line's answer takes from its pitch-class set and bass alone,
-    // written once per pair: the analysis fields as JSON, and for each pitch
-    // class of the chord its interval item as a JSON string.
-    struct ChordJsonParts {
-        // The analysis fields as JSON, from '{' through the intervals and any
-        // alternates (analysisSize bytes), then each interval item as a JSON string.
-        std::string text;
-        std::size_t analysisSize = 0;
-        std::array<std::uint16_t, 12> itemStart {};
-        std::array<std::uint8_t, 12> itemSize {}; // 0 for pitch classes without interval
-        std::array<std::int8_t, 12> itemOrder {}; // pitch classes in the chord's interval order
-        std::size_t itemCount = 0;
-        std::array<std::int8_t, 12> degrees {}; // letter steps above the root by pitch class, -1: none
-        // The root named in each key (Auto last), packed as its length and up
-        // to three characters; 0 until first asked.
-        mutable std::array<std::atomic<std::uint32_t>, 31> roots {};
-
-        [[nodiscard]] std::string_view analysis() const { return { text.data(), analysisSize }; }
-        [[nodiscard]] std::string_view item(std::size_t pc) const
-        {
-            return { text.data() + itemStart[pc], itemSize[pc] };
-        }
-    };
-
-    std::size_t keySlot(const OVKey* key)
+    // Copies text to `to`, inline for the short texts of a line: two
+    // overlapping loads cover 4-16 bytes without reading past the text.
+    [[gnu::always_inline]] inline void copyShort(char* to, std::string_view text)
     {
-        return key == nullptr ? 30 : static_cast<std::size_t>(key - OVKey::allKeys().data());
-    }
-
-    std::optional<std::string> rootFor(
-        const ChordJsonParts& parts, const ChordResult& chord, const OVKey* key)
-    {
-        auto& slot = parts.roots[keySlot(key)];
-        std::uint32_t packed = slot.load(std::memory_order_relaxed);
-        if (packed == 0) {
-            std::optional<std::string> root = detail::rootNameInKey(&chord, key);
-            if (!root || root->empty() || root->size() > 3) {
-                return root;
+        const char* from = text.data();
+        const std::size_t size = text.size();
+        if (size >= 8 && size <= 16) {
+            std::uint64_t head = 0;
+            std::uint64_t tail = 0;
+            std::memcpy(&head, from, 8);
+            std::memcpy(&tail, from + size - 8, 8);
+            std::memcpy(to, &head, 8);
+            std::memcpy(to + size - 8, &tail, 8);
+        } else if (size >= 4 && size < 8) {
+            std::uint32_t head = 0;
+            std::uint32_t tail = 0;
+            std::memcpy(&head, from, 4);
+            std::memcpy(&tail, from + size - 4, 4);
+            std::memcpy(to, &head, 4);
+            std::memcpy(to + size - 4, &tail, 4);
+        } else if (size < 4) {
+            for (std::size_t i = 0; i < size; ++i) {
+                to[i] = from[i];
             }
-            packed = static_cast<std::uint32_t>(root->size());
-            for (std::size_t i = 0; i < root->size(); ++i) {
-                packed |= static_cast<std::uint32_t>(static_cast<unsigned char>((*root)[i])) << (8 * (i + 1));
-            }
-            slot.store(packed, std::memory_order_relaxed);
-            return root;
+        } else {
+            std::memcpy(to, from, size);
         }
-        std::string root(packed & 0xFFu, ' ');
-        for (std::size_t i = 0; i < root.size(); ++i) {
-            root[i] = static_cast<char>((packed >> (8 * (i + 1))) & 0xFFu);
-        }
-        return root;
-    }
-
-    void appendAnalysis(std::string& out, const ChordResult& chord)
-    {
-        out += "{\"symbol\":";
-        AppendJsonString(out, chord.symbol);
-        out += ",\"name\":";
-        AppendJsonString(out, chord.name);
-        out += ",\"root\":";
-        appendInt(out, chord.root);
-        out += ",\"bass\":";
-        appendInt(out, chord.bass);
-        out += ",\"inversion\":";
-        AppendJsonString(out, chord.inversion);
-        out += ",\"intervals\":[";
-        for (std::size_t i = 0; i < chord.intervals.size(); ++i) {
-            if (i > 0) {
-                out += ',';
-            }
-            out += "{\"pc\":";
-            appendInt(out, chord.intervals[i].pc);
-            out += ",\"label\":";
-            AppendJsonString(out, chord.intervals[i].label);
-            out += '}';
-        }
-        out += ']';
-        if (!chord.alternates.empty()) {
-            out += ",\"alternates\":[";
-            for (std::size_t i = 0; i < chord.alternates.size(); ++i) {
-                const auto& alternate = chord.alternates[i];
-                if (i > 0) {
-                    out += ',';
-                }
-                out += "{\"type\":";
-                AppendJsonString(out, AlternateTypeName(alternate.type));
-                if (alternate.type == AlternateType::Suffix) {
-                    out += ",\"suffix\":";
-                    AppendJsonString(out, alternate.suffix);
-                } else {
-                    out += ",\"symbol\":";
-                    AppendJsonString(out, alternate.symbol);
-                }
-                out += '}';
-            }
-            out += ']';
-        }
-    }
-
-    // Analysis gives every pitch class of the set one interval, each pitch
-    // class 0-11 once, so an item is found by its pitch class.
-    std::unique_ptr<ChordJsonParts> makeParts(const ChordResult& chord)
-    {
-        auto parts = std::make_unique<ChordJsonParts>();
-        // Room for the usual text, so that it is written without regrowing.
-        parts->text.reserve(
-            160 + chord.symbol.size() + 52 * chord.intervals.size() + 64 * chord.alternates.size());
-        appendAnalysis(parts->text, chord);
-        parts->analysisSize = parts->text.size();
-        parts->degrees.fill(-1);
-        std::array<std::string, 12> items;
-        for (const ChordInterval& interval : chord.intervals) {
-            const auto pc = static_cast<std::size_t>(PitchClassOf(interval.pc));
-            std::string item(intervalLabel(interval, &chord));
-            item += ' ';
-            if (interval.pc == chord.root) {
-                item += "root";
-            } else if (interval.pc == chord.bass) {
-                item += "bass";
-            } else {
-                item += "tone";
-            }
-            if (items[pc].empty()) {
-                parts->itemOrder[parts->itemCount++] = static_cast<std::int8_t>(pc);
-                parts->degrees[pc] = static_cast<std::int8_t>(degreeOffsetForInterval(interval, &chord));
-            }
-            // The last interval of a pitch class stands for it.
-            items[pc].clear();
-            AppendJsonString(items[pc], item);
-        }
-        for (std::size_t pc = 0; pc < items.size(); ++pc) {
-            parts->itemStart[pc] = static_cast<std::uint16_t>(parts->text.size());
-            parts->itemSize[pc] = static_cast<std::uint8_t>(items[pc].size());
-            parts->text += items[pc];
-        }
-        return parts;
-    }
-
-    const ChordJsonParts& partsFor(PitchMask present, int bass, const ChordResult& chord)
-    {
-        static std::array<std::atomic<const ChordJsonParts*>, 4096 * 12> entries {};
-        auto& slot = entries[static_cast<std::size_t>(present) * 12 + static_cast<std::size_t>(bass)];
-        const ChordJsonParts* entry = slot.load(std::memory_order_acquire);
-        if (entry != nullptr) {
-            return *entry;
-        }
-        auto fresh = makeParts(chord);
-        if (slot.compare_exchange_strong(entry, fresh.get(), std::memory_order_acq_rel)) {
-            return *fresh.release();
-        }
-        return *entry;
     }
 
     // Collects a line's pieces in a block on the stack and hands them to the
@@ -290,42 +193,61 @@ namespace {
         LineWriter& operator=(const LineWriter&) = delete;
         ~LineWriter() { flush(); }
 
-        void put(char c)
+        [[gnu::always_inline]] void put(char c)
         {
-            if (used_ == block_.size()) {
+            if (used_ == block_.size()) [[unlikely]] {
                 flush();
             }
             block_[used_++] = c;
         }
-        void put(std::string_view text)
+        // Inlined, so that a literal's copy is a few moves.
+        [[gnu::always_inline]] void put(std::string_view text)
         {
-            if (text.size() > block_.size() - used_) {
-                flush();
-                if (text.size() > block_.size()) {
-                    out_.append(text);
-                    return;
-                }
+            if (text.size() > block_.size() - used_) [[unlikely]] {
+                putLong(text);
+                return;
             }
-            std::memcpy(block_.data() + used_, text.data(), text.size());
+            copyShort(block_.data() + used_, text);
             used_ += text.size();
         }
+        [[gnu::noinline]] void putLong(std::string_view text)
+        {
+            flush();
+            if (text.size() > block_.size()) {
+                out_.append(text);
+                return;
+            }
+            std::memcpy(block_.data(), text.data(), text.size());
+            used_ = text.size();
+        }
+        // Plain text (isPlain throughout) as a JSON string literal.
+        [[gnu::always_inline]] void putPlain(std::string_view text)
+        {
+            put('"');
+            put(text);
+            put('"');
+        }
         // text as a JSON string literal, as AppendJsonString writes it.
-        void putString(std::string_view text)
+        [[gnu::always_inline]] void putString(std::string_view text)
         {
             bool plain = true;
             for (const char c : text) {
                 plain = plain && isPlain(c);
             }
-            if (plain) {
-                put('"');
-                put(text);
-                put('"');
+            if (plain) [[likely]] {
+                putPlain(text);
                 return;
             }
+            putEscaped(text);
+        }
+        [[gnu::noinline]] void putEscaped(std::string_view text)
+        {
             std::string literal;
             AppendJsonString(literal, text);
             put(literal);
         }
+        // Bytes written so far, in the output and in the block.
+        [[nodiscard]] std::size_t size() const { return out_.size() + used_; }
         void flush()
         {
             out_.append(block_.data(), used_);
@@ -351,18 +273,75 @@ namespace {
             lowest = std::min(lowest, note);
         }
         const int bass = PitchClassOf(lowest);
-        const ChordResult& chord = detail::analyzedChord(present, bass);
-        const ChordJsonParts& parts = partsFor(present, bass, chord);
+        const std::size_t ordinal = detail::pairOrdinal(present, bass);
+        const std::size_t column = key.key == nullptr
+            ? detail::autoKeyColumn
+            : static_cast<std::size_t>(key.key - OVKey::allKeys().data());
+        // A new pair's entries lie far apart in the tables: all are asked
+        // for at once, so that their loads overlap.
+        const detail::PairAnalysis& analysis = detail::chordPairAnalyses[ordinal];
+        __builtin_prefetch(&detail::chordTable[ordinal]);
+        __builtin_prefetch(&detail::chordPairSpellings[ordinal]);
+        __builtin_prefetch(&detail::chordRootIndex[ordinal * detail::rootKeyColumns + column]);
+        __builtin_prefetch(detail::chordAnalysisText + analysis.head);
+        __builtin_prefetch(detail::chordAnalysisText + analysis.body);
+        const ChordResult chord = detail::tableChord(present, bass);
         LineWriter line(out);
-        line.put(parts.analysis());
+        line.put({ detail::chordAnalysisText + analysis.head, analysis.headSize });
+        line.put({ detail::chordAnalysisText + analysis.body, analysis.bodySize });
 
-        detail::ChordSpeller speller(&chord, key, rootFor(parts, chord, key.key), &parts.degrees);
+        const detail::PairSpelling& spelling = detail::chordPairSpellings[ordinal];
+        const std::string_view root
+            = detail::chordRootNames[detail::chordRootIndex[ordinal * detail::rootKeyColumns + column]];
+        // The speller, for what the tables do not give, made on first need.
+        std::optional<detail::ChordSpeller> lazySpeller;
+        const auto speller = [&]() -> detail::ChordSpeller& {
+            if (!lazySpeller) {
+                lazySpeller.emplace(&chord, key, std::string(root), &spelling.degrees);
+            }
+            return *lazySpeller;
+        };
+        // A chord tone is named by letter steps from the root, as the speller
+        // names it; those names are plain letters and signs.
+        const bool lone = chord.name == "Single note" || chord.name == "Unclassified pitch set";
+        const int rootLetter = !lone && !root.empty() ? LetterIndexForName(root) : -1;
+        const auto toneName = [&](int pc) {
+            const int degree = spelling.degrees[static_cast<std::size_t>(pc)];
+            return rootLetter >= 0 && degree >= 0 ? NameForLetterAndPitchView(rootLetter + degree, pc)
+                                                  : speller().soundingView(pc);
+        };
+
         line.put(",\"display\":");
-        {
+        // The symbol as displaySymbolForChord writes it: the root, the suffix
+        // and a slash bass, each as it is when no name ends in a double sign
+        // (which shows as a glyph).
+        const auto plainName = [](std::string_view name) {
+            bool plain = !name.ends_with("##") && !name.ends_with("bb");
+            for (const char c : name) {
+                plain = plain && isPlain(c);
+            }
+            return plain;
+        };
+        std::string_view slashBass;
+        bool simple = rootLetter >= 0 && plainName(root);
+        if (simple && chord.bass != chord.root) {
+            slashBass = toneName(chord.bass);
+            simple = plainName(slashBass);
+        }
+        if (simple) {
+            line.put('"');
+            line.put(root);
+            line.put(suffixForChordSymbol(chord.symbol));
+            if (chord.bass != chord.root) {
+                line.put('/');
+                line.put(slashBass);
+            }
+            line.put('"');
+        } else {
             // One buffer for every line's display text, kept between lines.
             thread_local std::string display;
             display.clear();
-            detail::appendDisplaySymbol(display, speller);
+            detail::appendDisplaySymbol(display, speller());
             line.putString(display);
         }
         line.put(",\"spelled\":[");
@@ -370,12 +349,18 @@ namespace {
             if (i > 0) {
                 line.put(',');
             }
-            line.putString(speller.soundingView(ascendingNotes[i]));
+            const int pc = PitchClassOf(ascendingNotes[i]);
+            const int degree = spelling.degrees[static_cast<std::size_t>(pc)];
+            if (rootLetter >= 0 && degree >= 0) {
+                line.putPlain(NameForLetterAndPitchView(rootLetter + degree, pc));
+            } else {
+                line.putString(speller().soundingView(ascendingNotes[i]));
+            }
         }
         line.put("],\"alternateSymbols\":[");
         if (!chord.alternates.empty()) {
             bool first = true;
-            for (const std::string& symbol : detail::alternateSymbols(speller)) {
+            for (const std::string& symbol : detail::alternateSymbols(speller())) {
                 if (!first) {
                     line.put(',');
                 }
@@ -391,7 +376,7 @@ namespace {
         bool first = true;
         const auto take = [&](std::size_t pc) {
             const auto bit = static_cast<std::uint16_t>(1u << pc);
-            if ((taken & bit) != 0 || parts.itemSize[pc] == 0) {
+            if ((taken & bit) != 0 || spelling.items[pc] == 0) {
                 return;
             }
             taken = static_cast<std::uint16_t>(taken | bit);
@@ -399,7 +384,7 @@ namespace {
                 line.put(',');
             }
             first = false;
-            line.put(parts.item(pc));
+            line.put(detail::chordIntervalItems[spelling.items[pc]]);
         };
         const bool ascending = std::is_sorted(ascendingNotes.begin(), ascendingNotes.end());
         if (ascending) {
@@ -413,8 +398,8 @@ namespace {
                 take(static_cast<std::size_t>(PitchClassOf(note)));
             }
         }
-        for (std::size_t i = 0; i < parts.itemCount; ++i) {
-            take(static_cast<std::size_t>(parts.itemOrder[i]));
+        for (const ChordInterval& interval : chord.intervals) {
+            take(static_cast<std::size_t>(interval.pc));
         }
         line.put("]}");
     }
@@ -511,20 +496,39 @@ bool AnswerChordLine(std::string_view line, std::string& out)
     }
     detail::KeyContext context;
     if (key != "-") {
-        context = { OVKey::keyNamed(key), true };
+        context = { keyForWord(key), true };
         if (context.key == nullptr) {
             appendError(out, "unknown key \"" + PrintableToken(key) + "\"");
             return false;
         }
     }
 
-    // Notes 0-127 as two words of bits, read back a set bit at a time.
+    // Notes 0-127 as two words of bits, read back a set bit at a time. The
+    // common word, a note number in at most three digits, is read as it is
+    // scanned; any other goes to ParseNoteToken.
     std::array<std::uint64_t, 2> notes {};
-    std::string error;
-    for (std::string_view token = nextToken(); !token.empty(); token = nextToken()) {
+    const char* next = line.data() + at;
+    const char* const end = line.data() + line.size();
+    for (;;) {
+        while (next != end && isSpace(*next)) {
+            ++next;
+        }
+        if (next == end) {
+            break;
+        }
+        const char* const start = next;
         unsigned number = 0;
-        if (!readNoteNumber(token, number)) {
-            const auto note = ParseNoteToken(token, &error);
+        while (next != end && next - start < 4 && static_cast<unsigned>(*next - '0') < 10u) {
+            number = number * 10 + static_cast<unsigned>(*next - '0');
+            ++next;
+        }
+        if (next == start || next - start > 3 || (next != end && !isSpace(*next)) || number > 127) {
+            while (next != end && !isSpace(*next)) {
+                ++next;
+            }
+            std::string error;
+            const auto note
+                = ParseNoteToken(std::string_view(start, static_cast<std::size_t>(next - start)), &error);
             if (!note) {
                 appendError(out, error);
                 return false;
@@ -533,7 +537,7 @@ bool AnswerChordLine(std::string_view line, std::string& out)
         }
         notes[number >> 6] |= std::uint64_t { 1 } << (number & 63u);
     }
-    std::array<int, 128> ascending {};
+    std::array<int, 128> ascending; // the first count are set
     std::size_t count = 0;
     for (std::size_t word = 0; word < notes.size(); ++word) {
         for (std::uint64_t bits = notes[word]; bits != 0; bits &= bits - 1) {

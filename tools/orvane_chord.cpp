@@ -129,10 +129,12 @@ bool hasArgument(int argc, char** argv, std::string_view wanted)
     return false;
 }
 
-// Streams stdin to stdout a line at a time, in large blocks both ways.
+// Streams stdin to stdout a line at a time, in blocks both ways.
 int runBatch()
 {
-    constexpr std::size_t block = 1 << 20;
+    // Blocks small enough to stay in cache and to touch few pages: the same
+    // memory is read into and written from again and again.
+    constexpr std::size_t block = 1 << 16;
     const auto input = std::make_unique_for_overwrite<char[]>(block); // read into, never zeroed
     std::string pending;
     std::string out;

@@ -11,7 +11,7 @@ namespace {
     {
         std::vector<std::string> labels;
         for (const auto& interval : chord.intervals) {
-            labels.push_back(interval.label);
+            labels.emplace_back(interval.label);
         }
         return labels;
     }

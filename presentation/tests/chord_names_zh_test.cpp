@@ -34,8 +34,8 @@ namespace {
                 }
                 const auto chord = AnalyzeChord(std::span<const int>(notes));
                 ASSERT_TRUE(chord);
-                names.insert(chord->name);
-                inversions.insert(chord->inversion);
+                names.emplace(chord->name);
+                inversions.emplace(chord->inversion);
             }
         }
         // Sanity of the walk: the higher inversions are reached too.

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <set>
 #include <string>
 #include <string_view>
@@ -133,20 +134,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     exercise(chord ? &*chord : nullptr, key, notes);
 
     // A record no analysis would make: any text, any numbers.
+    // The record views its texts, so they are kept here.
+    std::deque<std::string> texts;
+    const auto text = [&]() -> std::string_view { return texts.emplace_back(in.text()); };
     ChordResult odd;
-    odd.symbol = in.text();
-    odd.name = in.text();
+    odd.symbol = text();
+    odd.name = text();
     odd.root = in.integer();
     odd.bass = in.integer();
     const std::uint8_t intervals = in.byte() % 8;
     for (std::uint8_t i = 0; i < intervals; ++i) {
         const int pc = in.byte() % 2 ? in.integer() : in.byte() % 12;
-        odd.intervals.push_back({ pc, in.text() });
+        odd.intervals.push_back({ pc, text() });
     }
     const std::uint8_t alternates = in.byte() % 4;
     for (std::uint8_t i = 0; i < alternates; ++i)
         odd.alternates.push_back(
-            { in.byte() % 2 ? AlternateType::Suffix : AlternateType::Symbol, in.text(), in.text() });
+            { in.byte() % 2 ? AlternateType::Suffix : AlternateType::Symbol, text(), text() });
     std::vector<int> oddNotes { midi, odd.root, odd.bass };
     exercise(&odd, key, oddNotes);
     return 0;

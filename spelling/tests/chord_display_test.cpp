@@ -81,7 +81,7 @@ namespace {
         };
         for (const Row& row : rows) {
             const auto chord = AnalyzeChord(std::span<const int>(row.notes));
-            SCOPED_TRACE(chord->symbol + " in '" + row.key + "'");
+            SCOPED_TRACE(std::string(chord->symbol) + " in '" + row.key + "'");
             EXPECT_EQ(displaySymbolForChord(&*chord, row.key), row.shown);
         }
 

@@ -111,7 +111,8 @@ namespace {
             { "99999999999", &dominant, "99999999999", (INT_MAX - 1) % 7 },
         };
         for (const Row& row : rows) {
-            SCOPED_TRACE(std::string(row.label) + " / " + (row.chord ? row.chord->name : "no chord"));
+            SCOPED_TRACE(
+                std::string(row.label) + " / " + (row.chord ? std::string(row.chord->name) : "no chord"));
             const ChordInterval interval { 0, row.label };
             EXPECT_EQ(intervalLabel(interval, row.chord), row.shown);
             EXPECT_EQ(degreeOffsetForInterval(interval, row.chord), row.steps);
@@ -138,7 +139,7 @@ namespace {
         };
         for (const Row& row : rows) {
             const ChordResult chord = chordOf(row.notes);
-            SCOPED_TRACE(chord.symbol + " in " + row.key);
+            SCOPED_TRACE(std::string(chord.symbol) + " in " + row.key);
             EXPECT_EQ(functionalRootForChord(&chord, *OVKey::keyNamed(row.key)), row.expected);
         }
         EXPECT_EQ(functionalRootForChord(nullptr, *OVKey::keyNamed("C")), std::nullopt);
@@ -173,7 +174,7 @@ namespace {
         };
         for (const Row& row : rows) {
             const ChordResult chord = chordOf(row.notes);
-            SCOPED_TRACE(chord.symbol + " in " + row.key);
+            SCOPED_TRACE(std::string(chord.symbol) + " in " + row.key);
             EXPECT_EQ(rootNameForChord(&chord, row.key), row.expected);
         }
         EXPECT_EQ(rootNameForChord(nullptr, "C"), std::nullopt);
@@ -232,7 +233,7 @@ namespace {
         };
         for (const Row& row : rows) {
             const ChordResult chord = chordOf(row.notes);
-            SCOPED_TRACE(chord.symbol + " in '" + row.key + "' pc " + std::to_string(row.pc));
+            SCOPED_TRACE(std::string(chord.symbol) + " in '" + row.key + "' pc " + std::to_string(row.pc));
             EXPECT_EQ(spellPitchClass(row.pc, row.pc + 60, row.key, &chord), row.expected);
         }
         EXPECT_EQ(spellPitchClass(10, 70, "", nullptr), "A#");

@@ -1,11 +1,11 @@
 #include "app/header_bar.h"
 
 #include "app/app_translations.h"
-#include "display/header_layout.h"
 #include "app/interface_fonts.h"
 #include "app/key_list.h"
 #include "app/main_window.h"
 #include "app/toolbar_icons.h"
+#include "display/header_layout.h"
 
 #include <QComboBox>
 #include <QFontMetricsF>

@@ -1,8 +1,8 @@
 #include "app/keyboard_panel.h"
 
 #include "app/app_translations.h"
-#include "display/frame_coordinates.h"
 #include "app/interface_fonts.h"
+#include "display/frame_coordinates.h"
 #include "typing/typing_view.h"
 
 #include <QCloseEvent>

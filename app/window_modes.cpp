@@ -2,13 +2,13 @@
 
 #include "app/window_modes.h"
 
-#include "display/frame_coordinates.h"
 #include "app/header_bar.h"
-#include "display/header_layout.h"
 #include "app/keyboard_panel.h"
 #include "app/main_window.h"
 #include "app/resize_handle_view.h"
 #include "app/window_desktops.h"
+#include "display/frame_coordinates.h"
+#include "display/header_layout.h"
 
 #include <QContextMenuEvent>
 #include <QGuiApplication>

@@ -1,6 +1,7 @@
 // orvane-chord: names chords from the command line, for scripts, worksheets
 // and teaching; also listens to MIDI and draws chord pictures.
 
+#include "tools/batch_lines.h"
 #include "tools/chord_json.h"
 #include "tools/chord_modes.h"
 #include "tools/key_argument.h"
@@ -136,12 +137,10 @@ int runBatch()
     // memory is read into and written from again and again.
     constexpr std::size_t block = 1 << 16;
     const auto input = std::make_unique_for_overwrite<char[]>(block); // read into, never zeroed
-    std::string pending;
     std::string out;
     out.reserve(2 * block);
     bool allGood = true;
     bool writeFailed = false;
-    bool overlong = false; // the current line has passed longestBatchLine
 
     const auto flushOut = [&] {
         errno = 0;
@@ -150,13 +149,12 @@ int runBatch()
         }
         out.clear();
     };
-    const auto answer = [&](std::string_view line) {
+    const auto answer = [&](std::string_view line, bool overlong) {
         if (overlong) {
             out += "{\"error\":";
             orvane::AppendJsonString(out, "line longer than " + std::to_string(longestBatchLine) + " bytes");
             out += "}\n";
             allGood = false;
-            overlong = false;
         } else {
             if (!line.empty() && line.back() == '\r') {
                 line.remove_suffix(1);
@@ -167,41 +165,16 @@ int runBatch()
             flushOut();
         }
     };
-    // Adds a piece of the current line, or drops it once the line is too long.
-    const auto keep = [&](std::string_view piece) {
-        if (overlong) {
-            return;
-        }
-        if (pending.size() + piece.size() > longestBatchLine) {
-            overlong = true;
-            std::string().swap(pending);
-            return;
-        }
-        pending.append(piece);
-    };
 
+    orvane::BatchLines lines(longestBatchLine);
     while (!writeFailed) {
         const std::size_t got = std::fread(input.get(), 1, block, stdin);
         if (got == 0) {
             break;
         }
-        std::string_view chunk(input.get(), got);
-        for (std::size_t newline = chunk.find('\n'); newline != std::string_view::npos;
-             newline = chunk.find('\n')) {
-            if (pending.empty() && !overlong && newline <= longestBatchLine) {
-                answer(chunk.substr(0, newline));
-            } else {
-                keep(chunk.substr(0, newline));
-                answer(pending);
-                pending.clear();
-            }
-            chunk.remove_prefix(newline + 1);
-        }
-        keep(chunk);
+        lines.feed(std::string_view(input.get(), got), answer);
     }
-    if (!pending.empty() || overlong) {
-        answer(pending);
-    }
+    lines.finish(answer);
     flushOut();
     if (writeFailed || !flushedStandardOutput()) {
         return failedWrite();

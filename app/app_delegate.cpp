@@ -93,6 +93,8 @@ void AppDelegate::applicationDidFinishLaunching()
         .copyChordAndNotes = [this] { _history->copyChord(ChordCopyDetail::SymbolAndNotes); },
         .toggleChordHistory = [this] { _history->toggleWindow(); },
     });
+    _mainMenu->addNamingMenus([this](const NamingPreferences& naming) { _state.setNaming(naming); });
+    _mainMenu->showNaming(_state.naming());
     _history->setShownHandler([this](bool shown) { _mainMenu->setChordHistoryShown(shown); });
     _history->setDialogParent(_window);
     _history->acceptDropsOn(_window);
@@ -115,6 +117,7 @@ void AppDelegate::applicationDidFinishLaunching()
     });
     _canvas->widget()->setObjectName(QStringLiteral("canvas"));
     _canvas->setLanguage(_state.language());
+    _canvas->setNaming(_state.naming());
     _canvas->widget()->lower();
     _modes->attach(_window, root, _canvas.get());
     _panel->attach(_window, &_canvas->presentation());
@@ -176,6 +179,14 @@ void AppDelegate::observeState()
         _canvas->refresh();
     });
     _state.observe(AppField::KeyboardPanel, [this] { _header->updateKeyboardButtonChrome(); });
+    _state.observe(AppField::Naming, [this] {
+        _canvas->setNaming(_state.naming());
+        _header->rebuildKeyMenu();
+        layoutMainInterface();
+        if (_mainMenu)
+            _mainMenu->showNaming(_state.naming());
+        updateUI();
+    });
 }
 
 void AppDelegate::applicationWillTerminate()

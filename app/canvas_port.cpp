@@ -29,6 +29,11 @@ namespace {
             _language = language;
             refresh();
         }
+        void setNaming(const NamingPreferences& naming) override
+        {
+            _naming = naming;
+            refresh();
+        }
         void setStripMode(bool strip) override { _canvas->setStripMode(strip); }
         void setStripGeometry(
             double keyboardX, double keyboardScale, double contentScale, double rightWidth) override
@@ -47,6 +52,7 @@ namespace {
             }
             input.keyName = _keyName;
             input.language = _language;
+            input.naming = _naming;
             if (_presenter.update(input))
                 _canvas->update();
         }
@@ -59,6 +65,7 @@ namespace {
         ChordPresenter _presenter;
         std::optional<std::string> _keyName;
         Language _language = Language::English;
+        NamingPreferences _naming;
     };
 
 } // namespace

@@ -25,6 +25,9 @@ namespace {
 
     QRectF qrect(const LayoutRect& r) { return { r.x, r.y, r.width, r.height }; }
 
+    // Melody notes at or above the split note: keys, chips and the split mark.
+    QColor melodyColour() { return QColor(232, 142, 36); }
+
     void strokeLine(QPainter& painter, QPointF from, QPointF to, const QColor& color, double width)
     {
         QPen pen(color);
@@ -125,6 +128,13 @@ void CanvasView::drawRect(QPainter& painter, double width, double height) const
             fittedFont(
                 painter, name, nameRect, InterfaceFont(layout.nameFontSize), layout.nameMinimumFontSize),
             colors::secondaryText());
+        if (!shown.numeral.empty()) {
+            const QString numeral = qs(shown.numeral);
+            const QRectF numeralRect = qrect(layout.numeralLine);
+            text(painter, numeral, numeralRect,
+                fittedFont(painter, numeral, numeralRect, InterfaceFontBold(layout.numeralFontSize), 8),
+                colors::secondaryText());
+        }
         intervalLine(painter, qrect(layout.intervalLine));
         alternateLine(painter, qrect(layout.alternateLine));
     }
@@ -166,7 +176,10 @@ void CanvasView::drawStrip(QPainter& painter, double width, double height) const
 
     const bool sounding = shown.sounding;
     const QString symbol = sounding ? qs(shown.symbol) : QStringLiteral("\u2014");
-    const QString nameLine = sounding ? qs(shown.nameLine) : QString();
+    // The degree numeral follows the long name.
+    const QString nameLine = !sounding ? QString()
+        : shown.numeral.empty()        ? qs(shown.nameLine)
+                                       : qs(shown.nameLine + "  " + shown.numeral);
 
     const double measured = textWidth(painter, symbol, InterfaceFont(layout.sizes.symbolFontSize));
     const StripSymbolBox box = stripSymbolBoxFor(layout, measured);
@@ -303,6 +316,8 @@ namespace {
                 return accent;
             case PianoKeyState::Down:
                 return colors::grey(black ? 0.42 : 0.66);
+            case PianoKeyState::Melody:
+                return black ? melodyColour().darker(130) : melodyColour();
             }
             return colors::grey(black ? 0.24 : 1.0);
         };
@@ -326,7 +341,7 @@ namespace {
             strokeLine(
                 painter, QPointF(key.right(), key.y), QPointF(key.right(), key.bottom()), separator, 0.7);
             if (PitchClassOf(midi) == 0) {
-                text(painter, qs(NoteName(midi, Octave::With)),
+                text(painter, qs(NoteNameWithOctave(midi, shown.input.naming)),
                     QRectF(key.x, rect.y() + rect.height() - 17, w, 12), labelFont, labelColour,
                     TextAlign::Center);
             }
@@ -337,6 +352,14 @@ namespace {
             const QRectF key = qrect(*pianoKeyRect(midi, keyboard));
             if (reaches(key))
                 painter.fillRect(key, keyColour(midi, true));
+        }
+        // The split: a mark along the left edge of the split note's key.
+        if (const std::optional<int> split = shown.splitNote;
+            split && *split >= kPianoLowestNote && *split <= kPianoHighestNote) {
+            const LayoutRect key = *pianoKeyRect(*split, keyboard);
+            const QRectF mark(key.x - 1, rect.y(), 2, rect.height());
+            if (reaches(mark))
+                painter.fillRect(mark, melodyColour());
         }
     }
 
@@ -369,7 +392,7 @@ void CanvasView::piano(QPainter& painter, const QRectF& rect) const
     const QColor background = colors::background();
     PianoImage& cached = _pianoImage;
     if (cached.image.isNull() || cached.area != area || cached.ratio != ratio || cached.dpi != dpi
-        || cached.hints != painter.renderHints()) {
+        || cached.hints != painter.renderHints() || cached.naming != shown.input.naming) {
         QImage image(
             qRound(area.width() * ratio), qRound(area.height() * ratio), QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);
@@ -381,10 +404,12 @@ void CanvasView::piano(QPainter& painter, const QRectF& rect) const
         imagePainter.setRenderHints(painter.renderHints());
         imagePainter.translate(-area.topLeft());
         imagePainter.fillRect(area, background);
-        static const ChordPresentation silent = makeChordPresentation({});
+        PresentationInput silentInput;
+        silentInput.naming = shown.input.naming;
+        const ChordPresentation silent = makeChordPresentation(silentInput);
         drawPianoKeys(imagePainter, rect, silent, nullptr);
         imagePainter.end();
-        cached = { std::move(image), area, ratio, dpi, painter.renderHints() };
+        cached = { std::move(image), area, ratio, dpi, painter.renderHints(), shown.input.naming };
     }
     painter.drawImage(area.topLeft(), cached.image);
 
@@ -437,7 +462,10 @@ void CanvasView::noteStrip(QPainter& painter, const QRectF& rect) const
     for (std::size_t i = 0; i < row.chips.size() && i < chips.size(); ++i) {
         const NoteChip& note = chips[i];
         const QRectF chip(row.chips[i].x, rect.y(), row.chips[i].width, rect.height());
-        panel(painter, chip, m.chipRadius, note.root ? accentColor() : colors::grey(0.93));
+        panel(painter, chip, m.chipRadius,
+            note.root         ? accentColor()
+                : note.melody ? melodyColour().lighter(150)
+                              : colors::grey(0.93));
         text(painter, qs(note.text), chip.adjusted(m.chipInsetX, m.chipInsetY, -m.chipInsetX, -m.chipInsetY),
             font, note.root ? QColor(Qt::white) : chipText, TextAlign::Center);
     }

@@ -8,6 +8,7 @@
 #include "spelling/keys.h"
 #include "spelling/spelling.h"
 #include "spelling/spelling_internal.h"
+#include "tools/chord_json_naming.h"
 #include "tools/note_parse.h"
 
 #include <algorithm>
@@ -338,7 +339,8 @@ namespace {
         std::size_t used_ = 0;
     };
 
-    void appendChordJson(std::string& out, std::span<const int> ascendingNotes, const detail::KeyContext& key)
+    void appendPlainChordJson(
+        std::string& out, std::span<const int> ascendingNotes, const detail::KeyContext& key)
     {
         if (ascendingNotes.empty()) {
             out += "null";
@@ -416,7 +418,21 @@ namespace {
         for (std::size_t i = 0; i < parts.itemCount; ++i) {
             take(static_cast<std::size_t>(parts.itemOrder[i]));
         }
-        line.put("]}");
+        line.put(']');
+        line.flush();
+        AppendPlainNamingKeys(out, chord);
+    }
+
+    // Plain choices keep the fast path; any other naming takes its own.
+    void appendChordJson(std::string& out, std::span<const int> ascendingNotes, const detail::KeyContext& key)
+    {
+        const ChordNamingChoices& naming = ChordNaming();
+        if (!naming.plain()) {
+            AppendNamedChordJson(
+                out, ascendingNotes, key.key != nullptr ? key.key->name() : std::string(), naming);
+            return;
+        }
+        appendPlainChordJson(out, ascendingNotes, key);
     }
 
 } // namespace
@@ -482,6 +498,11 @@ void AppendChordJson(std::string& out, std::span<const int> ascendingNotes, std:
     appendChordJson(out, ascendingNotes, detail::KeyContext::named(keyName));
 }
 
+void AppendPlainChordJson(std::string& out, std::span<const int> ascendingNotes, std::string_view keyName)
+{
+    appendPlainChordJson(out, ascendingNotes, detail::KeyContext::named(keyName));
+}
+
 std::string ChordJsonObject(const std::set<int>& notes, std::string_view keyName)
 {
     const std::vector<int> ascending(notes.begin(), notes.end());
@@ -524,7 +545,7 @@ bool AnswerChordLine(std::string_view line, std::string& out)
     for (std::string_view token = nextToken(); !token.empty(); token = nextToken()) {
         unsigned number = 0;
         if (!readNoteNumber(token, number)) {
-            const auto note = ParseNoteToken(token, &error);
+            const auto note = ParseNoteToken(token, &error, OctaveOffset(ChordNaming().preferences.middleC));
             if (!note) {
                 appendError(out, error);
                 return false;

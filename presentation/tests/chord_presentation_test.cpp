@@ -11,7 +11,7 @@ namespace {
     PresentationInput inputOf(std::set<int> notes, std::optional<std::string> key = std::nullopt,
         Language language = Language::English, bool sustain = false)
     {
-        return { std::move(notes), sustain, std::move(key), language };
+        return { std::move(notes), sustain, std::move(key), language, {} };
     }
 
     std::vector<std::string> chipTexts(const ChordPresentation& p)
@@ -38,7 +38,7 @@ namespace {
             { "first inversion", inputOf({ 52, 60, 67 }), "Cmaj/E", "Major  1st inversion",
                 { "E", "C*", "G" }, "3" + nbsp + "bass   R" + nbsp + "root   5" + nbsp + "tone", "" },
             { "in Chinese", inputOf({ 52, 60, 67 }, std::nullopt, Language::Chinese), "Cmaj/E",
-                "大调  第一转位", { "E", "C*", "G" },
+                "大三和弦  第一转位", { "E", "C*", "G" }, // a major chord, not a major key
                 "3" + nbsp + "低音   R" + nbsp + "根音   5" + nbsp + "音", "" },
             { "double sharp as a glyph", inputOf({ 67, 70, 73 }, "G#m"),
                 "F\xF0\x9D\x84\xAA"

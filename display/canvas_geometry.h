@@ -26,7 +26,7 @@ struct CanvasLayout {
     double nameMinimumFontSize = 11;
     // The degree numeral, between the name line and the interval line.
     LayoutRect numeralLine;
-    double numeralFontSize = 11;
+    double numeralFontSize = 13;
     LayoutRect intervalLine;
     LayoutRect alternateLine;
     LayoutRect pedalDot;

@@ -11,6 +11,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -210,7 +211,8 @@ void CanvasView::staff(QPainter& painter, const QRectF& rect, const StaffBounds&
     const StaffLayout metrics = staffMetricsForRect(rect.x(), rect.y(), rect.width(), rect.height());
     picture->draw(painter, QRectF(metrics.x0, metrics.y0, metrics.width, metrics.height));
 
-    const WrittenStaff& written = presentation().staff;
+    const ChordPresentation& shown = presentation();
+    const WrittenStaff& written = shown.staff;
     const StaffPlacement placement = placeStaff(metrics, written, bounds);
     const double gap = metrics.gap;
     for (const PlacedKeyMark& mark : placement.keySignature) {
@@ -231,6 +233,15 @@ void CanvasView::staff(QPainter& painter, const QRectF& rect, const StaffBounds&
             ++nextAccidental;
         }
         wholeNoteAt(painter, { note.x, note.y }, metrics);
+        // A melody note, at or above the split, is ringed in the melody colour.
+        if (std::binary_search(shown.melody.begin(), shown.melody.end(), note.midi)) {
+            const double h = StaffDesign::noteHeadHeight * gap;
+            const double w = StaffDesign::noteHeadAspect * h;
+            QPen ring(melodyColour(), 1.6);
+            painter.setPen(ring);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(QPointF(note.x, note.y), 0.5 * w + 2.5, 0.5 * h + 2.5);
+        }
         // Counted where the note is drawn, which an ottava may have moved.
         int ledgers = note.step <= -2 ? -note.step / 2 : (note.step >= 10 ? (note.step - 10) / 2 + 1 : 0);
         for (; ledgers > 0 && nextLedger != placement.ledgerLines.end(); --ledgers, ++nextLedger)

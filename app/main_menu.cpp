@@ -161,11 +161,16 @@ void MainMenu::addNamingMenus(std::function<void(const NamingPreferences&)> choo
         change([](NamingPreferences& n, int i) { n.showNumerals = i == 1; }));
     addNamingMenu(QStringLiteral("Interval Names"), { QStringLiteral("Off"), QStringLiteral("On") },
         change([](NamingPreferences& n, int i) { n.intervalNames = i == 1; }));
+    // Off, the offered splits, then the stored split when it is none of
+    // them, shown only then.
     QStringList splits { QStringLiteral("Off") };
-    for (std::size_t i = 0; i < splitChoices.size(); ++i)
+    for (std::size_t i = 0; i <= splitChoices.size(); ++i)
         splits << QString();
     addNamingMenu(QStringLiteral("Melody Split"), splits, change([](NamingPreferences& n, int i) {
-        n.splitNote = i == 0 ? std::nullopt : std::optional(splitChoices[static_cast<std::size_t>(i - 1)]);
+        if (i == 0)
+            n.splitNote.reset();
+        else if (static_cast<std::size_t>(i) <= splitChoices.size())
+            n.splitNote = splitChoices[static_cast<std::size_t>(i - 1)];
     }));
     showNaming(_naming);
 }
@@ -184,11 +189,12 @@ void MainMenu::showNaming(const NamingPreferences& naming)
     _naming = naming;
     if (_namingMenus.size() < 6)
         return;
-    int split = 0;
+    int split = naming.splitNote ? static_cast<int>(splitChoices.size()) + 1 : 0;
     for (std::size_t i = 0; i < splitChoices.size(); ++i) {
         if (naming.splitNote == splitChoices[i])
             split = static_cast<int>(i) + 1;
     }
+    _namingMenus[5].group->actions().back()->setVisible(split == static_cast<int>(splitChoices.size()) + 1);
     const std::array<int, 6> chosen { static_cast<int>(naming.noteNames), static_cast<int>(naming.middleC),
         static_cast<int>(naming.symbolStyle), naming.showNumerals ? 1 : 0, naming.intervalNames ? 1 : 0,
         split };
@@ -197,7 +203,6 @@ void MainMenu::showNaming(const NamingPreferences& naming)
         for (int choice = 0; choice < actions.size(); ++choice)
             actions[choice]->setChecked(choice == chosen[i]);
     }
-    // A split note that is none of the offered ones checks nothing but stays.
     retitleNamingMenus();
 }
 
@@ -208,7 +213,9 @@ void MainMenu::retitleNamingMenus()
         const QList<QAction*> actions = entry.group->actions();
         for (int i = 0; i < actions.size() && i < entry.choices.size(); ++i) {
             if (entry.title == QStringLiteral("Melody Split") && i > 0) {
-                const int note = splitChoices[static_cast<std::size_t>(i - 1)];
+                const int note = static_cast<std::size_t>(i) <= splitChoices.size()
+                    ? splitChoices[static_cast<std::size_t>(i - 1)]
+                    : _naming.splitNote.value_or(0);
                 actions[i]->setText(appTr(_language, QStringLiteral("Split at")) + QLatin1Char(' ')
                     + QString::fromStdString(NoteNameWithOctave(note, _naming)));
             } else {

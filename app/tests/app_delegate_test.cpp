@@ -233,8 +233,10 @@ namespace {
     QStringList choicesOf(QMenu* menu)
     {
         QStringList texts;
-        for (QAction* action : menu->actions())
-            texts << (action->isChecked() ? QStringLiteral("*") : QString()) + action->text();
+        for (QAction* action : menu->actions()) {
+            if (action->isVisible())
+                texts << (action->isChecked() ? QStringLiteral("*") : QString()) + action->text();
+        }
         return texts;
     }
 
@@ -310,6 +312,13 @@ namespace {
         EXPECT_EQ(harness.app().state().naming(), expected);
         EXPECT_EQ(choicesOf(harness.app().mainMenu().namingMenu(QStringLiteral("Chord Symbols"))),
             (QStringList { QStringLiteral("标准"), QStringLiteral("简写"), QStringLiteral("*爵士") }));
+        // A stored split that the menu does not offer is shown, checked, as it is.
+        NamingPreferences g3 = expected;
+        g3.splitNote = 55;
+        harness.app().state().setNaming(g3);
+        EXPECT_EQ(choicesOf(harness.app().mainMenu().namingMenu(QStringLiteral("Melody Split"))),
+            (QStringList { QStringLiteral("关"), QStringLiteral("分割于 C3"), QStringLiteral("分割于 C4"),
+                QStringLiteral("分割于 C5"), QStringLiteral("*分割于 G3") }));
     }
 
     TEST(AppDelegate, MainMenuHoldsItsThreeCommands)

@@ -95,6 +95,8 @@ void AppDelegate::applicationDidFinishLaunching()
         .copyChordAndNotes = [this] { _history->copyChord(ChordCopyDetail::SymbolAndNotes); },
         .toggleChordHistory = [this] { _history->toggleWindow(); },
     });
+    _mainMenu->addNamingMenus([this](const NamingPreferences& naming) { _state.setNaming(naming); });
+    _mainMenu->showNaming(_state.naming());
     _history->setShownHandler([this](bool shown) { _mainMenu->setChordHistoryShown(shown); });
     _history->setDialogParent(_window);
     _history->acceptDropsOn(_window);
@@ -117,6 +119,7 @@ void AppDelegate::applicationDidFinishLaunching()
     });
     _canvas->widget()->setObjectName(QStringLiteral("canvas"));
     _canvas->setLanguage(_state.language());
+    _canvas->setNaming(_state.naming());
     _canvas->widget()->lower();
     // Tab from the canvas goes through the header controls and comes back.
     QWidget* previous = _canvas->widget();
@@ -221,6 +224,14 @@ void AppDelegate::observeState()
         _canvas->refresh();
     });
     _state.observe(AppField::KeyboardPanel, [this] { _header->updateKeyboardButtonChrome(); });
+    _state.observe(AppField::Naming, [this] {
+        _canvas->setNaming(_state.naming());
+        _header->rebuildKeyMenu();
+        layoutMainInterface();
+        if (_mainMenu)
+            _mainMenu->showNaming(_state.naming());
+        updateUI();
+    });
 }
 
 void AppDelegate::applicationWillTerminate()

@@ -12,6 +12,12 @@ inline constexpr const char* kLanguageKey = "OrvaneLanguage";
 inline constexpr const char* kLastSeenVersionKey = "OVUpdateLastSeenVersion";
 inline constexpr const char* kMIDIDestinationIDKey = "OrvaneMIDIDestinationID";
 inline constexpr const char* kKeyNameKey = "OrvaneKeyName";
+inline constexpr const char* kNoteNamesKey = "OrvaneNoteNames";
+inline constexpr const char* kMiddleCKey = "OrvaneMiddleC";
+inline constexpr const char* kSymbolStyleKey = "OrvaneSymbolStyle";
+inline constexpr const char* kShowNumeralsKey = "OrvaneShowNumerals";
+inline constexpr const char* kIntervalNamesKey = "OrvaneIntervalNames";
+inline constexpr const char* kSplitNoteKey = "OrvaneSplitNote";
 
 // The user's settings: an INI file under the XDG config folder
 // (Orvane/Orvane.ini). A missing, unreadable or garbled file reads as

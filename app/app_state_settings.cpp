@@ -1,5 +1,7 @@
 #include "app/app_state_settings.h"
 
+#include <charconv>
+
 namespace orvane {
 
 AppStateSettings::AppStateSettings(AppState& state, AppSettings& settings)
@@ -18,6 +20,46 @@ void AppStateSettings::load()
     _state.observe(AppField::Language,
         [this] { _settings.setString(kLanguageKey, QString::fromUtf8(LanguageCode(_state.language()))); });
     _state.observe(AppField::Update, [this] { store(); });
+    _state.setNaming(readNaming());
+    _state.observe(AppField::Naming, [this] { storeNaming(); });
+}
+
+NamingPreferences AppStateSettings::readNaming() const
+{
+    const auto text = [this](const char* key) {
+        const std::optional<QString> value = _settings.string(key);
+        return value ? value->trimmed().toStdString() : std::string();
+    };
+    const auto flag = [&](const char* key) { return text(key) == "true"; };
+    NamingPreferences naming;
+    naming.noteNames = NoteNamesFromCode(text(kNoteNamesKey)).value_or(naming.noteNames);
+    naming.middleC = MiddleCFromCode(text(kMiddleCKey)).value_or(naming.middleC);
+    naming.symbolStyle = SymbolStyleFromCode(text(kSymbolStyleKey)).value_or(naming.symbolStyle);
+    naming.showNumerals = flag(kShowNumeralsKey);
+    naming.intervalNames = flag(kIntervalNamesKey);
+    const std::string split = text(kSplitNoteKey);
+    int note = 0;
+    const auto [end, error] = std::from_chars(split.data(), split.data() + split.size(), note);
+    if (!split.empty() && error == std::errc() && end == split.data() + split.size() && note >= 0
+        && note <= 127)
+        naming.splitNote = note;
+    return naming;
+}
+
+void AppStateSettings::storeNaming()
+{
+    const NamingPreferences& naming = _state.naming();
+    const auto code
+        = [](std::string_view word) { return QString::fromUtf8(word.data(), qsizetype(word.size())); };
+    _settings.setString(kNoteNamesKey, code(NoteNamesCode(naming.noteNames)));
+    _settings.setString(kMiddleCKey, code(MiddleCCode(naming.middleC)));
+    _settings.setString(kSymbolStyleKey, code(SymbolStyleCode(naming.symbolStyle)));
+    _settings.setString(
+        kShowNumeralsKey, naming.showNumerals ? QStringLiteral("true") : QStringLiteral("false"));
+    _settings.setString(
+        kIntervalNamesKey, naming.intervalNames ? QStringLiteral("true") : QStringLiteral("false"));
+    _settings.setString(
+        kSplitNoteKey, naming.splitNote ? QString::number(*naming.splitNote) : QStringLiteral("off"));
 }
 
 void AppStateSettings::forgetStoredKey() { _settings.remove(kKeyNameKey); }

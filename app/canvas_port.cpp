@@ -31,6 +31,11 @@ namespace {
             _language = language;
             refresh();
         }
+        void setNaming(const NamingPreferences& naming) override
+        {
+            _naming = naming;
+            refresh();
+        }
         void setStripMode(bool strip) override { _canvas->setStripMode(strip); }
         void setMidiAvailable(bool available) override { _canvas->setMidiAvailable(available); }
         void setStripGeometry(
@@ -50,6 +55,7 @@ namespace {
             }
             input.keyName = _keyName;
             input.language = _language;
+            input.naming = _naming;
             if (_presenter.update(input)) {
                 _canvas->announceChord();
                 _canvas->update();
@@ -64,6 +70,7 @@ namespace {
         ChordPresenter _presenter;
         std::optional<std::string> _keyName;
         Language _language = Language::English;
+        NamingPreferences _naming;
     };
 
 } // namespace

@@ -25,6 +25,7 @@ public:
     [[nodiscard]] virtual std::optional<std::string> keyName() const = 0;
     virtual void setKeyName(std::optional<std::string> name) = 0;
     virtual void setLanguage(Language language) = 0;
+    virtual void setNaming(const NamingPreferences& naming) = 0;
     virtual void setStripMode(bool strip) = 0;
     // MIDI input runs (the virtual destination exists).
     virtual void setMidiAvailable(bool available) = 0;

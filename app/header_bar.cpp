@@ -6,6 +6,8 @@
 #include "app/main_window.h"
 #include "app/toolbar_icons.h"
 #include "display/header_layout.h"
+#include "presentation/naming.h"
+#include "spelling/keys.h"
 
 #include <QComboBox>
 #include <QFontMetricsF>
@@ -20,8 +22,10 @@ namespace orvane {
 
 namespace {
 
-    QString keyTitle(Language language, const MenuKey& key)
+    QString keyTitle(Language language, NoteNames names, const MenuKey& key)
     {
+        if (const OVKey* known = OVKey::keyNamed(key.name))
+            return QString::fromStdString(KeyTitle(*known, names, language));
         QString tonic = QString::fromStdString(key.tonic);
         tonic.replace(QLatin1Char('#'), QStringLiteral("♯"));
         tonic.replace(QLatin1Char('b'), QStringLiteral("♭"));
@@ -274,7 +278,8 @@ void HeaderBar::rebuildKeyMenu()
         if (key.minor && !previousMinor)
             _keyPopup->insertSeparator(_keyPopup->count());
         previousMinor = key.minor;
-        _keyPopup->addItem(keyTitle(_state.language(), key), QString::fromStdString(key.name));
+        _keyPopup->addItem(
+            keyTitle(_state.language(), _state.naming().noteNames, key), QString::fromStdString(key.name));
         if (current && *current == key.name)
             selected = _keyPopup->count() - 1;
     }

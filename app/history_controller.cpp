@@ -73,6 +73,11 @@ HistoryController::HistoryController(AppState& state, const NoteSource* live, Di
     connect(&_playTimer, &QTimer::timeout, this, [this] { playNextState(); });
     _state.observe(AppField::Key, [this] { liveKeyChanged(); });
     _state.observe(AppField::Language, [this] { retitle(); });
+    _model.setNaming(_state.naming());
+    _state.observe(AppField::Naming, [this] {
+        _model.setNaming(_state.naming());
+        liveKeyChanged();
+    });
 }
 
 HistoryController::~HistoryController()
@@ -110,7 +115,7 @@ void HistoryController::liveNotesChanged()
     _model.showFileState(std::nullopt);
     const std::set<int> notes = _live ? _live->activeNotes() : std::set<int>();
     _model.showLive(now(), notes, keyName());
-    _model.noteShown(now(), displayedChord(notes, keyName()));
+    _model.noteShown(now(), displayedChord(notes, keyName(), _state.naming()));
     _standTimer.start(static_cast<int>(ChordHistory::minimumStandMilliseconds));
     refreshRows();
 }
@@ -121,7 +126,7 @@ void HistoryController::liveKeyChanged()
     const std::set<int> notes = activeNotes();
     if (!_model.shownState())
         _model.showLive(now(), notes, keyName());
-    _model.noteShown(now(), displayedChord(notes, keyName()));
+    _model.noteShown(now(), displayedChord(notes, keyName(), _state.naming()));
     _standTimer.start(static_cast<int>(ChordHistory::minimumStandMilliseconds));
     refreshRows();
 }
@@ -134,7 +139,7 @@ void HistoryController::advance()
 
 void HistoryController::copyChord(ChordCopyDetail detail)
 {
-    std::optional<ChordHistoryChord> chord = displayedChord(activeNotes(), keyName());
+    std::optional<ChordHistoryChord> chord = displayedChord(activeNotes(), keyName(), _state.naming());
     if (!chord)
         chord = _model.lastShown(now());
     if (chord)
@@ -242,7 +247,7 @@ void HistoryController::chooseRow(std::size_t row)
 void HistoryController::showFileState(std::optional<std::size_t> state)
 {
     _model.showFileState(state);
-    _model.noteShown(now(), displayedChord(activeNotes(), keyName()));
+    _model.noteShown(now(), displayedChord(activeNotes(), keyName(), _state.naming()));
     if (_redraw)
         _redraw();
 }

@@ -3,10 +3,14 @@
 #include "app/app_translations.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+
+#include <array>
+#include <optional>
 
 namespace orvane {
 
@@ -55,6 +59,7 @@ void MainMenu::retitle(Language language)
     }
     _language = language;
     retitleHistoryCommands();
+    retitleNamingMenus();
 }
 
 void MainMenu::addHistoryCommands(HistoryCommands commands)
@@ -103,6 +108,128 @@ void MainMenu::retitleHistoryCommands()
     _viewMenu->setTitle(appTr(_language, QStringLiteral("View")));
     _chordHistoryAction->setText(appTr(_language,
         _chordHistoryShown ? QStringLiteral("Hide Chord History") : QStringLiteral("Show Chord History")));
+}
+
+} // namespace orvane
+
+namespace orvane {
+
+namespace {
+
+    // The split notes the menu offers after "Off": the Cs below, at and above middle C.
+    constexpr std::array<int, 3> splitChoices { 48, 60, 72 };
+
+} // namespace
+
+QMenu* MainMenu::addNamingMenu(
+    const QString& englishTitle, const QStringList& englishChoices, std::function<void(int)> chosen)
+{
+    QMenu* menu = _viewMenu->addMenu(englishTitle);
+    auto* group = new QActionGroup(menu);
+    group->setExclusive(true);
+    for (int i = 0; i < englishChoices.size(); ++i) {
+        QAction* action = menu->addAction(englishChoices[i]);
+        action->setCheckable(true);
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [chosen, i] { chosen(i); });
+    }
+    _namingMenus.push_back({ englishTitle, menu, englishChoices, group });
+    return menu;
+}
+
+void MainMenu::addNamingMenus(std::function<void(const NamingPreferences&)> choose)
+{
+    _chooseNaming = std::move(choose);
+    if (!_viewMenu) {
+        _viewMenu = _window.menuBar()->addMenu(appTr(_language, QStringLiteral("View")));
+    } else {
+        _viewMenu->addSeparator();
+    }
+    const auto change = [this](auto edit) {
+        return [this, edit](int choice) {
+            NamingPreferences naming = _naming;
+            edit(naming, choice);
+            if (_chooseNaming)
+                _chooseNaming(naming);
+            // A choice that changed nothing keeps the checks where they were.
+            showNaming(_naming);
+        };
+    };
+    addNamingMenu(QStringLiteral("Note Names"),
+        { QStringLiteral("English"), QStringLiteral("German"), QStringLiteral("Solfège") },
+        change([](NamingPreferences& n, int i) { n.noteNames = static_cast<NoteNames>(i); }));
+    addNamingMenu(QStringLiteral("Middle C"),
+        { QStringLiteral("C3"), QStringLiteral("C4"), QStringLiteral("C5") },
+        change([](NamingPreferences& n, int i) { n.middleC = static_cast<MiddleC>(i); }));
+    addNamingMenu(QStringLiteral("Chord Symbols"),
+        { QStringLiteral("Standard"), QStringLiteral("Short"), QStringLiteral("Jazz") },
+        change([](NamingPreferences& n, int i) { n.symbolStyle = static_cast<SymbolStyle>(i); }));
+    addNamingMenu(QStringLiteral("Degree Numerals"), { QStringLiteral("Off"), QStringLiteral("On") },
+        change([](NamingPreferences& n, int i) { n.showNumerals = i == 1; }));
+    addNamingMenu(QStringLiteral("Interval Names"), { QStringLiteral("Off"), QStringLiteral("On") },
+        change([](NamingPreferences& n, int i) { n.intervalNames = i == 1; }));
+    // Off, the offered splits, then the stored split when it is none of
+    // them, shown only then.
+    QStringList splits { QStringLiteral("Off") };
+    for (std::size_t i = 0; i <= splitChoices.size(); ++i)
+        splits << QString();
+    addNamingMenu(QStringLiteral("Melody Split"), splits, change([](NamingPreferences& n, int i) {
+        if (i == 0)
+            n.splitNote.reset();
+        else if (static_cast<std::size_t>(i) <= splitChoices.size())
+            n.splitNote = splitChoices[static_cast<std::size_t>(i - 1)];
+    }));
+    showNaming(_naming);
+}
+
+QMenu* MainMenu::namingMenu(const QString& englishTitle) const
+{
+    for (const NamingMenu& entry : _namingMenus) {
+        if (entry.title == englishTitle)
+            return entry.menu;
+    }
+    return nullptr;
+}
+
+void MainMenu::showNaming(const NamingPreferences& naming)
+{
+    _naming = naming;
+    if (_namingMenus.size() < 6)
+        return;
+    int split = naming.splitNote ? static_cast<int>(splitChoices.size()) + 1 : 0;
+    for (std::size_t i = 0; i < splitChoices.size(); ++i) {
+        if (naming.splitNote == splitChoices[i])
+            split = static_cast<int>(i) + 1;
+    }
+    _namingMenus[5].group->actions().back()->setVisible(split == static_cast<int>(splitChoices.size()) + 1);
+    const std::array<int, 6> chosen { static_cast<int>(naming.noteNames), static_cast<int>(naming.middleC),
+        static_cast<int>(naming.symbolStyle), naming.showNumerals ? 1 : 0, naming.intervalNames ? 1 : 0,
+        split };
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+        const QList<QAction*> actions = _namingMenus[i].group->actions();
+        for (int choice = 0; choice < actions.size(); ++choice)
+            actions[choice]->setChecked(choice == chosen[i]);
+    }
+    retitleNamingMenus();
+}
+
+void MainMenu::retitleNamingMenus()
+{
+    for (NamingMenu& entry : _namingMenus) {
+        entry.menu->setTitle(appTr(_language, entry.title));
+        const QList<QAction*> actions = entry.group->actions();
+        for (int i = 0; i < actions.size() && i < entry.choices.size(); ++i) {
+            if (entry.title == QStringLiteral("Melody Split") && i > 0) {
+                const int note = static_cast<std::size_t>(i) <= splitChoices.size()
+                    ? splitChoices[static_cast<std::size_t>(i - 1)]
+                    : _naming.splitNote.value_or(0);
+                actions[i]->setText(appTr(_language, QStringLiteral("Split at")) + QLatin1Char(' ')
+                    + QString::fromStdString(NoteNameWithOctave(note, _naming)));
+            } else {
+                actions[i]->setText(appTr(_language, entry.choices[i]));
+            }
+        }
+    }
 }
 
 } // namespace orvane

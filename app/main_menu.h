@@ -1,13 +1,16 @@
 #pragma once
 
 #include "presentation/language.h"
+#include "presentation/naming.h"
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QAction;
+class QActionGroup;
 class QMainWindow;
 class QMenu;
 
@@ -39,6 +42,20 @@ public:
     // "Show Chord History" or "Hide Chord History" from now on.
     void setChordHistoryShown(bool shown);
 
+    // Adds to the View menu (made when missing) a submenu per naming
+    // preference: "Note Names", "Middle C", "Chord Symbols", "Degree
+    // Numerals", "Interval Names" and "Melody Split" (Off or a split at C of
+    // three octaves, named in the current numbering, and a stored split
+    // note that is none of them). Each holds exclusive,
+    // checked choices; choosing one calls choose with the preferences it
+    // makes.
+    void addNamingMenus(std::function<void(const NamingPreferences&)> choose);
+    // Checks the choices of these preferences.
+    void showNaming(const NamingPreferences& naming);
+    // The submenu of a preference by its English title ("Middle C"); null
+    // before addNamingMenus.
+    [[nodiscard]] QMenu* namingMenu(const QString& englishTitle) const;
+
     // The items' titles in the language; items are known by what they do,
     // never by their title.
     void retitle(Language language);
@@ -55,6 +72,17 @@ public:
 
 private:
     void retitleHistoryCommands();
+    void retitleNamingMenus();
+    QMenu* addNamingMenu(
+        const QString& englishTitle, const QStringList& englishChoices, std::function<void(int)> chosen);
+
+    // One naming submenu: its English title and choices, in the order of the actions.
+    struct NamingMenu {
+        QString title;
+        QMenu* menu = nullptr;
+        QStringList choices;
+        QActionGroup* group = nullptr;
+    };
 
     QMainWindow& _window;
     QAction* _toggleKeyboardAction = nullptr;
@@ -69,6 +97,9 @@ private:
     QAction* _chordHistoryAction = nullptr;
     Language _language = Language::English;
     bool _chordHistoryShown = false;
+    std::vector<NamingMenu> _namingMenus;
+    NamingPreferences _naming;
+    std::function<void(const NamingPreferences&)> _chooseNaming;
 };
 
 } // namespace orvane

@@ -14,8 +14,8 @@
 namespace {
 
 // F#7(b9) over F#, spelled in Bb, with the pedal down.
-const orvane::ChordPresentation sixNoteChord
-    = orvane::makeChordPresentation({ { 42, 58, 61, 64, 68, 73 }, true, "Bb", orvane::Language::English });
+const orvane::ChordPresentation sixNoteChord = orvane::makeChordPresentation(
+    { { 42, 58, 61, 64, 68, 73 }, true, "Bb", orvane::Language::English, {} });
 
 void paintCanvas(benchmark::State& state, bool strip)
 {

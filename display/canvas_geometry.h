@@ -24,6 +24,9 @@ struct CanvasLayout {
     LayoutRect nameLine;
     double nameFontSize = 15;
     double nameMinimumFontSize = 11;
+    // The degree numeral, between the name line and the interval line.
+    LayoutRect numeralLine;
+    double numeralFontSize = 13;
     LayoutRect intervalLine;
     LayoutRect alternateLine;
     LayoutRect pedalDot;

@@ -11,6 +11,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -24,6 +25,9 @@ namespace {
     }
 
     QRectF qrect(const LayoutRect& r) { return { r.x, r.y, r.width, r.height }; }
+
+    // Melody notes at or above the split note: keys, chips and the split mark.
+    QColor melodyColour() { return QColor(232, 142, 36); }
 
     void strokeLine(QPainter& painter, QPointF from, QPointF to, const QColor& color, double width)
     {
@@ -163,6 +167,13 @@ void CanvasView::drawRect(QPainter& painter, double width, double height) const
             fittedFont(
                 painter, name, nameRect, InterfaceFont(layout.nameFontSize), layout.nameMinimumFontSize),
             colors::secondaryText());
+        if (!shown.numeral.empty()) {
+            const QString numeral = qs(shown.numeral);
+            const QRectF numeralRect = qrect(layout.numeralLine);
+            text(painter, numeral, numeralRect,
+                fittedFont(painter, numeral, numeralRect, InterfaceFontBold(layout.numeralFontSize), 8),
+                colors::secondaryText());
+        }
         intervalLine(painter, qrect(layout.intervalLine));
         alternateLine(painter, qrect(layout.alternateLine));
     }
@@ -204,7 +215,10 @@ void CanvasView::drawStrip(QPainter& painter, double width, double height) const
 
     const bool sounding = shown.sounding;
     const QString symbol = sounding ? qs(shown.symbol) : QStringLiteral("\u2014");
-    const QString nameLine = sounding ? qs(shown.nameLine) : QString();
+    // The degree numeral follows the long name.
+    const QString nameLine = !sounding ? QString()
+        : shown.numeral.empty()        ? qs(shown.nameLine)
+                                       : qs(shown.nameLine + "  " + shown.numeral);
 
     const double measured = textWidth(painter, symbol, InterfaceFont(layout.sizes.symbolFontSize));
     const StripSymbolBox box = stripSymbolBoxFor(layout, measured);
@@ -238,7 +252,8 @@ void CanvasView::staff(QPainter& painter, const QRectF& rect, const StaffBounds&
     const StaffLayout metrics = staffMetricsForRect(rect.x(), rect.y(), rect.width(), rect.height());
     picture->draw(painter, QRectF(metrics.x0, metrics.y0, metrics.width, metrics.height));
 
-    const WrittenStaff& written = presentation().staff;
+    const ChordPresentation& shown = presentation();
+    const WrittenStaff& written = shown.staff;
     const StaffPlacement placement = placeStaff(metrics, written, bounds);
     const double gap = metrics.gap;
     for (const PlacedKeyMark& mark : placement.keySignature) {
@@ -259,6 +274,15 @@ void CanvasView::staff(QPainter& painter, const QRectF& rect, const StaffBounds&
             ++nextAccidental;
         }
         wholeNoteAt(painter, { note.x, note.y }, metrics);
+        // A melody note, at or above the split, is ringed in the melody colour.
+        if (std::binary_search(shown.melody.begin(), shown.melody.end(), note.midi)) {
+            const double h = StaffDesign::noteHeadHeight * gap;
+            const double w = StaffDesign::noteHeadAspect * h;
+            QPen ring(melodyColour(), 1.6);
+            painter.setPen(ring);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(QPointF(note.x, note.y), 0.5 * w + 2.5, 0.5 * h + 2.5);
+        }
         // Counted where the note is drawn, which an ottava may have moved.
         int ledgers = note.step <= -2 ? -note.step / 2 : (note.step >= 10 ? (note.step - 10) / 2 + 1 : 0);
         for (; ledgers > 0 && nextLedger != placement.ledgerLines.end(); --ledgers, ++nextLedger)
@@ -353,6 +377,8 @@ namespace {
                 return accent;
             case PianoKeyState::Down:
                 return colors::grey(black ? 0.42 : 0.66);
+            case PianoKeyState::Melody:
+                return black ? melodyColour().darker(130) : melodyColour();
             }
             return colors::grey(black ? 0.24 : 1.0);
         };
@@ -376,6 +402,7 @@ namespace {
             case PianoKeyState::Root:
                 return QColor(Qt::white);
             case PianoKeyState::Down:
+            case PianoKeyState::Melody:
                 return colors::ink();
             case PianoKeyState::Up:
                 break;
@@ -394,7 +421,7 @@ namespace {
             strokeLine(painter, QPointF(key.right(), key.y), QPointF(key.right(), key.bottom()),
                 sounding(midi) && sounding(nextWhite) ? litSeparator : separator, 0.7);
             if (PitchClassOf(midi) == 0) {
-                text(painter, qs(NoteName(midi, Octave::With)),
+                text(painter, qs(NoteNameWithOctave(midi, shown.input.naming)),
                     QRectF(key.x, rect.y() + rect.height() - 17, w, 12), labelFont, labelOn(midi),
                     TextAlign::Center);
             }
@@ -405,6 +432,14 @@ namespace {
             const QRectF key = qrect(*pianoKeyRect(midi, keyboard));
             if (reaches(key))
                 painter.fillRect(key, keyColour(midi, true));
+        }
+        // The split: a mark along the left edge of the split note's key.
+        if (const std::optional<int> split = shown.splitNote;
+            split && *split >= kPianoLowestNote && *split <= kPianoHighestNote) {
+            const LayoutRect key = *pianoKeyRect(*split, keyboard);
+            const QRectF mark(key.x - 1, rect.y(), 2, rect.height());
+            if (reaches(mark))
+                painter.fillRect(mark, melodyColour());
         }
     }
 
@@ -437,7 +472,7 @@ void CanvasView::piano(QPainter& painter, const QRectF& rect) const
     const QColor background = colors::background();
     PianoImage& cached = _pianoImage;
     if (cached.image.isNull() || cached.area != area || cached.ratio != ratio || cached.dpi != dpi
-        || cached.hints != painter.renderHints()) {
+        || cached.hints != painter.renderHints() || cached.naming != shown.input.naming) {
         QImage image(
             qRound(area.width() * ratio), qRound(area.height() * ratio), QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);
@@ -449,10 +484,12 @@ void CanvasView::piano(QPainter& painter, const QRectF& rect) const
         imagePainter.setRenderHints(painter.renderHints());
         imagePainter.translate(-area.topLeft());
         imagePainter.fillRect(area, background);
-        static const ChordPresentation silent = makeChordPresentation({});
+        PresentationInput silentInput;
+        silentInput.naming = shown.input.naming;
+        const ChordPresentation silent = makeChordPresentation(silentInput);
         drawPianoKeys(imagePainter, rect, silent, nullptr);
         imagePainter.end();
-        cached = { std::move(image), area, ratio, dpi, painter.renderHints() };
+        cached = { std::move(image), area, ratio, dpi, painter.renderHints(), shown.input.naming };
     }
     painter.drawImage(area.topLeft(), cached.image);
 
@@ -505,7 +542,10 @@ void CanvasView::noteStrip(QPainter& painter, const QRectF& rect) const
     for (std::size_t i = 0; i < row.chips.size() && i < chips.size(); ++i) {
         const NoteChip& note = chips[i];
         const QRectF chip(row.chips[i].x, rect.y(), row.chips[i].width, rect.height());
-        panel(painter, chip, m.chipRadius, note.root ? accentColor() : colors::grey(0.93));
+        panel(painter, chip, m.chipRadius,
+            note.root         ? accentColor()
+                : note.melody ? melodyColour().lighter(150)
+                              : colors::grey(0.93));
         text(painter, qs(note.text), chip.adjusted(m.chipInsetX, m.chipInsetY, -m.chipInsetX, -m.chipInsetY),
             font, note.root ? QColor(Qt::white) : chipText, TextAlign::Center);
     }

@@ -118,6 +118,7 @@ private:
         qreal ratio = 0;
         int dpi = 0;
         QPainter::RenderHints hints;
+        NamingPreferences naming; // the C labels and the split mark
     };
     PianoCacheMode _pianoCacheMode = PianoCacheMode::Enabled;
     mutable PianoImage _pianoImage;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/language.h"
+#include "presentation/naming.h"
 #include "update/update_info.h"
 
 #include <array>
@@ -37,9 +38,10 @@ enum class AppField {
     ModuleWidths,
     KeyboardPanel,
     Update,
+    Naming,
 };
-inline constexpr std::size_t kAppFieldCount = 7;
-static_assert(kAppFieldCount == static_cast<std::size_t>(AppField::Update) + 1);
+inline constexpr std::size_t kAppFieldCount = 8;
+static_assert(kAppFieldCount == static_cast<std::size_t>(AppField::Naming) + 1);
 
 // The application's state, apart from the notes: what the user chose and
 // what the interface shows. The controllers change it and watch it; the
@@ -86,6 +88,11 @@ public:
     [[nodiscard]] const UpdateState& update() const { return _update; }
     void setUpdate(UpdateState update) { assign(_update, std::move(update), AppField::Update); }
 
+    // How notes and chords are named: note names, middle C, symbol style,
+    // numerals, interval names and the melody split.
+    [[nodiscard]] const NamingPreferences& naming() const { return _naming; }
+    void setNaming(NamingPreferences naming) { assign(_naming, std::move(naming), AppField::Naming); }
+
 private:
     template <typename T> void assign(T& field, T value, AppField which)
     {
@@ -104,6 +111,7 @@ private:
     double _rightModuleWidth = 760;
     bool _keyboardPanelVisible = false;
     UpdateState _update;
+    NamingPreferences _naming;
 
     std::array<std::vector<Observer>, kAppFieldCount> _observers;
 };

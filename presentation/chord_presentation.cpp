@@ -52,7 +52,12 @@ ChordPresentation makeChordPresentation(const PresentationInput& input)
     p.notes.assign(input.notes.begin(), input.notes.end());
     p.sustain = input.sustain;
     p.keyName = input.keyName.value_or(std::string());
-    p.chord = AnalyzeChord(input.notes);
+    const NamingPreferences& naming = input.naming;
+    const MelodySplit split = SplitMelody(input.notes, naming.splitNote);
+    p.namedNotes.assign(split.named.begin(), split.named.end());
+    p.melody.assign(split.melody.begin(), split.melody.end());
+    p.splitNote = naming.splitNote;
+    p.chord = AnalyzeChord(split.named);
     p.sounding = p.chord && !p.notes.empty();
     p.sustainLabel = translate(table, language, "Sustain");
     p.spoken = translate(table, language, "No notes sounding");
@@ -61,36 +66,52 @@ ChordPresentation makeChordPresentation(const PresentationInput& input)
 
     const ChordResult* chord = p.chordResult();
     p.staff = writeStaff(p.notes, p.keyName, chord);
+    const auto isMelody = [&](int midi) { return split.melody.contains(midi); };
     for (const int midi : p.notes) {
         if (midi < 0 || midi >= 128)
             continue;
-        p.keys[static_cast<std::size_t>(midi)]
-            = chord && PitchClassOf(midi) == chord->root ? PianoKeyState::Root : PianoKeyState::Down;
+        p.keys[static_cast<std::size_t>(midi)] = isMelody(midi) ? PianoKeyState::Melody
+            : chord && PitchClassOf(midi) == chord->root        ? PianoKeyState::Root
+                                                                : PianoKeyState::Down;
     }
     if (!chord)
         return p;
 
     if (p.sounding) {
-        p.symbol = displaySymbolForChord(chord, p.keyName);
-        p.name = translate(table, language, chord->name);
-        p.inversion = translate(table, language, chord->inversion);
-        p.nameLine = p.name + "  " + p.inversion;
+        p.symbol = PresentedChordSymbol(
+            displaySymbolForChord(chord, p.keyName), naming.noteNames, naming.symbolStyle);
+        if (language == Language::Chinese) {
+            p.name = ChineseChordName(chord->name);
+            p.inversion = ChineseInversionName(chord->inversion);
+        } else {
+            p.name = translate(table, language, chord->name);
+            p.inversion = translate(table, language, chord->inversion);
+        }
+        p.nameLine = NameLine(chord, language, naming);
+        if (naming.showNumerals) {
+            if (auto numeral = DegreeNumeral(p.keyName, chord))
+                p.numeral = std::move(*numeral);
+        }
         p.spoken = p.symbol + ", " + p.name + ", " + p.inversion;
         p.chips.reserve(p.notes.size());
         for (const int midi : p.notes) {
             NoteChip chip;
             chip.midi = midi;
-            chip.spelling = spellPitchClass(PitchClassOf(midi), midi, p.keyName, chord);
+            chip.spelling = LocalNoteName(
+                spellPitchClass(PitchClassOf(midi), midi, p.keyName, chord), naming.noteNames);
             chip.text = DisplayNoteSpelling(chip.spelling);
-            chip.root = PitchClassOf(midi) == chord->root;
+            chip.melody = isMelody(midi);
+            chip.root = !chip.melody && PitchClassOf(midi) == chord->root;
             p.chips.push_back(std::move(chip));
         }
-        for (const std::string& item : intervalLineItems(chord, p.notes))
+        for (const std::string& item : intervalLineItems(chord, p.namedNotes))
             p.intervalItems.push_back(intervalItem(item, language));
         p.intervalLine = joined(p.intervalItems, intervalItemSeparator);
     }
 
-    const std::vector<std::string> alternates = alternateSymbolsForChord(chord, p.keyName);
+    std::vector<std::string> alternates = alternateSymbolsForChord(chord, p.keyName);
+    for (std::string& alternate : alternates)
+        alternate = PresentedChordSymbol(alternate, naming.noteNames, naming.symbolStyle);
     if (!alternates.empty())
         p.alternateLine
             = translate(table, language, "Alternate") + ": " + joined(alternates, alternateSeparator);

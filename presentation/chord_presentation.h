@@ -2,6 +2,7 @@
 
 #include "engine/chord_analysis.h"
 #include "presentation/language.h"
+#include "presentation/naming.h"
 #include "spelling/staff_layout.h"
 
 #include <array>
@@ -26,12 +27,15 @@ struct PresentationInput {
     // Nothing for automatic spelling without key signature.
     std::optional<std::string> keyName;
     Language language = Language::English;
+    // How notes and chords are named; the defaults name them as analysed.
+    NamingPreferences naming;
 
     bool operator==(const PresentationInput&) const = default;
 };
 
-// How a piano key is drawn: silent, sounding, or sounding the chord's root.
-enum class PianoKeyState : std::uint8_t { Up, Down, Root };
+// How a piano key is drawn: silent, sounding, sounding the chord's root, or
+// sounding as melody at or above the split note (it does not name the chord).
+enum class PianoKeyState : std::uint8_t { Up, Down, Root, Melody };
 
 // One sounding note in the chip row, lowest first.
 struct NoteChip {
@@ -39,6 +43,7 @@ struct NoteChip {
     std::string spelling; // as spelled, "F##"; its length sizes the chip
     std::string text; // as shown, "F𝄪"
     bool root = false;
+    bool melody = false; // at or above the split note; not named
 };
 
 struct ChordPresentation {
@@ -46,6 +51,11 @@ struct ChordPresentation {
 
     // The sounding notes, ascending.
     std::vector<int> notes;
+    // The notes the chord is named from (all of them without a split) and
+    // the melody at or above the split note (none without a split).
+    std::vector<int> namedNotes;
+    std::vector<int> melody;
+    std::optional<int> splitNote; // where the piano marks the split
     bool sustain = false;
     // The key the notes are spelled in; empty in Auto.
     std::string keyName;
@@ -55,10 +65,12 @@ struct ChordPresentation {
     // A chord is named: the symbol, the name line, chips and intervals show.
     bool sounding = false;
 
-    std::string symbol; // displaySymbolForChord
+    std::string symbol; // displaySymbolForChord in the chosen names and style
     std::string name; // translated long name
     std::string inversion; // translated
-    std::string nameLine; // name and inversion, two spaces apart
+    std::string nameLine; // name and inversion, two spaces apart, or the interval name
+    // The chord's degree in the selected key ("V7"); empty when not shown.
+    std::string numeral;
     std::vector<NoteChip> chips;
     WrittenStaff staff;
     // Items of the interval line, role word translated and tied to its

@@ -6,22 +6,24 @@
 
 namespace orvane {
 
-std::string displayedSymbol(const ChordResult& chord, std::string_view keyName)
+std::string displayedSymbol(
+    const ChordResult& chord, std::string_view keyName, const NamingPreferences& naming)
 {
-    return displaySymbolForChord(&chord, keyName);
+    return PresentedChordSymbol(displaySymbolForChord(&chord, keyName), naming.noteNames, naming.symbolStyle);
 }
 
-std::optional<ChordHistoryChord> displayedChord(const std::set<int>& notes, std::string_view keyName)
+std::optional<ChordHistoryChord> displayedChord(
+    const std::set<int>& notes, std::string_view keyName, const NamingPreferences& naming)
 {
     if (notes.empty())
         return std::nullopt;
-    const std::optional<ChordResult> analysed = AnalyzeChord(notes);
+    const std::optional<ChordResult> analysed = AnalyzeChord(SplitMelody(notes, naming.splitNote).named);
     if (!analysed)
         return std::nullopt;
-    ChordHistoryChord chord { displayedSymbol(*analysed, keyName), {}, std::string(keyName) };
+    ChordHistoryChord chord { displayedSymbol(*analysed, keyName, naming), {}, std::string(keyName) };
     for (const int midi : notes)
-        chord.spelledNotes.push_back(
-            DisplayNoteSpelling(spellPitchClass(PitchClassOf(midi), midi, keyName, &*analysed)));
+        chord.spelledNotes.push_back(DisplayNoteSpelling(
+            LocalNoteName(spellPitchClass(PitchClassOf(midi), midi, keyName, &*analysed), naming.noteNames)));
     return chord;
 }
 

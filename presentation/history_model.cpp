@@ -25,7 +25,7 @@ HistoryModel::HistoryModel(uint64_t start)
 
 void HistoryModel::showLive(uint64_t now, const std::set<int>& notes, std::string_view keyName)
 {
-    _live.show(now, displayedChord(notes, keyName));
+    _live.show(now, displayedChord(notes, keyName, _naming));
     _rowsCurrent = false;
 }
 
@@ -84,9 +84,19 @@ void HistoryModel::respell(std::string_view keyName)
     _fileKey = std::string(keyName);
     _fileChords.clear();
     for (const std::size_t state : _file->listed)
-        _fileChords.push_back(
-            displayedChord(notesOf(_file->states[state].notes), keyName).value_or(ChordHistoryChord {}));
+        _fileChords.push_back(displayedChord(notesOf(_file->states[state].notes), keyName, _naming)
+                                  .value_or(ChordHistoryChord {}));
     _rowsCurrent = false;
+}
+
+void HistoryModel::setNaming(const NamingPreferences& naming)
+{
+    if (naming == _naming)
+        return;
+    _naming = naming;
+    const std::string key = _fileKey;
+    _fileKey = "\x01"; // respelled below whatever the key
+    respell(key);
 }
 
 const std::vector<HistoryRow>& HistoryModel::rows() const

@@ -7,6 +7,7 @@
 
 #include "midi/midi_timeline.h"
 #include "presentation/chord_history.h"
+#include "presentation/naming.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -62,6 +63,9 @@ public:
     [[nodiscard]] const std::optional<HistoryFile>& file() const { return _file; }
     // The file's chords spelled for another key.
     void respell(std::string_view keyName);
+    // Names the chords with these preferences from now on; the file's
+    // chords are named again.
+    void setNaming(const NamingPreferences& naming);
 
     // The rows of the window: the file's listed states in time order while
     // a file is open, else the live history newest first.
@@ -88,6 +92,7 @@ private:
     std::optional<ChordHistoryChord> _lastShown;
     std::optional<HistoryFile> _file;
     std::string _fileKey;
+    NamingPreferences _naming;
     std::vector<ChordHistoryChord> _fileChords; // one per listed state
     std::optional<std::size_t> _shownState;
     mutable std::vector<HistoryRow> _rows;

@@ -8,6 +8,7 @@
 #include "spelling/keys.h"
 #include "spelling/spelling.h"
 #include "spelling/spelling_internal.h"
+#include "tools/chord_json_naming.h"
 #include "tools/chord_spelling_table.h"
 #include "tools/note_parse.h"
 
@@ -260,7 +261,8 @@ namespace {
         std::size_t used_ = 0;
     };
 
-    void appendChordJson(std::string& out, std::span<const int> ascendingNotes, const detail::KeyContext& key)
+    void appendPlainChordJson(
+        std::string& out, std::span<const int> ascendingNotes, const detail::KeyContext& key)
     {
         if (ascendingNotes.empty()) {
             out += "null";
@@ -401,7 +403,21 @@ namespace {
         for (const ChordInterval& interval : chord.intervals) {
             take(static_cast<std::size_t>(interval.pc));
         }
-        line.put("]}");
+        line.put(']');
+        line.flush();
+        AppendPlainNamingKeys(out, chord);
+    }
+
+    // Plain choices keep the fast path; any other naming takes its own.
+    void appendChordJson(std::string& out, std::span<const int> ascendingNotes, const detail::KeyContext& key)
+    {
+        const ChordNamingChoices& naming = ChordNaming();
+        if (!naming.plain()) {
+            AppendNamedChordJson(
+                out, ascendingNotes, key.key != nullptr ? key.key->name() : std::string(), naming);
+            return;
+        }
+        appendPlainChordJson(out, ascendingNotes, key);
     }
 
 } // namespace
@@ -467,6 +483,11 @@ void AppendChordJson(std::string& out, std::span<const int> ascendingNotes, std:
     appendChordJson(out, ascendingNotes, detail::KeyContext::named(keyName));
 }
 
+void AppendPlainChordJson(std::string& out, std::span<const int> ascendingNotes, std::string_view keyName)
+{
+    appendPlainChordJson(out, ascendingNotes, detail::KeyContext::named(keyName));
+}
+
 std::string ChordJsonObject(const std::set<int>& notes, std::string_view keyName)
 {
     const std::vector<int> ascending(notes.begin(), notes.end());
@@ -527,8 +548,8 @@ bool AnswerChordLine(std::string_view line, std::string& out)
                 ++next;
             }
             std::string error;
-            const auto note
-                = ParseNoteToken(std::string_view(start, static_cast<std::size_t>(next - start)), &error);
+            const auto note = ParseNoteToken(std::string_view(start, static_cast<std::size_t>(next - start)),
+                &error, OctaveOffset(ChordNaming().preferences.middleC));
             if (!note) {
                 appendError(out, error);
                 return false;

@@ -9,11 +9,16 @@ namespace orvane {
 
 // The compact JSON object that describes the chord of a set of notes in a
 // key ("" for Auto): the analysis fields, then "display", "spelled",
-// "alternateSymbols" and "intervalItems". No notes give "null".
+// "alternateSymbols", "intervalItems", "nameLine" and "numeral" (and
+// "melody" with a split). No notes give "null".
 [[nodiscard]] std::string ChordJsonObject(const std::set<int>& notes, std::string_view keyName);
 
-// Appends the same object for distinct notes in ascending order.
+// Appends the same object for distinct notes in ascending order. Both name
+// the chord with the process's naming choices (ChordNaming()).
 void AppendChordJson(std::string& out, std::span<const int> ascendingNotes, std::string_view keyName);
+
+// The object with the plain English choices, whatever the process's are.
+void AppendPlainChordJson(std::string& out, std::span<const int> ascendingNotes, std::string_view keyName);
 
 // Appends text as a JSON string literal (quotes included). Bytes that are not
 // valid UTF-8 become U+FFFD so the output always parses.

@@ -5,6 +5,7 @@
 #include "tools/chord_json.h"
 #include "tools/chord_modes.h"
 #include "tools/key_argument.h"
+#include "tools/naming_options.h"
 #include "tools/note_parse.h"
 
 #include "midi/alsa_midi_platform.h"
@@ -72,15 +73,17 @@ namespace {
     // notes of the presentation, tab-separated.
     std::string textLine(const std::set<int>& notes, bool sustain, const std::string& keyName)
     {
-        const ChordPresentation shown = makeChordPresentation({ notes, sustain,
-            keyName.empty() ? std::nullopt : std::optional<std::string>(keyName), Language::English });
+        const ChordPresentation shown = makeChordPresentation(
+            { notes, sustain, keyName.empty() ? std::nullopt : std::optional<std::string>(keyName),
+                ChordNaming().language, ChordNaming().preferences });
         std::string line;
         line.reserve(64);
         if (!shown.chord) {
             line.push_back('-');
         } else {
             line.append(shown.symbol).push_back('\t');
-            line.append(shown.chord->name).push_back('\t');
+            // With naming choices, the name line as the display shows it.
+            line.append(ChordNaming().plain() ? shown.chord->name : shown.nameLine).push_back('\t');
             bool first = true;
             for (const NoteChip& note : shown.chips) {
                 if (!first)

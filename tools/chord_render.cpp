@@ -3,6 +3,7 @@
 
 #include "tools/chord_modes.h"
 #include "tools/key_argument.h"
+#include "tools/naming_options.h"
 #include "tools/note_parse.h"
 
 #include "display/canvas_view.h"
@@ -151,7 +152,8 @@ namespace {
                 return std::nullopt;
             } else {
                 std::string error;
-                const auto note = ParseNoteToken(argument, &error);
+                const auto note
+                    = ParseNoteToken(argument, &error, OctaveOffset(ChordNaming().preferences.middleC));
                 if (!note) {
                     fail(error);
                     return std::nullopt;
@@ -207,7 +209,8 @@ int RunRenderMode(int argc, char** argv)
 
     const ChordPresentation shown = makeChordPresentation({ request->notes, request->sustain,
         request->keyName.empty() ? std::nullopt : std::optional<std::string>(request->keyName),
-        LanguageFromCode(request->language) });
+        ChordNaming().language == Language::Chinese ? Language::Chinese : LanguageFromCode(request->language),
+        ChordNaming().preferences });
     int status = 0;
     if (!request->pngPath.empty()) {
         QImage image(width, height, QImage::Format_ARGB32_Premultiplied);

@@ -113,7 +113,7 @@ std::string PrintableToken(std::string_view token)
     return shown;
 }
 
-std::optional<int> ParseNoteToken(std::string_view token, std::string* error)
+std::optional<int> ParseNoteToken(std::string_view token, std::string* error, int octaveOffset)
 {
     if (token.empty()) {
         say(error, "empty note");
@@ -147,7 +147,8 @@ std::optional<int> ParseNoteToken(std::string_view token, std::string* error)
         say(error, "unreadable note \"" + PrintableToken(token) + "\"");
         return std::nullopt;
     }
-    const int note = (*octave + 2) * 12 + NaturalPitchForLetter(LetterIndexForName(token)) + accidentals;
+    const int note
+        = (*octave + 2 - octaveOffset) * 12 + NaturalPitchForLetter(LetterIndexForName(token)) + accidentals;
     if (note < 0 || note > 127) {
         say(error, "note " + PrintableToken(token) + " is out of range 0-127");
         return std::nullopt;

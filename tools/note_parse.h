@@ -8,8 +8,11 @@ namespace orvane {
 
 // A note token as people and the program write them: a MIDI number 0-127
 // ("60") or a name with octave, C3 = 60 ("F#2", "Bb4", "C-2" = 0).
-// Anything else, or a note outside 0-127, gives nothing and says why.
-[[nodiscard]] std::optional<int> ParseNoteToken(std::string_view token, std::string* error = nullptr);
+// Anything else, or a note outside 0-127, gives nothing and says why. With
+// another middle C, octaveOffset (1 for C4 = 60, 2 for C5 = 60) is taken
+// off the octave number of a name.
+[[nodiscard]] std::optional<int> ParseNoteToken(
+    std::string_view token, std::string* error = nullptr, int octaveOffset = 0);
 
 // The token made safe to quote in a message: printable ASCII and valid UTF-8
 // kept ("E♭ major" stays as it is), quotes, backslashes, controls,

@@ -5,6 +5,7 @@
 #include "tools/chord_json.h"
 #include "tools/chord_modes.h"
 #include "tools/key_argument.h"
+#include "tools/naming_options.h"
 #include "tools/note_parse.h"
 
 #include "update/update_settings.h"
@@ -31,6 +32,9 @@ const std::string usage
                   "                    [--strip] [--sustain] NOTE...\n"
                   "       orvane-chord --midi FILE [--key KEY] [--channels 1-16|1,2,5] [--min-duration MS]\n"
                   "       orvane-chord --help | --version\n"
+                  "Naming, in every mode: [--names english|german|solfege] [--middle-c C3|C4|C5]\n"
+                  "                    [--style standard|short|jazz] [--numerals] [--interval-names]\n"
+                  "                    [--split NOTE] [--lang en|zh]\n"
                   "NOTE is a MIDI number 0-127 or a name with octave, C3 = 60 (F#2, Bb4).\n")
     + std::string(orvane::keyArgumentForms)
     + "A --jsonl line may be up to 1 MiB long; a longer one is answered with an error.\n";
@@ -44,7 +48,7 @@ struct KnownOption {
     std::string_view name;
     bool takesValue;
 };
-constexpr std::array<KnownOption, 16> knownOptions { {
+constexpr std::array<KnownOption, 22> knownOptions { {
     { "--key", true },
     { "--midi", true },
     { "--channels", true },
@@ -54,6 +58,12 @@ constexpr std::array<KnownOption, 16> knownOptions { {
     { "--svg", true },
     { "--lang", true },
     { "--size", true },
+    { "--names", true },
+    { "--middle-c", true },
+    { "--style", true },
+    { "--split", true },
+    { "--numerals", false },
+    { "--interval-names", false },
     { "--listen", false },
     { "--jsonl", false },
     { "--strip", false },
@@ -206,7 +216,8 @@ int runOnce(int argc, char** argv)
             continue;
         }
         std::string error;
-        const auto note = orvane::ParseNoteToken(argument, &error);
+        const auto note = orvane::ParseNoteToken(
+            argument, &error, orvane::OctaveOffset(orvane::ChordNaming().preferences.middleC));
         if (!note) {
             std::string out = "{\"error\":";
             orvane::AppendJsonString(out, error);
@@ -229,14 +240,27 @@ int main(int argc, char** argv)
     if (const auto status = commonOptions(argc, argv)) {
         return *status;
     }
+    // The naming choices hold for every mode, wherever they stand; the
+    // listening and drawing modes read them again from the whole line.
+    orvane::ChordNamingChoices naming;
+    std::string namingError;
+    auto rest = orvane::TakeNamingOptions(argc, argv, &naming, &namingError);
+    if (!rest) {
+        std::fprintf(stderr, "orvane-chord: %s\n", namingError.c_str());
+        return 2;
+    }
+    orvane::SetChordNaming(naming);
     if (hasArgument(argc, argv, "--listen")) {
         return orvane::RunListenMode(argc, argv);
     }
+    if (hasArgument(argc, argv, "--png") || hasArgument(argc, argv, "--svg")) {
+        if (!hasArgument(argc, argv, "--midi"))
+            return orvane::RunRenderMode(argc, argv);
+    }
+    argc = static_cast<int>(rest->size()) - 1;
+    argv = rest->data();
     if (hasArgument(argc, argv, "--midi"))
         return orvane::RunMidiFileMode(argc, argv);
-    if (hasArgument(argc, argv, "--png") || hasArgument(argc, argv, "--svg")) {
-        return orvane::RunRenderMode(argc, argv);
-    }
     if (hasArgument(argc, argv, "--jsonl")) {
         if (argc != 2) {
             std::fputs(

@@ -44,13 +44,15 @@ namespace {
     using colors::grey;
 
     // Note name with octave, middle C (60) written C3.
-    QString noteName(std::int64_t note)
+    // The note's sharp name and octave in the chosen names and numbering.
+    QString noteName(std::int64_t note, const NamingPreferences& naming)
     {
         static const char* const names[]
             = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
         const std::int64_t pitchClass = ((note % 12) + 12) % 12;
-        const std::int64_t octave = (note - pitchClass) / 12 - 2;
-        return QString::fromLatin1(names[pitchClass]) + QString::number(octave);
+        const std::int64_t octave = (note - pitchClass) / 12 - 2 + OctaveOffset(naming.middleC);
+        return QString::fromStdString(LocalNoteName(names[pitchClass], naming.noteNames))
+            + QString::number(octave);
     }
 
 } // namespace
@@ -256,7 +258,9 @@ void TypingView::paintEvent(QPaintEvent*)
     panel(painter, qrect(layout.pedalButton), layout.buttonRadius, pedal);
     text(painter, tr(QStringLiteral("sustain  tab")), qrect(layout.pedalCaption), interfaceFont(11),
         Qt::black, TextAlign::Center);
-    text(painter, QStringLiteral("%1 %2").arg(tr(QStringLiteral("Octave")), noteName(base)),
+    text(painter,
+        QStringLiteral("%1 %2").arg(tr(QStringLiteral("Octave")),
+            noteName(base, _presentation ? _presentation->input.naming : NamingPreferences {})),
         qrect(layout.octaveCaption), interfaceFontBold(10), grey(0.78), TextAlign::Center);
     panel(painter, qrect(layout.octaveDown), layout.buttonRadius, colors::octaveAmber());
     text(painter, QStringLiteral("Z  \u2212"), qrect(layout.octaveDownCaption), interfaceFontBold(11),

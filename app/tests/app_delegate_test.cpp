@@ -210,6 +210,98 @@ namespace {
         EXPECT_TRUE(state.pinned());
     }
 
+    // The naming submenu's choices by their text, and the checked one.
+    QStringList choicesOf(QMenu* menu)
+    {
+        QStringList texts;
+        for (QAction* action : menu->actions()) {
+            if (action->isVisible())
+                texts << (action->isChecked() ? QStringLiteral("*") : QString()) + action->text();
+        }
+        return texts;
+    }
+
+    TEST(AppDelegate, ViewMenuChoosesTheNamingChecksItAndKeepsIt)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        AppState& state = app.state();
+        MainMenu& menu = app.mainMenu();
+        const QList<QAction*> top = app.window()->menuBar()->actions();
+        ASSERT_EQ(top.size(), 4);
+        EXPECT_EQ(top[3]->text(), QStringLiteral("View"));
+
+        struct Row {
+            const char* menu;
+            QStringList choices; // checked first: the defaults
+            int choose;
+        };
+        const Row rows[] = {
+            { "Note Names", { "*English", "German", "Solfège" }, 1 },
+            { "Middle C", { "*C3", "C4", "C5" }, 1 },
+            { "Chord Symbols", { "*Standard", "Short", "Jazz" }, 2 },
+            { "Degree Numerals", { "*Off", "On" }, 1 },
+            { "Interval Names", { "*Off", "On" }, 1 },
+            // In the numbering chosen above: C4 is middle C.
+            { "Melody Split", { "*Off", "Split at C3", "Split at C4", "Split at C5" }, 2 },
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.menu);
+            QMenu* submenu = menu.namingMenu(QString::fromUtf8(row.menu));
+            ASSERT_TRUE(submenu);
+            EXPECT_TRUE(top[3]->menu()->actions().contains(submenu->menuAction()));
+            EXPECT_EQ(choicesOf(submenu), row.choices);
+            submenu->actions()[row.choose]->trigger();
+            EXPECT_TRUE(submenu->actions()[row.choose]->isChecked());
+            EXPECT_EQ(submenu->actions()[0]->isChecked(), false);
+        }
+        NamingPreferences expected;
+        expected.noteNames = NoteNames::German;
+        expected.middleC = MiddleC::C4;
+        expected.symbolStyle = SymbolStyle::Jazz;
+        expected.showNumerals = true;
+        expected.intervalNames = true;
+        expected.splitNote = 60;
+        EXPECT_EQ(state.naming(), expected);
+
+        // The views follow: the key menu, the canvas's symbol, numeral and melody.
+        const int bFlat = app.header().keyMenu()->findText(QStringLiteral("B major"));
+        ASSERT_GT(bFlat, 0);
+        EXPECT_EQ(app.header().keyMenu()->findText(QStringLiteral("B♭ major")), -1);
+        EXPECT_GT(app.header().keyMenu()->findText(QStringLiteral("H major")), 0);
+        state.setKeyName(app.header().keyMenu()->itemData(bFlat).toString().toStdString());
+        for (const int note : { 46, 50, 53, 56, 72 })
+            harness.manager().noteOn(note);
+        processEvents();
+        const ChordPresentation& shown = app.canvas()->presentation();
+        EXPECT_EQ(shown.symbol, "B7");
+        EXPECT_EQ(shown.numeral, "I7");
+        EXPECT_EQ(shown.melody, std::vector<int> { 72 });
+
+        // In Chinese, the titles too.
+        state.setLanguage(Language::Chinese);
+        EXPECT_EQ(menu.namingMenu(QStringLiteral("Note Names"))->title(), QStringLiteral("音名"));
+        EXPECT_EQ(menu.namingMenu(QStringLiteral("Melody Split"))->actions()[2]->text(),
+            QStringLiteral("分割于 C4"));
+
+        // Stored, and back after a restart with the same checks.
+        const QSettings file(harness.settingsPath(), QSettings::IniFormat);
+        EXPECT_EQ(file.value(QStringLiteral("OrvaneNoteNames")).toString(), QStringLiteral("german"));
+        EXPECT_EQ(file.value(QStringLiteral("OrvaneSplitNote")).toString(), QStringLiteral("60"));
+        harness.relaunch();
+        EXPECT_EQ(harness.app().state().naming(), expected);
+        EXPECT_EQ(choicesOf(harness.app().mainMenu().namingMenu(QStringLiteral("Chord Symbols"))),
+            (QStringList { QStringLiteral("标准"), QStringLiteral("简写"), QStringLiteral("*爵士") }));
+        // A stored split that the menu does not offer is shown, checked, as it is.
+        NamingPreferences g3 = expected;
+        g3.splitNote = 55;
+        harness.app().state().setNaming(g3);
+        EXPECT_EQ(choicesOf(harness.app().mainMenu().namingMenu(QStringLiteral("Melody Split"))),
+            (QStringList { QStringLiteral("关"), QStringLiteral("分割于 C3"), QStringLiteral("分割于 C4"),
+                QStringLiteral("分割于 C5"), QStringLiteral("*分割于 G3") }));
+    }
+
     TEST(AppDelegate, MainMenuHoldsItsThreeCommands)
     {
         AppHarness harness;
@@ -602,7 +694,7 @@ namespace {
         harness.manager().noteOff(71);
         harness.manager().noteOn(60);
         app.toggleLanguage();
-        EXPECT_EQ(read(canvas, QAccessible::Name), QStringLiteral("Cmaj, 大调, 原位"));
+        EXPECT_EQ(read(canvas, QAccessible::Name), QStringLiteral("Cmaj, 大三和弦, 原位"));
         harness.manager().clear();
         EXPECT_EQ(read(canvas, QAccessible::Name), QStringLiteral("没有发声的音符"));
         app.toggleLanguage();

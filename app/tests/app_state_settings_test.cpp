@@ -120,5 +120,94 @@ namespace {
         EXPECT_EQ(stored(kLastSeenVersionKey).toString(), QStringLiteral("3.1.0"));
     }
 
+    TEST_F(AppStateSettingsTest, NamingPreferencesComeBackOnTheNextLaunch)
+    {
+        NamingPreferences chosen;
+        chosen.noteNames = NoteNames::Solfege;
+        chosen.middleC = MiddleC::C5;
+        chosen.symbolStyle = SymbolStyle::Jazz;
+        chosen.showNumerals = true;
+        chosen.intervalNames = true;
+        chosen.splitNote = 0;
+        {
+            AppSettings settings(path());
+            AppState state;
+            AppStateSettings adapter(state, settings);
+            adapter.load();
+            EXPECT_EQ(state.naming(), NamingPreferences {});
+            state.setNaming(chosen);
+        }
+        EXPECT_EQ(stored(kNoteNamesKey).toString(), QStringLiteral("solfege"));
+        EXPECT_EQ(stored(kMiddleCKey).toString(), QStringLiteral("C5"));
+        EXPECT_EQ(stored(kSymbolStyleKey).toString(), QStringLiteral("jazz"));
+        EXPECT_EQ(stored(kShowNumeralsKey).toString(), QStringLiteral("true"));
+        EXPECT_EQ(stored(kIntervalNamesKey).toString(), QStringLiteral("true"));
+        EXPECT_EQ(stored(kSplitNoteKey).toString(), QStringLiteral("0"));
+        {
+            AppSettings settings(path());
+            AppState state;
+            AppStateSettings adapter(state, settings);
+            adapter.load();
+            EXPECT_EQ(state.naming(), chosen);
+            // Back to the defaults: the split is stored as "off".
+            state.setNaming({});
+        }
+        EXPECT_EQ(stored(kSplitNoteKey).toString(), QStringLiteral("off"));
+        AppSettings settings(path());
+        AppState state;
+        AppStateSettings adapter(state, settings);
+        adapter.load();
+        EXPECT_EQ(state.naming(), NamingPreferences {});
+    }
+
+    TEST_F(AppStateSettingsTest, GarbledNamingValuesReadAsDefaults)
+    {
+        struct Row {
+            const char* contents;
+            NamingPreferences expected;
+        };
+        NamingPreferences german;
+        german.noteNames = NoteNames::German;
+        NamingPreferences c4;
+        c4.middleC = MiddleC::C4;
+        NamingPreferences shortStyle;
+        shortStyle.symbolStyle = SymbolStyle::Short;
+        NamingPreferences numerals;
+        numerals.showNumerals = true;
+        NamingPreferences split;
+        split.splitNote = 127;
+        const Row rows[] = {
+            { "[General]\nOrvaneNoteNames=german\n", german },
+            { "[General]\nOrvaneNoteNames=German\nOrvaneMiddleC=c4\n", {} },
+            { "[General]\nOrvaneNoteNames=dutch\nOrvaneMiddleC=C4\n", c4 },
+            { "[General]\nOrvaneMiddleC=C6\nOrvaneSymbolStyle=short\n", shortStyle },
+            { "[General]\nOrvaneSymbolStyle=bebop\nOrvaneShowNumerals=true\n", numerals },
+            { "[General]\nOrvaneShowNumerals=yes\nOrvaneIntervalNames=1\n", {} },
+            { "[General]\nOrvaneSplitNote=127\n", split },
+            { "[General]\nOrvaneSplitNote=128\n", {} },
+            { "[General]\nOrvaneSplitNote=-1\n", {} },
+            { "[General]\nOrvaneSplitNote=60x\n", {} },
+            { "[General]\nOrvaneSplitNote=off\n", {} },
+            { "[General]\nOrvaneSplitNote=\n", {} },
+            { "\x01\x02garbage=[[[\n\xff\xfe", {} },
+        };
+        int file = 0;
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.contents);
+            // A file of its own per row: the settings of one file name are
+            // cached within the second they were written.
+            const QString name = folder.filePath(QStringLiteral("Naming%1.ini").arg(++file));
+            QFile out(name);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(row.contents);
+            out.close();
+            AppSettings settings(name);
+            AppState state;
+            AppStateSettings adapter(state, settings);
+            adapter.load();
+            EXPECT_EQ(state.naming(), row.expected);
+        }
+    }
+
 } // namespace
 } // namespace orvane

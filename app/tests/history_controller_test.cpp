@@ -113,6 +113,27 @@ namespace {
         EXPECT_EQ(clipboardText(), QStringLiteral("Dbmaj — Db F Ab"));
     }
 
+    TEST(HistoryController, CopiesTheChordInTheChosenNaming)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        NamingPreferences naming;
+        naming.noteNames = NoteNames::Solfege;
+        naming.symbolStyle = SymbolStyle::Short;
+        naming.splitNote = 72;
+        app.state().setNaming(naming);
+        play(harness, { 60, 64, 67, 74 });
+        app.mainMenu().copyChordAndNotesAction()->trigger();
+        EXPECT_EQ(clipboardText(), QStringLiteral("Do — Do Mi Sol Re"));
+        // A change of the naming names the shown chord again.
+        naming.noteNames = NoteNames::German;
+        naming.splitNote.reset();
+        app.state().setNaming(naming);
+        app.mainMenu().copyChordAction()->trigger();
+        EXPECT_EQ(clipboardText(), QStringLiteral("Cadd9"));
+    }
+
     TEST(HistoryController, WindowListsChordsThatStoodNewestFirst)
     {
         AppHarness harness;

@@ -87,6 +87,43 @@ namespace {
         }
     }
 
+    TEST_F(Render, MelodyAboveTheSplitIsMarkedOnThePiano)
+    {
+        const QColor melody(232, 142, 36);
+        struct Case {
+            const char* what;
+            int midi;
+            bool black;
+            QColor expected;
+        };
+        const Case cases[] = {
+            { "named root below the split", 48, false, accentColor() },
+            { "named tone below the split", 52, false, colors::grey(0.66) },
+            { "melody at the split", 60, false, melody },
+            { "melody above the split", 72, false, melody },
+            { "black melody key", 73, true, melody.darker(130) },
+        };
+        PresentationInput input;
+        input.notes = { 48, 52, 55, 60, 72, 73 };
+        input.naming.splitNote = 60;
+        presentation_ = makeChordPresentation(input);
+        canvas_.setPresentation(&presentation_);
+        const QImage image = renderCanvas(canvas_, 920, 438);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const QPointF at = c.black ? blackKeySample(c.midi) : whiteKeySample(c.midi);
+            EXPECT_TRUE(near(pixel(image, at.x(), at.y()), c.expected))
+                << pixel(image, at.x(), at.y()).name().toStdString()
+                << " != " << c.expected.name().toStdString();
+        }
+        // The split: a mark on the left edge of its key, from the top of the keyboard down.
+        const LayoutRect split = *pianoKeyRect(60, kStandardPiano);
+        EXPECT_TRUE(near(pixel(image, split.x - 0.5, split.y + 20), melody));
+        // Without a split the same notes are all named, and nothing is in the melody colour.
+        const QImage plain = renderCanvas(canvasWith({ 48, 52, 55, 60, 72, 73 }), 920, 438);
+        EXPECT_FALSE(near(pixel(plain, whiteKeySample(72).x(), whiteKeySample(72).y()), melody));
+    }
+
     // The keyboard drawn once and copied, with the sounding keys drawn again
     // over it, is the same picture as the keyboard drawn in full, to the pixel:
     // neighbouring and doubled keys, both ends, a dense cluster, every ratio.

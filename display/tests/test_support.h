@@ -21,7 +21,7 @@ inline void ensureApplication() { qtTestApplication(); }
 inline ChordPresentation presentationOf(std::set<int> notes, std::string_view key = {}, bool sustain = false)
 {
     return makeChordPresentation({ std::move(notes), sustain,
-        key.empty() ? std::nullopt : std::optional<std::string>(std::string(key)), Language::English });
+        key.empty() ? std::nullopt : std::optional<std::string>(std::string(key)), Language::English, {} });
 }
 
 // A picture of width x height on a white ground, painted by draw.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -11,7 +13,7 @@ namespace {
     PresentationInput inputOf(std::set<int> notes, std::optional<std::string> key = std::nullopt,
         Language language = Language::English, bool sustain = false)
     {
-        return { std::move(notes), sustain, std::move(key), language };
+        return { std::move(notes), sustain, std::move(key), language, {} };
     }
 
     std::vector<std::string> chipTexts(const ChordPresentation& p)
@@ -38,7 +40,7 @@ namespace {
             { "first inversion", inputOf({ 52, 60, 67 }), "Cmaj/E", "Major  1st inversion",
                 { "E", "C*", "G" }, "3" + nbsp + "bass   R" + nbsp + "root   5" + nbsp + "tone", "" },
             { "in Chinese", inputOf({ 52, 60, 67 }, std::nullopt, Language::Chinese), "Cmaj/E",
-                "大调  第一转位", { "E", "C*", "G" },
+                "大三和弦  第一转位", { "E", "C*", "G" }, // a major chord, not a major key
                 "3" + nbsp + "低音   R" + nbsp + "根音   5" + nbsp + "音", "" },
             { "double sharp as a glyph", inputOf({ 67, 70, 73 }, "G#m"),
                 "F\xF0\x9D\x84\xAA"
@@ -62,6 +64,121 @@ namespace {
             EXPECT_EQ(p.intervalLine, c.intervalLine);
             EXPECT_EQ(p.alternateLine, c.alternateLine);
         }
+    }
+
+    PresentationInput namedInput(
+        std::set<int> notes, const char* key, NamingPreferences naming, Language language = Language::English)
+    {
+        PresentationInput input
+            = inputOf(std::move(notes), key[0] ? std::optional<std::string>(key) : std::nullopt, language);
+        input.naming = naming;
+        return input;
+    }
+
+    TEST(ChordPresentation, NoteNamesReachSymbolChipsAndAlternates)
+    {
+        struct Case {
+            NoteNames names;
+            std::set<int> notes;
+            const char* key;
+            std::string symbol;
+            std::vector<std::string> chips;
+            std::string alternateLine;
+        };
+        const Case cases[] = {
+            { NoteNames::German, { 58, 62, 65, 68 }, "Bb", "B7", { "B*", "D", "F", "Ab" }, "" },
+            { NoteNames::German, { 59, 62, 66, 69 }, "", "Hm7", { "H*", "D", "F#", "A" }, "" },
+            { NoteNames::Solfege, { 58, 61, 65 }, "Bbm", "Sibm", { "Sib*", "Reb", "Fa" }, "" },
+            { NoteNames::German, { 43, 59, 65, 68, 75 }, "", "G7(b9,b13)", { "G*", "H", "F", "Ab", "Eb" },
+                "Alternate: G7(b9,#5)  \xC2\xB7  Abm6/G" },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.symbol);
+            NamingPreferences naming;
+            naming.noteNames = c.names;
+            const ChordPresentation p = makeChordPresentation(namedInput(c.notes, c.key, naming));
+            EXPECT_EQ(p.symbol, c.symbol);
+            EXPECT_EQ(chipTexts(p), c.chips);
+            EXPECT_EQ(p.alternateLine, c.alternateLine);
+        }
+    }
+
+    TEST(ChordPresentation, StyleNumeralsAndIntervalNamesReachTheLines)
+    {
+        struct Case {
+            const char* what;
+            std::set<int> notes;
+            const char* key;
+            NamingPreferences naming;
+            Language language;
+            std::string symbol;
+            std::string nameLine;
+            std::string numeral;
+        };
+        NamingPreferences jazz;
+        jazz.symbolStyle = SymbolStyle::Jazz;
+        NamingPreferences numerals;
+        numerals.showNumerals = true;
+        NamingPreferences intervals;
+        intervals.intervalNames = true;
+        const Case cases[] = {
+            { "jazz", { 52, 60, 67, 71 }, "", jazz, Language::English, "CΔ7/E", "Major 7th  1st inversion",
+                "" },
+            { "numeral in C", { 55, 59, 62, 65 }, "C", numerals, Language::English, "G7",
+                "Dominant 7th  Root position", "V7" },
+            { "raised degree in A minor", { 56, 59, 62, 65 }, "Am", numerals, Language::English, "G#dim7",
+                "Diminished 7th  Root position", "♯vii°7" },
+            { "no numeral in Auto", { 55, 59, 62, 65 }, "", numerals, Language::English, "G7",
+                "Dominant 7th  Root position", "" },
+            { "interval", { 60, 64 }, "", intervals, Language::English, "C E", "Major 3rd", "" },
+            { "interval in Chinese", { 60, 63 }, "", intervals, Language::Chinese, "C D#", "小三度", "" },
+            { "Chinese chord name", { 55, 59, 62, 65 }, "", {}, Language::Chinese, "G7", "属七和弦  原位",
+                "" },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const ChordPresentation p
+                = makeChordPresentation(namedInput(c.notes, c.key, c.naming, c.language));
+            EXPECT_EQ(p.symbol, c.symbol);
+            EXPECT_EQ(p.nameLine, c.nameLine);
+            EXPECT_EQ(p.numeral, c.numeral);
+        }
+    }
+
+    TEST(ChordPresentation, SplitNamesTheNotesBelowAndMarksTheMelody)
+    {
+        struct Case {
+            const char* what;
+            std::set<int> notes;
+            int split;
+            std::string symbol;
+            std::vector<int> named;
+            std::vector<int> melody;
+        };
+        const Case cases[] = {
+            { "melody above", { 48, 52, 55, 74, 77 }, 60, "Cmaj", { 48, 52, 55 }, { 74, 77 } },
+            { "nothing above", { 48, 52, 55 }, 60, "Cmaj", { 48, 52, 55 }, {} },
+            { "nothing below", { 64, 67, 72 }, 60, "Cmaj/E", { 64, 67, 72 }, { 64, 67, 72 } },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            NamingPreferences naming;
+            naming.splitNote = c.split;
+            const ChordPresentation p = makeChordPresentation(namedInput(c.notes, "", naming));
+            EXPECT_EQ(p.symbol, c.symbol);
+            EXPECT_EQ(p.namedNotes, c.named);
+            EXPECT_EQ(p.melody, c.melody);
+            EXPECT_EQ(p.splitNote, c.split);
+            ASSERT_EQ(p.chips.size(), c.notes.size());
+            for (const NoteChip& chip : p.chips) {
+                const bool melody = std::find(c.melody.begin(), c.melody.end(), chip.midi) != c.melody.end();
+                EXPECT_EQ(chip.melody, melody) << chip.midi;
+                EXPECT_EQ(p.keyState(chip.midi) == PianoKeyState::Melody, melody) << chip.midi;
+            }
+        }
+        const ChordPresentation plain = makeChordPresentation(inputOf({ 48, 52, 55, 74 }));
+        EXPECT_TRUE(plain.melody.empty());
+        EXPECT_EQ(plain.symbol, "Cadd9"); // without the split the D is named
     }
 
     TEST(ChordPresentation, KeysPedalAndLabelFollowTheInput)

@@ -36,6 +36,35 @@ namespace {
         EXPECT_FALSE(displayedChord({}, ""));
     }
 
+    TEST(DisplayedChord, FollowsTheNamingPreferences)
+    {
+        struct Case {
+            const char* what;
+            std::set<int> notes;
+            const char* key;
+            NamingPreferences naming;
+            const char* withNotes;
+        };
+        NamingPreferences german;
+        german.noteNames = NoteNames::German;
+        NamingPreferences jazz;
+        jazz.symbolStyle = SymbolStyle::Jazz;
+        NamingPreferences split;
+        split.splitNote = 60;
+        const Case cases[] = {
+            { "german", { 58, 62, 65, 68 }, "Bb", german, "B7 — B D F Ab" },
+            { "jazz", { 60, 64, 67, 71 }, "", jazz, "CΔ7 — C E G B" },
+            { "split", { 48, 52, 55, 74 }, "", split, "Cmaj — C E G D" },
+            { "defaults", { 58, 62, 65, 68 }, "Bb", {}, "Bb7 — Bb D F Ab" },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const auto chord = displayedChord(c.notes, c.key, c.naming);
+            ASSERT_TRUE(chord);
+            EXPECT_EQ(ChordCopyText(*chord, ChordCopyDetail::SymbolAndNotes), c.withNotes);
+        }
+    }
+
     TEST(HistoryModel, LiveChordsNewestFirstOnceTheyStood)
     {
         HistoryModel model(1000);

@@ -80,7 +80,8 @@ namespace {
         "display": "G7(b9,b13)",
         "spelled": ["G", "B", "Eb", "F", "Ab"],
         "alternateSymbols": ["G7(b9,#5)", "Abm6/G"],
-        "intervalItems": ["R root", "3 tone", "b13 tone", "b7 tone", "b9 tone"]
+        "intervalItems": ["R root", "3 tone", "b13 tone", "b7 tone", "b9 tone"],
+        "nameLine": "Dominant 7 Altered  Root position", "numeral": null
     })J");
         EXPECT_EQ(chord, expected) << chord.dump();
     }

@@ -14,7 +14,7 @@ namespace {
 
     ChordPresentation presentationOf(std::set<int> notes, bool sustain = false)
     {
-        return makeChordPresentation({ std::move(notes), sustain, std::nullopt, Language::English });
+        return makeChordPresentation({ std::move(notes), sustain, std::nullopt, Language::English, {} });
     }
 
     const QColor kAccent(219, 61, 43);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "presentation/language.h"
+#include "presentation/naming.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The naming choices every mode of orvane-chord takes: --names, --middle-c,
+// --style, --numerals, --interval-names, --split and --lang.
+
+namespace orvane {
+
+struct ChordNamingChoices {
+    NamingPreferences preferences;
+    Language language = Language::English;
+
+    // The plain English naming of the analysis, as without any option.
+    [[nodiscard]] bool plain() const
+    {
+        return preferences == NamingPreferences {} && language == Language::English;
+    }
+    bool operator==(const ChordNamingChoices&) const = default;
+};
+
+// The choices for the whole process; plain until set.
+[[nodiscard]] const ChordNamingChoices& ChordNaming();
+void SetChordNaming(const ChordNamingChoices& choices);
+
+// Whether an argument is one of the naming options, and whether it takes a value.
+[[nodiscard]] bool IsNamingOption(std::string_view argument, bool* takesValue = nullptr);
+
+// The command line without its naming options, which are read into
+// *choices; on a missing or bad value gives nothing and says why in *error
+// ("--names takes english, german or solfege, not \"x\"").
+[[nodiscard]] std::optional<std::vector<char*>> TakeNamingOptions(
+    int argc, char** argv, ChordNamingChoices* choices, std::string* error);
+
+} // namespace orvane

@@ -161,7 +161,12 @@ std::optional<AccidentalType> accidentalTypeForSpelling(std::string_view spellin
     }
     if (accidental == keyAccidental)
         return std::nullopt;
-    switch (accidental) {
+    return AccidentalTypeForCount(accidental);
+}
+
+std::optional<AccidentalType> AccidentalTypeForCount(int count)
+{
+    switch (count) {
     case -2:
         return AccidentalType::DoubleFlat;
     case -1:

@@ -43,6 +43,10 @@ struct KeySignatureMark {
 // Anything else comes back unchanged.
 [[nodiscard]] std::string DisplayNoteSpelling(std::string_view spelling);
 
+// The sign of an accidental count: -2 double flat ... 2 double sharp, 0 the
+// natural; nothing beyond a double accidental.
+[[nodiscard]] std::optional<AccidentalType> AccidentalTypeForCount(int count);
+
 // The sign a written note needs against the key signature (no key: against
 // none), or nothing when the signature already gives its accidental or the
 // count is beyond a double accidental. "B" in Ab major -> Natural.

@@ -321,28 +321,11 @@ WrittenStaff writeStaff(std::span<const int> notes, std::string_view keyName, co
                 && other.spelling != note.spelling;
         });
     };
-    const auto ownAccidental = [](std::string_view spelling) -> std::optional<AccidentalType> {
-        switch (AccidentalCount(spelling)) {
-        case -2:
-            return AccidentalType::DoubleFlat;
-        case -1:
-            return AccidentalType::Flat;
-        case 0:
-            return AccidentalType::Natural;
-        case 1:
-            return AccidentalType::Sharp;
-        case 2:
-            return AccidentalType::DoubleSharp;
-        default:
-            return std::nullopt;
-        }
-    };
-
     // Accidentals, first come first placed: each sign one column left of
     // every sign already within reach on its staff.
     for (std::size_t i = 0; i < staff.notes.size(); ++i) {
         WrittenNote& note = staff.notes[i];
-        note.accidental = sharesPosition(note) ? ownAccidental(note.spelling)
+        note.accidental = sharesPosition(note) ? AccidentalTypeForCount(AccidentalCount(note.spelling))
                                                : accidentalTypeForSpelling(note.spelling, context.key);
         if (note.accidental) {
             // Signs of notes within the reach on the same staff stack

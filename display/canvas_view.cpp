@@ -13,6 +13,8 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace orvane {
@@ -144,15 +146,20 @@ namespace {
     // a full drawing, so the result is the same to the pixel. Every key is
     // drawn on an image of just those pixels rather than through a clip (the
     // rasterizer's clipped path rounds some edges one level apart), over what
-    // ground paints there: all that lies under the keyboard.
+    // ground paints there: all that lies under the keyboard. The images are
+    // kept in keys by what they show, the key's neighbours included, as
+    // groundKey names the ground.
     void drawSoundingKeys(QPainter& painter, const QRectF& rect, const ChordPresentation& shown,
+        std::unordered_map<std::string, CachedLayer>& keys, const std::string& groundKey,
         const std::function<void(QPainter&, const QRectF&)>& ground)
     {
-        const QPaintDevice* device = painter.device();
-        const qreal ratio = device->devicePixelRatioF();
-        const int dotsPerMeter = qRound(device->logicalDpiY() / 0.0254);
+        // Images of keys in every state of their neighbours: a few hundred
+        // at most, and a megabyte or two.
+        constexpr std::size_t kKeptKeyImages = 512;
+        const qreal ratio = painter.device()->devicePixelRatioF();
         const QRectF area = rect.adjusted(-1, -1, 1, 1);
         const LayoutRect keyboard { rect.x(), rect.y(), rect.width(), rect.height() };
+        const QColor accent = accentColor();
         for (const int midi : shown.notes) {
             const std::optional<LayoutRect> key = pianoKeyRect(midi, keyboard);
             if (!key)
@@ -161,18 +168,23 @@ namespace {
             // in device pixels.
             const QRectF region
                 = CachedLayer::devicePixels(qrect(*key).adjusted(-1, -1, 1, 1).intersected(area), ratio);
-            QImage keyImage(qRound(region.width() * ratio), qRound(region.height() * ratio),
-                QImage::Format_ARGB32_Premultiplied);
-            keyImage.setDevicePixelRatio(ratio);
-            keyImage.setDotsPerMeterX(dotsPerMeter);
-            keyImage.setDotsPerMeterY(dotsPerMeter);
-            QPainter keyPainter(&keyImage);
-            keyPainter.setRenderHints(painter.renderHints());
-            keyPainter.translate(-region.topLeft());
-            ground(keyPainter, region);
-            drawPianoKeys(keyPainter, rect, shown, &region);
-            keyPainter.end();
-            painter.drawImage(region.topLeft(), keyImage);
+            // Every key whose strokes can reach those pixels is within five
+            // semitones.
+            LayerKey name;
+            name << rect << region << accent;
+            for (int neighbour = midi - 5; neighbour <= midi + 5; ++neighbour)
+                name << static_cast<int>(shown.keyState(neighbour));
+            std::string bytes = groundKey + name.bytes();
+            auto found = keys.find(bytes);
+            if (found == keys.end()) {
+                if (keys.size() >= kKeptKeyImages)
+                    keys.clear();
+                found = keys.emplace(std::move(bytes), CachedLayer()).first;
+            }
+            found->second.draw(painter, region, {}, [&](QPainter& target) {
+                ground(target, region);
+                drawPianoKeys(target, rect, shown, &region);
+            });
         }
     }
 
@@ -296,10 +308,11 @@ void CanvasView::drawStrip(QPainter& painter, double width, double height) const
            });
     if (copied) {
         // Each sounding key over the ground, clipped as the keyboard is.
-        drawSoundingKeys(painter, qrect(layout.piano), shown, [&](QPainter& target, const QRectF& region) {
-            ground(target, region);
-            target.setClipRect(keyboardClip);
-        });
+        drawSoundingKeys(painter, qrect(layout.piano), shown, _keyLayers, key.bytes(),
+            [&](QPainter& target, const QRectF& region) {
+                ground(target, region);
+                target.setClipRect(keyboardClip);
+            });
     } else {
         ground(painter, bounds);
         painter.save();
@@ -502,7 +515,7 @@ void CanvasView::piano(QPainter& painter, const QRectF& rect) const
         drawPianoKeys(painter, rect, shown, nullptr);
         return;
     }
-    drawSoundingKeys(painter, rect, shown,
+    drawSoundingKeys(painter, rect, shown, _keyLayers, key.bytes(),
         [&](QPainter& target, const QRectF& region) { target.fillRect(region, background); });
 }
 

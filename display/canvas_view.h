@@ -10,7 +10,9 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 class QKeyEvent;
 class QPaintEvent;
@@ -112,6 +114,8 @@ private:
     mutable CachedLayer _pianoLayer;
     mutable CachedLayer _chordPanelLayer;
     mutable CachedLayer _stripLayer;
+    // The sounding keys drawn over the keyboard, by what each shows.
+    mutable std::unordered_map<std::string, CachedLayer> _keyLayers;
 };
 
 } // namespace orvane

@@ -11,6 +11,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -276,7 +277,15 @@ void CanvasView::drawRect(QPainter& painter, double width, double height) const
     text(painter, qs(shown.sustainLabel), qrect(layout.sustainLabel), InterfaceFont(layout.sustainFontSize),
         colors::ink());
 
-    piano(painter, qrect(layout.piano));
+    // In a low view the panel or the texts may reach the keyboard's pixels.
+    double above = std::max(layout.pedalDot.bottom(), layout.sustainLabel.bottom());
+    if (shown.sounding) {
+        for (const LayoutRect& part :
+            { layout.chordPanel, layout.symbol, layout.nameLine, layout.intervalLine, layout.alternateLine })
+            above = std::max(above, part.bottom());
+    }
+    piano(painter, qrect(layout.piano),
+        above + 2 < layout.piano.y - 1 ? PianoGround::Background : PianoGround::Mixed);
 }
 
 void CanvasView::drawStrip(QPainter& painter, double width, double height) const
@@ -494,6 +503,11 @@ void CanvasView::ledgerAtY(QPainter& painter, double y, double x, double gap) co
 
 void CanvasView::piano(QPainter& painter, const QRectF& rect) const
 {
+    piano(painter, rect, PianoGround::Background);
+}
+
+void CanvasView::piano(QPainter& painter, const QRectF& rect, PianoGround ground) const
+{
     const ChordPresentation& shown = presentation();
 
     // The keyboard with no key down is the same picture on every redraw and
@@ -506,7 +520,7 @@ void CanvasView::piano(QPainter& painter, const QRectF& rect) const
     LayerKey key;
     key << background;
     const bool copied = _pianoCacheMode == PianoCacheMode::Enabled && !_stripMode
-        && CachedLayer::devicePixels(area, ratio) == area
+        && ground == PianoGround::Background && CachedLayer::devicePixels(area, ratio) == area
         && _pianoLayer.draw(painter, area, key.bytes(), [&](QPainter& target) {
                target.fillRect(area, background);
                drawPianoKeys(target, rect, silentPresentation(), nullptr);

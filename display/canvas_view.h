@@ -94,6 +94,10 @@ private:
         return _stripMode && _stripContentScale > 0 && _stripContentScale < 0.99;
     }
 
+    // What lies under the keyboard when it is drawn: the plain background,
+    // or other parts of the picture reaching into it (a low view).
+    enum class PianoGround { Background, Mixed };
+    void piano(QPainter& painter, const QRectF& rect, PianoGround ground) const;
     // The staff picture in rect with the key signature, without notes.
     void staffPicture(QPainter& painter, const QRectF& rect) const;
     // A copy of the chord panel with the empty staff in staffRect; false when

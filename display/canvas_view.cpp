@@ -403,7 +403,15 @@ bool CanvasView::chordPanelLayer(QPainter& painter, const QRectF& panelRect, dou
     key << panelRect << radius << fill << border << ground << staffRect << (written.flatSignature ? 1 : 0);
     for (const KeySignatureMark& mark : written.keySignature)
         key << static_cast<int>(mark.type) << mark.treble << mark.bass;
-    return _chordPanelLayer.draw(painter, region, key.bytes(), [&](QPainter& target) {
+    // A few dozen panels of a fraction of a megabyte at most.
+    constexpr std::size_t kKeptPanels = 24;
+    auto found = _chordPanelLayers.find(key.bytes());
+    if (found == _chordPanelLayers.end()) {
+        if (_chordPanelLayers.size() >= kKeptPanels)
+            _chordPanelLayers.clear();
+        found = _chordPanelLayers.emplace(key.bytes(), CachedLayer()).first;
+    }
+    return found->second.draw(painter, region, {}, [&](QPainter& target) {
         target.fillRect(CachedLayer::devicePixels(region, target.device()->devicePixelRatioF()), ground);
         panel(target, panelRect, radius, fill, border);
         staffPicture(target, staffRect);

@@ -116,7 +116,9 @@ private:
     // The keyboard with no key down; the chord panel with the empty staff;
     // the strip's ground with its keyboard, as last drawn.
     mutable CachedLayer _pianoLayer;
-    mutable CachedLayer _chordPanelLayer;
+    // By panel, staff and key signature: the strip's panel moves with the
+    // width of the symbol.
+    mutable std::unordered_map<std::string, CachedLayer> _chordPanelLayers;
     mutable CachedLayer _stripLayer;
     // The sounding keys drawn over the keyboard, by what each shows.
     mutable std::unordered_map<std::string, CachedLayer> _keyLayers;

@@ -12,7 +12,7 @@
 // events, and a paint with no hand-off since the last one is counted) and
 // the memory after the flood.
 // Uses the X server in DISPLAY when there is one, else the offscreen
-// platform.
+// platform. Exits 1 when a 99th percentile misses 4 ms.
 
 #include "app/app_delegate.h"
 #include "app/manager_midi_control.h"
@@ -303,5 +303,5 @@ int main(int argc, char** argv)
     const bool goal = single.p99 < 4.0 && flooded.p99 < 4.0;
     std::printf("goal p99 < 4 ms                %s\n", goal ? "met" : "missed");
     app.applicationWillTerminate();
-    return 0;
+    return goal ? 0 : 1;
 }

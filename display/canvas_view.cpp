@@ -235,9 +235,29 @@ void CanvasView::drawRect(QPainter& painter, double width, double height) const
         return;
     }
 
-    painter.fillRect(QRectF(0, 0, width, height), colors::background());
-
     const CanvasLayout layout = canvasLayoutFor(width, height);
+    // In a low view the panel or the texts may reach the keyboard's pixels.
+    double above = std::max(layout.pedalDot.bottom(), layout.sustainLabel.bottom());
+    if (shown.sounding) {
+        for (const LayoutRect& part :
+            { layout.chordPanel, layout.symbol, layout.nameLine, layout.intervalLine, layout.alternateLine })
+            above = std::max(above, part.bottom());
+    }
+    const PianoGround pianoGround
+        = above + 2 < layout.piano.y - 1 ? PianoGround::Background : PianoGround::Mixed;
+
+    // The keyboard's copy covers its own pixels, so the background goes
+    // only around it.
+    const QRectF keyboardArea = qrect(layout.piano).adjusted(-1, -1, 1, 1);
+    if (pianoCopies(painter, keyboardArea, pianoGround) && keyboardArea.left() <= 0
+        && keyboardArea.right() >= width) {
+        painter.fillRect(QRectF(0, 0, width, std::max(keyboardArea.top(), 0.0)), colors::background());
+        if (keyboardArea.bottom() < height)
+            painter.fillRect(QRectF(0, keyboardArea.bottom(), width, height - keyboardArea.bottom()),
+                colors::background());
+    } else {
+        painter.fillRect(QRectF(0, 0, width, height), colors::background());
+    }
     if (shown.sounding) {
         // The empty staff is drawn with the panel when the chips, drawn
         // between them, keep clear of its pixels.
@@ -277,15 +297,7 @@ void CanvasView::drawRect(QPainter& painter, double width, double height) const
     text(painter, qs(shown.sustainLabel), qrect(layout.sustainLabel), InterfaceFont(layout.sustainFontSize),
         colors::ink());
 
-    // In a low view the panel or the texts may reach the keyboard's pixels.
-    double above = std::max(layout.pedalDot.bottom(), layout.sustainLabel.bottom());
-    if (shown.sounding) {
-        for (const LayoutRect& part :
-            { layout.chordPanel, layout.symbol, layout.nameLine, layout.intervalLine, layout.alternateLine })
-            above = std::max(above, part.bottom());
-    }
-    piano(painter, qrect(layout.piano),
-        above + 2 < layout.piano.y - 1 ? PianoGround::Background : PianoGround::Mixed);
+    piano(painter, qrect(layout.piano), pianoGround);
 }
 
 void CanvasView::drawStrip(QPainter& painter, double width, double height) const
@@ -514,6 +526,14 @@ void CanvasView::piano(QPainter& painter, const QRectF& rect) const
     piano(painter, rect, PianoGround::Background);
 }
 
+bool CanvasView::pianoCopies(const QPainter& painter, const QRectF& area, PianoGround ground) const
+{
+    const QPaintDevice* device = painter.device();
+    return _pianoCacheMode == PianoCacheMode::Enabled && !_stripMode && ground == PianoGround::Background
+        && device && CachedLayer::usable(painter)
+        && CachedLayer::devicePixels(area, device->devicePixelRatioF()) == area;
+}
+
 void CanvasView::piano(QPainter& painter, const QRectF& rect, PianoGround ground) const
 {
     const ChordPresentation& shown = presentation();
@@ -521,14 +541,11 @@ void CanvasView::piano(QPainter& painter, const QRectF& rect, PianoGround ground
     // The keyboard with no key down is the same picture on every redraw and
     // costs as much as the rest of the canvas, so on a plain raster device it
     // is drawn once and copied, and the sounding keys are drawn over it.
-    const QPaintDevice* device = painter.device();
-    const qreal ratio = device ? device->devicePixelRatioF() : 1.0;
     const QRectF area = rect.adjusted(-1, -1, 1, 1);
     const QColor background = colors::background();
     LayerKey key;
     key << background;
-    const bool copied = _pianoCacheMode == PianoCacheMode::Enabled && !_stripMode
-        && ground == PianoGround::Background && CachedLayer::devicePixels(area, ratio) == area
+    const bool copied = pianoCopies(painter, area, ground)
         && _pianoLayer.draw(painter, area, key.bytes(), [&](QPainter& target) {
                target.fillRect(area, background);
                drawPianoKeys(target, rect, silentPresentation(), nullptr);

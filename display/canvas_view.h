@@ -98,6 +98,8 @@ private:
     // or other parts of the picture reaching into it (a low view).
     enum class PianoGround { Background, Mixed };
     void piano(QPainter& painter, const QRectF& rect, PianoGround ground) const;
+    // Whether the keyboard in area (its rectangle grown by a pixel) is copied.
+    [[nodiscard]] bool pianoCopies(const QPainter& painter, const QRectF& area, PianoGround ground) const;
     // The staff picture in rect with the key signature, without notes.
     void staffPicture(QPainter& painter, const QRectF& rect) const;
     // A copy of the chord panel with the empty staff in staffRect; false when

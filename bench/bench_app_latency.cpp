@@ -7,10 +7,12 @@
 //
 // Reports startup to the first painted frame, resident memory after start,
 // the median and 99th percentile for single chords, and the same under a
-// flood of note events, with the number of paints (repaints coalesce, so
-// there are far fewer paints than events) and the memory after the flood.
+// flood of note events (10,000 a second unless told), with the number of
+// hand-offs and paints (both coalesce, so there are far fewer paints than
+// events, and a paint with no hand-off since the last one is counted) and
+// the memory after the flood.
 // Uses the X server in DISPLAY when there is one, else the offscreen
-// platform.
+// platform. Exits 1 when a 99th percentile misses 4 ms.
 
 #include "app/app_delegate.h"
 #include "app/manager_midi_control.h"
@@ -135,7 +137,7 @@ int main(int argc, char** argv)
 {
     int chords = 500;
     double floodSeconds = 10;
-    int floodRate = 5000;
+    int floodRate = 10000;
     bool strip = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--strip") == 0)
@@ -226,6 +228,7 @@ int main(int argc, char** argv)
     std::vector<Clock::time_point> sentAt(std::size_t(batchesTotal) + 1);
     std::atomic<int> sentCount = 0;
     int appliedCount = 0;
+    int handOffs = 0;
     int accountedCount = 0;
     std::vector<double> floodLatencies;
     floodLatencies.reserve(std::size_t(batchesTotal));
@@ -235,12 +238,21 @@ int main(int argc, char** argv)
     std::vector<double> handOffLatencies; // send to the main thread applying it
     handOffLatencies.reserve(std::size_t(batchesTotal));
     manager.setChangeHandler([&] {
-        if (appliedCount < sentCount.load())
-            handOffLatencies.push_back(millisecondsSince(sentAt[std::size_t(appliedCount)]));
-        ++appliedCount;
+        // One hand-off applies every batch received since the last: at
+        // least all whose sending had finished when it ran.
+        const int received = sentCount.load();
+        const auto now = Clock::now();
+        for (; appliedCount < received; ++appliedCount)
+            handOffLatencies.push_back(millisecondsSince(sentAt[std::size_t(appliedCount)], now));
+        ++handOffs;
         redraw();
     });
+    int idlePaints = 0; // paints with no hand-off since the one before
+    int handOffsPainted = -1;
     clock.onPainted = [&](Clock::time_point end) {
+        if (handOffs == handOffsPainted)
+            ++idlePaints;
+        handOffsPainted = handOffs;
         const int applied = std::min(appliedCount, sentCount.load());
         for (int batch = accountedCount; batch < applied; ++batch)
             floodLatencies.push_back(millisecondsSince(sentAt[std::size_t(batch)], end));
@@ -275,11 +287,12 @@ int main(int argc, char** argv)
         clock.paintMs.end() - std::ptrdiff_t(clock.paints - paintsBefore), clock.paintMs.end()));
     const std::uint64_t floodPaints = clock.paints - paintsBefore;
     std::printf("flood %d events/s for %.0f s     median %.3f ms, p99 %.3f ms, max %.3f ms (%zu batches, "
-                "%llu paints)\n",
+                "%d hand-offs, %llu paints)\n",
         perBatch * 1000, floodSeconds, flooded.median, flooded.p99, flooded.max, floodLatencies.size(),
-        static_cast<unsigned long long>(floodPaints));
+        handOffs, static_cast<unsigned long long>(floodPaints));
     const Percentiles handOff = percentiles(handOffLatencies);
     std::printf("  of which the hand-off        median %.3f ms, p99 %.3f ms\n", handOff.median, handOff.p99);
+    std::printf("  paints with nothing new      %d\n", idlePaints);
     std::printf(
         "  of which the paint itself    median %.3f ms, p99 %.3f ms\n", floodPaint.median, floodPaint.p99);
     manager.clear();
@@ -290,5 +303,5 @@ int main(int argc, char** argv)
     const bool goal = single.p99 < 4.0 && flooded.p99 < 4.0;
     std::printf("goal p99 < 4 ms                %s\n", goal ? "met" : "missed");
     app.applicationWillTerminate();
-    return 0;
+    return goal ? 0 : 1;
 }

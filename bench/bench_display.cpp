@@ -1,5 +1,7 @@
 // Painting the whole canvas for a six-note chord with accidentals, as one
-// redraw does, into an ARGB32 image: the standard layout and the strip.
+// redraw does, into an ARGB32 image: the standard layout and the strip; and
+// the same views redrawn for a different chord, key and pedal every time, as
+// under a flood of notes.
 
 #include "display/canvas_view.h"
 #include "display/strip_geometry.h"
@@ -11,11 +13,62 @@
 
 #include <benchmark/benchmark.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
 namespace {
 
 // F#7(b9) over F#, spelled in Bb, with the pedal down.
 const orvane::ChordPresentation sixNoteChord = orvane::makeChordPresentation(
     { { 42, 58, 61, 64, 68, 73 }, true, "Bb", orvane::Language::English, {} });
+
+void makeStrip(orvane::CanvasView& canvas, int width, int height)
+{
+    const auto values = orvane::stripCanvasValuesFor(orvane::stripModulesForSize(width, height, 360, 760));
+    canvas.setStripMode(true);
+    canvas.setStripKeyboardX(values.keyboardX);
+    canvas.setStripKeyboardScale(values.keyboardScale);
+    canvas.setStripContentScale(values.contentScale);
+    canvas.setStripRightWidth(values.rightWidth);
+}
+
+// Chords of three to six notes across the keyboard, in keys with up to six
+// sharps or flats, the pedal now up, now down.
+std::vector<orvane::ChordPresentation> changingChords()
+{
+    const char* keys[] = { "C", "Bb", "F#", "Eb", "A", "Db", "E", "Gb" };
+    std::vector<orvane::ChordPresentation> chords;
+    for (int i = 0; i < 64; ++i) {
+        std::set<int> notes;
+        const int bass = 28 + (i * 7) % 30;
+        const int size = 3 + i % 4;
+        for (int k = 0; k < size; ++k)
+            notes.insert(bass + 12 * (k % 2) + ((i + k) * 5) % 24 + 7 * k);
+        chords.push_back(orvane::makeChordPresentation(
+            { notes, i % 3 == 0, std::string(keys[i % 8]), orvane::Language::English, {} }));
+    }
+    return chords;
+}
+
+void paintChanging(benchmark::State& state, bool strip)
+{
+    const int width = strip ? 1440 : 920;
+    const int height = strip ? 100 : 438;
+    const std::vector<orvane::ChordPresentation> chords = changingChords();
+    orvane::CanvasView canvas;
+    if (strip)
+        makeStrip(canvas, width, height);
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    std::size_t next = 0;
+    for (auto _ : state) {
+        canvas.setPresentation(&chords[next++ % chords.size()]);
+        QPainter painter(&image);
+        canvas.drawRect(painter, width, height);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
 
 void paintCanvas(benchmark::State& state, bool strip)
 {
@@ -23,15 +76,8 @@ void paintCanvas(benchmark::State& state, bool strip)
     const int height = strip ? 100 : 438;
     orvane::CanvasView canvas;
     canvas.setPresentation(&sixNoteChord);
-    if (strip) {
-        const auto values
-            = orvane::stripCanvasValuesFor(orvane::stripModulesForSize(width, height, 360, 760));
-        canvas.setStripMode(true);
-        canvas.setStripKeyboardX(values.keyboardX);
-        canvas.setStripKeyboardScale(values.keyboardScale);
-        canvas.setStripContentScale(values.contentScale);
-        canvas.setStripRightWidth(values.rightWidth);
-    }
+    if (strip)
+        makeStrip(canvas, width, height);
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         QPainter painter(&image);
@@ -89,6 +135,12 @@ void BM_PaintStrip(benchmark::State& state) { paintCanvas(state, true); }
 
 BENCHMARK(BM_PaintStandardLayout)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintStrip)->Unit(benchmark::kMillisecond);
+
+void BM_PaintStandardLayoutChanging(benchmark::State& state) { paintChanging(state, false); }
+void BM_PaintStripChanging(benchmark::State& state) { paintChanging(state, true); }
+
+BENCHMARK(BM_PaintStandardLayoutChanging)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintStripChanging)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -13,6 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace orvane {
@@ -40,6 +43,26 @@ namespace {
 
     std::string accidentalImageName(std::string_view type) { return "accidental-" + std::string(type); }
 
+    // What a cached layer was drawn from, as bytes to compare.
+    class LayerKey {
+    public:
+        LayerKey& operator<<(double value)
+        {
+            _bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+            return *this;
+        }
+        LayerKey& operator<<(int value) { return *this << static_cast<double>(value); }
+        LayerKey& operator<<(const QRectF& rect)
+        {
+            return *this << rect.x() << rect.y() << rect.width() << rect.height();
+        }
+        LayerKey& operator<<(const QColor& color) { return *this << static_cast<double>(color.rgba64()); }
+        [[nodiscard]] const std::string& bytes() const { return _bytes; }
+
+    private:
+        std::string _bytes;
+    };
+
     // Heights of the accidental images in gaps and their vertical offsets; a
     // flat's image sits a little above the note so its bowl meets the line.
     struct AccidentalBox {
@@ -56,6 +79,163 @@ namespace {
         if (type == "flat")
             return { 2.28, -0.08 };
         return { 1.9, 0 };
+    }
+
+} // namespace
+
+namespace {
+
+    // Draws the keyboard: the top line, then each white key with its
+    // separator and C label, then the black keys. With a region given, only
+    // the strokes that can reach it are drawn (the caller clips to it).
+    void drawPianoKeys(
+        QPainter& painter, const QRectF& rect, const ChordPresentation& shown, const QRectF* region)
+    {
+        const LayoutRect keyboard { rect.x(), rect.y(), rect.width(), rect.height() };
+        const double w = rect.width() / kPianoWhiteKeyCount;
+        const QColor accent = accentColor();
+        auto keyColour = [&](int midi, bool black) {
+            switch (shown.keyState(midi)) {
+            case PianoKeyState::Up:
+                break;
+            case PianoKeyState::Root:
+                return accent;
+            case PianoKeyState::Down:
+                return colors::grey(black ? 0.42 : 0.66);
+            case PianoKeyState::Melody:
+                return black ? melodyColour().darker(130) : melodyColour();
+            }
+            return colors::grey(black ? 0.24 : 1.0);
+        };
+        // A stroke's pixels lie within its box grown by a pixel each way.
+        auto reaches = [region](const QRectF& box) {
+            return region == nullptr || box.adjusted(-1, -1, 1, 1).intersects(*region);
+        };
+
+        strokeLine(painter, rect.topLeft(), rect.topRight(), colors::grey(0.62), 1.0);
+
+        const QFont labelFont = SystemFont(7);
+        const QColor labelColour = colors::secondaryText();
+        const QColor separator = colors::grey(0.7);
+        // Between two sounding keys the separator is drawn darker, so lit
+        // neighbours stay two keys; a label on a lit key takes a colour that
+        // stands out against it.
+        const QColor litSeparator = colors::grey(0.4);
+        const auto sounding = [&](int midi) { return shown.keyState(midi) != PianoKeyState::Up; };
+        const auto labelOn = [&](int midi) {
+            switch (shown.keyState(midi)) {
+            case PianoKeyState::Root:
+                return QColor(Qt::white);
+            case PianoKeyState::Down:
+            case PianoKeyState::Melody:
+                return colors::ink();
+            case PianoKeyState::Up:
+                break;
+            }
+            return labelColour;
+        };
+        for (int midi = kPianoLowestNote; midi <= kPianoHighestNote; ++midi) {
+            if (IsBlackKeyPitchClass(midi))
+                continue;
+            const LayoutRect key = *pianoKeyRect(midi, keyboard);
+            if (!reaches(QRectF(key.x - w, key.y, 3 * w, key.height)))
+                continue;
+            painter.fillRect(qrect(key), keyColour(midi, false));
+            // The next white key is one or two semitones up.
+            const int nextWhite = IsBlackKeyPitchClass(midi + 1) ? midi + 2 : midi + 1;
+            strokeLine(painter, QPointF(key.right(), key.y), QPointF(key.right(), key.bottom()),
+                sounding(midi) && sounding(nextWhite) ? litSeparator : separator, 0.7);
+            if (PitchClassOf(midi) == 0) {
+                text(painter, qs(NoteNameWithOctave(midi, shown.input.naming)),
+                    QRectF(key.x, rect.y() + rect.height() - 17, w, 12), labelFont, labelOn(midi),
+                    TextAlign::Center);
+            }
+        }
+        for (int midi = kPianoLowestNote; midi <= kPianoHighestNote; ++midi) {
+            if (!IsBlackKeyPitchClass(midi))
+                continue;
+            const QRectF key = qrect(*pianoKeyRect(midi, keyboard));
+            if (reaches(key))
+                painter.fillRect(key, keyColour(midi, true));
+        }
+        // The split: a mark along the left edge of the split note's key.
+        if (const std::optional<int> split = shown.splitNote;
+            split && *split >= kPianoLowestNote && *split <= kPianoHighestNote) {
+            const LayoutRect key = *pianoKeyRect(*split, keyboard);
+            const QRectF mark(key.x - 1, rect.y(), 2, rect.height());
+            if (reaches(mark))
+                painter.fillRect(mark, melodyColour());
+        }
+    }
+
+    // The keyboard with no key down, labelled and marked for the naming
+    // choices of shown.
+    const ChordPresentation& silentPresentation(const ChordPresentation& shown)
+    {
+        static ChordPresentation silent = makeChordPresentation({});
+        if (!(silent.input.naming == shown.input.naming)) {
+            PresentationInput input;
+            input.naming = shown.input.naming;
+            silent = makeChordPresentation(input);
+        }
+        return silent;
+    }
+
+    // What of the naming choices the keyboard shows: the C labels' numbering
+    // and names, and the split mark.
+    void addKeyboardNaming(LayerKey& key, const ChordPresentation& shown)
+    {
+        const NamingPreferences& naming = shown.input.naming;
+        key << static_cast<int>(naming.noteNames) << static_cast<int>(naming.middleC)
+            << shown.splitNote.value_or(-1);
+    }
+
+    // Draws the sounding keys of shown over a copy of the keyboard with no
+    // key down: each within its own pixels, in the same order of strokes as
+    // a full drawing, so the result is the same to the pixel. Every key is
+    // drawn on an image of just those pixels rather than through a clip (the
+    // rasterizer's clipped path rounds some edges one level apart), over what
+    // ground paints there: all that lies under the keyboard. The images are
+    // kept in keys by what they show, the key's neighbours included, as
+    // groundKey names the ground.
+    void drawSoundingKeys(QPainter& painter, const QRectF& rect, const ChordPresentation& shown,
+        std::unordered_map<std::string, CachedLayer>& keys, const std::string& groundKey,
+        const std::function<void(QPainter&, const QRectF&)>& ground)
+    {
+        // Images of keys in every state of their neighbours: a few hundred
+        // at most, and a megabyte or two.
+        constexpr std::size_t kKeptKeyImages = 512;
+        const qreal ratio = painter.device()->devicePixelRatioF();
+        const QRectF area = rect.adjusted(-1, -1, 1, 1);
+        const LayoutRect keyboard { rect.x(), rect.y(), rect.width(), rect.height() };
+        const QColor accent = accentColor();
+        for (const int midi : shown.notes) {
+            const std::optional<LayoutRect> key = pianoKeyRect(midi, keyboard);
+            if (!key)
+                continue;
+            // The key's pixels, grown by one for its smoothed edges and whole
+            // in device pixels.
+            const QRectF region
+                = CachedLayer::devicePixels(qrect(*key).adjusted(-1, -1, 1, 1).intersected(area), ratio);
+            // Every key whose strokes can reach those pixels is within five
+            // semitones.
+            LayerKey name;
+            name << rect << region << accent;
+            addKeyboardNaming(name, shown);
+            for (int neighbour = midi - 5; neighbour <= midi + 5; ++neighbour)
+                name << static_cast<int>(shown.keyState(neighbour));
+            std::string bytes = groundKey + name.bytes();
+            auto found = keys.find(bytes);
+            if (found == keys.end()) {
+                if (keys.size() >= kKeptKeyImages)
+                    keys.clear();
+                found = keys.emplace(std::move(bytes), CachedLayer()).first;
+            }
+            found->second.draw(painter, region, {}, [&](QPainter& target) {
+                ground(target, region);
+                drawPianoKeys(target, rect, shown, &region);
+            });
+        }
     }
 
 } // namespace
@@ -142,18 +322,45 @@ void CanvasView::drawRect(QPainter& painter, double width, double height) const
         return;
     }
 
-    painter.fillRect(QRectF(0, 0, width, height), colors::background());
-
     const CanvasLayout layout = canvasLayoutFor(width, height);
+    // In a low view the panel or the texts may reach the keyboard's pixels.
+    double above = std::max(layout.pedalDot.bottom(), layout.sustainLabel.bottom());
     if (shown.sounding) {
-        panel(painter, qrect(layout.chordPanel), layout.chordPanelRadius, colors::panelFill(),
-            colors::panelBorder());
+        for (const LayoutRect& part :
+            { layout.chordPanel, layout.symbol, layout.nameLine, layout.intervalLine, layout.alternateLine })
+            above = std::max(above, part.bottom());
+    }
+    const PianoGround pianoGround
+        = above + 2 < layout.piano.y - 1 ? PianoGround::Background : PianoGround::Mixed;
+
+    // The keyboard's copy covers its own pixels, so the background goes
+    // only around it.
+    const QRectF keyboardArea = qrect(layout.piano).adjusted(-1, -1, 1, 1);
+    if (pianoCopies(painter, keyboardArea, pianoGround) && keyboardArea.left() <= 0
+        && keyboardArea.right() >= width) {
+        painter.fillRect(QRectF(0, 0, width, std::max(keyboardArea.top(), 0.0)), colors::background());
+        if (keyboardArea.bottom() < height)
+            painter.fillRect(QRectF(0, keyboardArea.bottom(), width, height - keyboardArea.bottom()),
+                colors::background());
+    } else {
+        painter.fillRect(QRectF(0, 0, width, height), colors::background());
+    }
+    if (shown.sounding) {
+        // The empty staff is drawn with the panel when the chips, drawn
+        // between them, keep clear of its pixels.
+        const bool panelCopied = qrect(layout.noteStrip).bottom() + 2 < layout.staff.y - 2
+            && chordPanelLayer(painter, qrect(layout.chordPanel), layout.chordPanelRadius,
+                colors::panelFill(), colors::panelBorder(), qrect(layout.staff));
+        if (!panelCopied)
+            panel(painter, qrect(layout.chordPanel), layout.chordPanelRadius, colors::panelFill(),
+                colors::panelBorder());
         noteStrip(painter, qrect(layout.noteStrip));
         // The notes stay below the chips, as far as they reach, and above
         // the pedal row.
         staff(painter, qrect(layout.staff),
             { layout.noteStrip.bottom() + 2, layout.sustainLabel.y - 2,
-                chipRow(qrect(layout.noteStrip)).right() + 2 });
+                chipRow(qrect(layout.noteStrip)).right() + 2 },
+            panelCopied ? StaffPicture::Drawn : StaffPicture::Draw);
 
         const QString symbol = qs(shown.symbol);
         const QRectF symbolRect = qrect(layout.symbol);
@@ -184,7 +391,7 @@ void CanvasView::drawRect(QPainter& painter, double width, double height) const
     text(painter, qs(shown.sustainLabel), qrect(layout.sustainLabel), InterfaceFont(layout.sustainFontSize),
         colors::ink());
 
-    piano(painter, qrect(layout.piano));
+    piano(painter, qrect(layout.piano), pianoGround);
 }
 
 void CanvasView::drawStrip(QPainter& painter, double width, double height) const
@@ -195,14 +402,40 @@ void CanvasView::drawStrip(QPainter& painter, double width, double height) const
     const QColor light = colors::grey(0.94);
     const QColor muted = colors::stripMuted();
 
-    painter.fillRect(QRectF(0, 0, width, height), colors::stripBackground());
-    strokeLine(painter, QPointF(layout.keyboardRight, 0), QPointF(layout.keyboardRight, height),
-        colors::stripDivider(), 1.0);
-
-    painter.save();
-    painter.setClipRect(QRectF(layout.keyboardX, 0, layout.keyboardWidth, height));
-    piano(painter, qrect(layout.piano));
-    painter.restore();
+    const QRectF bounds(0, 0, width, height);
+    const QRectF keyboardClip(layout.keyboardX, 0, layout.keyboardWidth, height);
+    // The dark ground and the divider, under the keyboard and everything else.
+    const auto ground = [&](QPainter& target, const QRectF& region) {
+        target.fillRect(region, colors::stripBackground());
+        strokeLine(target, QPointF(layout.keyboardRight, 0), QPointF(layout.keyboardRight, height),
+            colors::stripDivider(), 1.0);
+    };
+    LayerKey key;
+    key << bounds << keyboardClip << qrect(layout.piano) << colors::stripBackground()
+        << colors::stripDivider();
+    addKeyboardNaming(key, shown);
+    const bool copied = _pianoCacheMode == PianoCacheMode::Enabled
+        && _stripLayer.draw(painter, bounds, key.bytes(), [&](QPainter& target) {
+               ground(target, bounds);
+               target.save();
+               target.setClipRect(keyboardClip);
+               drawPianoKeys(target, qrect(layout.piano), silentPresentation(shown), nullptr);
+               target.restore();
+           });
+    if (copied) {
+        // Each sounding key over the ground, clipped as the keyboard is.
+        drawSoundingKeys(painter, qrect(layout.piano), shown, _keyLayers, key.bytes(),
+            [&](QPainter& target, const QRectF& region) {
+                ground(target, region);
+                target.setClipRect(keyboardClip);
+            });
+    } else {
+        ground(painter, bounds);
+        painter.save();
+        painter.setClipRect(keyboardClip);
+        piano(painter, qrect(layout.piano));
+        painter.restore();
+    }
 
     painter.setPen(Qt::NoPen);
     painter.setBrush(shown.sustain ? colors::systemGreen() : muted);
@@ -229,13 +462,22 @@ void CanvasView::drawStrip(QPainter& painter, double width, double height) const
         = fittedFont(painter, symbol, qrect(columns.symbol), InterfaceFont(box.fontSize), 12.5);
     text(painter, elidedToFit(painter, symbol, qrect(columns.symbol), symbolFont), qrect(columns.symbol),
         symbolFont, light, TextAlign::Center);
-    text(painter, nameLine, qrect(columns.nameLine),
-        fittedFont(painter, nameLine, qrect(columns.nameLine), InterfaceFont(layout.sizes.nameFontSize), 6),
-        muted, TextAlign::Center);
+    const QFont nameFont
+        = fittedFont(painter, nameLine, qrect(columns.nameLine), InterfaceFont(layout.sizes.nameFontSize), 6);
+    text(painter, nameLine, qrect(columns.nameLine), nameFont, muted, TextAlign::Center);
 
-    panel(painter, qrect(columns.staffPanel), layout.staffPanelRadius, colors::grey(0.985),
-        colors::stripPanelBorder());
-    staff(painter, qrect(columns.staff), { columns.staffPanel.y, columns.staffPanel.bottom() });
+    // The panel is copied with its empty staff when both texts stay on one
+    // line within their boxes, clear of it.
+    const bool textsInside = textWidth(painter, symbol, symbolFont) <= columns.symbol.width
+        && textWidth(painter, nameLine, nameFont) <= columns.nameLine.width;
+    const bool panelCopied = textsInside
+        && chordPanelLayer(painter, qrect(columns.staffPanel), layout.staffPanelRadius, colors::grey(0.985),
+            colors::stripPanelBorder(), qrect(columns.staff));
+    if (!panelCopied)
+        panel(painter, qrect(columns.staffPanel), layout.staffPanelRadius, colors::grey(0.985),
+            colors::stripPanelBorder());
+    staff(painter, qrect(columns.staff), { columns.staffPanel.y, columns.staffPanel.bottom() },
+        panelCopied ? StaffPicture::Drawn : StaffPicture::Draw);
 
     if (sounding) {
         noteStrip(painter, qrect(columns.noteStrip));
@@ -244,7 +486,7 @@ void CanvasView::drawStrip(QPainter& painter, double width, double height) const
     alternateLine(painter, qrect(columns.alternateLine));
 }
 
-void CanvasView::staff(QPainter& painter, const QRectF& rect, const StaffBounds& bounds) const
+void CanvasView::staffPicture(QPainter& painter, const QRectF& rect) const
 {
     const auto picture = notationAsset("grand-staff-compact");
     if (!picture)
@@ -252,14 +494,55 @@ void CanvasView::staff(QPainter& painter, const QRectF& rect, const StaffBounds&
     const StaffLayout metrics = staffMetricsForRect(rect.x(), rect.y(), rect.width(), rect.height());
     picture->draw(painter, QRectF(metrics.x0, metrics.y0, metrics.width, metrics.height));
 
+    const WrittenStaff& written = presentation().staff;
+    const StaffPlacement placement
+        = placeStaff(metrics, WrittenStaff { written.keySignature, written.flatSignature, {}, 0 });
+    for (const PlacedKeyMark& mark : placement.keySignature) {
+        accidental(painter, AccidentalTypeName(mark.type), { mark.treble.x, mark.treble.y }, metrics.gap);
+        accidental(painter, AccidentalTypeName(mark.type), { mark.bass.x, mark.bass.y }, metrics.gap);
+    }
+}
+
+bool CanvasView::chordPanelLayer(QPainter& painter, const QRectF& panelRect, double radius,
+    const QColor& fill, const QColor& border, const QRectF& staffRect) const
+{
+    if (_pianoCacheMode != PianoCacheMode::Enabled || !notationAsset("grand-staff-compact"))
+        return false;
+    // Nothing but the ground lies under the panel before it is drawn.
+    const QColor ground = _stripMode ? colors::stripBackground() : colors::background();
+    const QRectF region = panelRect.adjusted(-1, -1, 1, 1);
+    const WrittenStaff& written = presentation().staff;
+    LayerKey key;
+    key << panelRect << radius << fill << border << ground << staffRect << (written.flatSignature ? 1 : 0);
+    for (const KeySignatureMark& mark : written.keySignature)
+        key << static_cast<int>(mark.type) << mark.treble << mark.bass;
+    // A few dozen panels of a fraction of a megabyte at most.
+    constexpr std::size_t kKeptPanels = 24;
+    auto found = _chordPanelLayers.find(key.bytes());
+    if (found == _chordPanelLayers.end()) {
+        if (_chordPanelLayers.size() >= kKeptPanels)
+            _chordPanelLayers.clear();
+        found = _chordPanelLayers.emplace(key.bytes(), CachedLayer()).first;
+    }
+    return found->second.draw(painter, region, {}, [&](QPainter& target) {
+        target.fillRect(CachedLayer::devicePixels(region, target.device()->devicePixelRatioF()), ground);
+        panel(target, panelRect, radius, fill, border);
+        staffPicture(target, staffRect);
+    });
+}
+
+void CanvasView::staff(
+    QPainter& painter, const QRectF& rect, const StaffBounds& bounds, StaffPicture picture) const
+{
+    if (!notationAsset("grand-staff-compact"))
+        return;
+    if (picture == StaffPicture::Draw)
+        staffPicture(painter, rect);
+    const StaffLayout metrics = staffMetricsForRect(rect.x(), rect.y(), rect.width(), rect.height());
     const ChordPresentation& shown = presentation();
     const WrittenStaff& written = shown.staff;
     const StaffPlacement placement = placeStaff(metrics, written, bounds);
     const double gap = metrics.gap;
-    for (const PlacedKeyMark& mark : placement.keySignature) {
-        accidental(painter, AccidentalTypeName(mark.type), { mark.treble.x, mark.treble.y }, gap);
-        accidental(painter, AccidentalTypeName(mark.type), { mark.bass.x, mark.bass.y }, gap);
-    }
 
     // Each note draws its accidental, its head, then its ledger lines, so a
     // later note paints over an earlier one as the notes rise.
@@ -358,167 +641,42 @@ void CanvasView::ledgerAtY(QPainter& painter, double y, double x, double gap) co
         colors::staffLine());
 }
 
-namespace {
-
-    // Draws the keyboard: the top line, then each white key with its
-    // separator and C label, then the black keys. With a region given, only
-    // the strokes that can reach it are drawn (the caller clips to it).
-    void drawPianoKeys(
-        QPainter& painter, const QRectF& rect, const ChordPresentation& shown, const QRectF* region)
-    {
-        const LayoutRect keyboard { rect.x(), rect.y(), rect.width(), rect.height() };
-        const double w = rect.width() / kPianoWhiteKeyCount;
-        const QColor accent = accentColor();
-        auto keyColour = [&](int midi, bool black) {
-            switch (shown.keyState(midi)) {
-            case PianoKeyState::Up:
-                break;
-            case PianoKeyState::Root:
-                return accent;
-            case PianoKeyState::Down:
-                return colors::grey(black ? 0.42 : 0.66);
-            case PianoKeyState::Melody:
-                return black ? melodyColour().darker(130) : melodyColour();
-            }
-            return colors::grey(black ? 0.24 : 1.0);
-        };
-        // A stroke's pixels lie within its box grown by a pixel each way.
-        auto reaches = [region](const QRectF& box) {
-            return region == nullptr || box.adjusted(-1, -1, 1, 1).intersects(*region);
-        };
-
-        strokeLine(painter, rect.topLeft(), rect.topRight(), colors::grey(0.62), 1.0);
-
-        const QFont labelFont = SystemFont(7);
-        const QColor labelColour = colors::secondaryText();
-        const QColor separator = colors::grey(0.7);
-        // Between two sounding keys the separator is drawn darker, so lit
-        // neighbours stay two keys; a label on a lit key takes a colour that
-        // stands out against it.
-        const QColor litSeparator = colors::grey(0.4);
-        const auto sounding = [&](int midi) { return shown.keyState(midi) != PianoKeyState::Up; };
-        const auto labelOn = [&](int midi) {
-            switch (shown.keyState(midi)) {
-            case PianoKeyState::Root:
-                return QColor(Qt::white);
-            case PianoKeyState::Down:
-            case PianoKeyState::Melody:
-                return colors::ink();
-            case PianoKeyState::Up:
-                break;
-            }
-            return labelColour;
-        };
-        for (int midi = kPianoLowestNote; midi <= kPianoHighestNote; ++midi) {
-            if (IsBlackKeyPitchClass(midi))
-                continue;
-            const LayoutRect key = *pianoKeyRect(midi, keyboard);
-            if (!reaches(QRectF(key.x - w, key.y, 3 * w, key.height)))
-                continue;
-            painter.fillRect(qrect(key), keyColour(midi, false));
-            // The next white key is one or two semitones up.
-            const int nextWhite = IsBlackKeyPitchClass(midi + 1) ? midi + 2 : midi + 1;
-            strokeLine(painter, QPointF(key.right(), key.y), QPointF(key.right(), key.bottom()),
-                sounding(midi) && sounding(nextWhite) ? litSeparator : separator, 0.7);
-            if (PitchClassOf(midi) == 0) {
-                text(painter, qs(NoteNameWithOctave(midi, shown.input.naming)),
-                    QRectF(key.x, rect.y() + rect.height() - 17, w, 12), labelFont, labelOn(midi),
-                    TextAlign::Center);
-            }
-        }
-        for (int midi = kPianoLowestNote; midi <= kPianoHighestNote; ++midi) {
-            if (!IsBlackKeyPitchClass(midi))
-                continue;
-            const QRectF key = qrect(*pianoKeyRect(midi, keyboard));
-            if (reaches(key))
-                painter.fillRect(key, keyColour(midi, true));
-        }
-        // The split: a mark along the left edge of the split note's key.
-        if (const std::optional<int> split = shown.splitNote;
-            split && *split >= kPianoLowestNote && *split <= kPianoHighestNote) {
-            const LayoutRect key = *pianoKeyRect(*split, keyboard);
-            const QRectF mark(key.x - 1, rect.y(), 2, rect.height());
-            if (reaches(mark))
-                painter.fillRect(mark, melodyColour());
-        }
-    }
-
-    bool isWhole(double value) { return std::abs(value - std::round(value)) < 1e-6; }
-
-} // namespace
-
 void CanvasView::piano(QPainter& painter, const QRectF& rect) const
+{
+    piano(painter, rect, PianoGround::Background);
+}
+
+bool CanvasView::pianoCopies(const QPainter& painter, const QRectF& area, PianoGround ground) const
+{
+    const QPaintDevice* device = painter.device();
+    return _pianoCacheMode == PianoCacheMode::Enabled && !_stripMode && ground == PianoGround::Background
+        && device && CachedLayer::usable(painter)
+        && CachedLayer::devicePixels(area, device->devicePixelRatioF()) == area;
+}
+
+void CanvasView::piano(QPainter& painter, const QRectF& rect, PianoGround ground) const
 {
     const ChordPresentation& shown = presentation();
 
     // The keyboard with no key down is the same picture on every redraw and
     // costs as much as the rest of the canvas, so on a plain raster device it
-    // is drawn once and copied; the sounding keys are then drawn again, each
-    // within its own pixels, in the same order of strokes as a full drawing,
-    // so the result is the same to the pixel.
-    const QPaintDevice* device = painter.device();
-    const qreal ratio = device ? device->devicePixelRatioF() : 1.0;
+    // is drawn once and copied, and the sounding keys are drawn over it.
     const QRectF area = rect.adjusted(-1, -1, 1, 1);
-    const bool cacheable = _pianoCacheMode == PianoCacheMode::Enabled && !_stripMode && device
-        && painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster
-        && painter.worldTransform().isIdentity() && !painter.hasClipping() && isWhole(area.x() * ratio)
-        && isWhole(area.y() * ratio) && isWhole(area.width() * ratio) && isWhole(area.height() * ratio);
-    if (!cacheable) {
+    const QColor background = colors::background();
+    LayerKey key;
+    key << background;
+    addKeyboardNaming(key, shown);
+    const bool copied = pianoCopies(painter, area, ground)
+        && _pianoLayer.draw(painter, area, key.bytes(), [&](QPainter& target) {
+               target.fillRect(area, background);
+               drawPianoKeys(target, rect, silentPresentation(shown), nullptr);
+           });
+    if (!copied) {
         drawPianoKeys(painter, rect, shown, nullptr);
         return;
     }
-
-    const int dpi = device->logicalDpiY();
-    const QColor background = colors::background();
-    PianoImage& cached = _pianoImage;
-    if (cached.image.isNull() || cached.area != area || cached.ratio != ratio || cached.dpi != dpi
-        || cached.hints != painter.renderHints() || cached.naming != shown.input.naming) {
-        QImage image(
-            qRound(area.width() * ratio), qRound(area.height() * ratio), QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(ratio);
-        // The same fonts as on the device: texts are sized by its dpi.
-        const int dotsPerMeter = qRound(dpi / 0.0254);
-        image.setDotsPerMeterX(dotsPerMeter);
-        image.setDotsPerMeterY(dotsPerMeter);
-        QPainter imagePainter(&image);
-        imagePainter.setRenderHints(painter.renderHints());
-        imagePainter.translate(-area.topLeft());
-        imagePainter.fillRect(area, background);
-        PresentationInput silentInput;
-        silentInput.naming = shown.input.naming;
-        const ChordPresentation silent = makeChordPresentation(silentInput);
-        drawPianoKeys(imagePainter, rect, silent, nullptr);
-        imagePainter.end();
-        cached = { std::move(image), area, ratio, dpi, painter.renderHints(), shown.input.naming };
-    }
-    painter.drawImage(area.topLeft(), cached.image);
-
-    const LayoutRect keyboard { rect.x(), rect.y(), rect.width(), rect.height() };
-    for (const int midi : shown.notes) {
-        const std::optional<LayoutRect> key = pianoKeyRect(midi, keyboard);
-        if (!key)
-            continue;
-        // The key's pixels, grown by one for its smoothed edges and whole in
-        // device pixels.
-        const QRectF grown = qrect(*key).adjusted(-1, -1, 1, 1).intersected(area);
-        const QRectF region(std::floor(grown.left() * ratio) / ratio, std::floor(grown.top() * ratio) / ratio,
-            (std::ceil(grown.right() * ratio) - std::floor(grown.left() * ratio)) / ratio,
-            (std::ceil(grown.bottom() * ratio) - std::floor(grown.top() * ratio)) / ratio);
-        // Drawn on an image of just those pixels rather than through a clip:
-        // the rasterizer's clipped path rounds some edges one level apart.
-        QImage keyImage(qRound(region.width() * ratio), qRound(region.height() * ratio),
-            QImage::Format_ARGB32_Premultiplied);
-        keyImage.setDevicePixelRatio(ratio);
-        keyImage.setDotsPerMeterX(cached.image.dotsPerMeterX());
-        keyImage.setDotsPerMeterY(cached.image.dotsPerMeterY());
-        QPainter keyPainter(&keyImage);
-        keyPainter.setRenderHints(painter.renderHints());
-        keyPainter.translate(-region.topLeft());
-        keyPainter.fillRect(region, background);
-        drawPianoKeys(keyPainter, rect, shown, &region);
-        keyPainter.end();
-        painter.drawImage(region.topLeft(), keyImage);
-    }
+    drawSoundingKeys(painter, rect, shown, _keyLayers, key.bytes(),
+        [&](QPainter& target, const QRectF& region) { target.fillRect(region, background); });
 }
 
 NoteChipRow CanvasView::chipRow(const QRectF& rect) const

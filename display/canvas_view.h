@@ -1,5 +1,6 @@
 #pragma once
 
+#include "display/cached_layer.h"
 #include "drawing/drawing_toolkit.h"
 #include "presentation/chord_presentation.h"
 #include "spelling/chord_lines.h"
@@ -9,7 +10,9 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 class QKeyEvent;
 class QPaintEvent;
@@ -24,9 +27,15 @@ namespace orvane {
 // Coordinates are Qt's: origin top-left, y down, one unit per
 // device-independent pixel. Drawing methods take the painter to draw with
 // and draw in this order within a redraw.
-// Whether the keyboard with no key down is drawn once and copied on later
-// redraws (the default) or drawn in full every time.
+// Whether the parts of the picture that stay the same between redraws (the
+// keyboard with no key down, the chord panel with the empty staff and its key
+// signature, the strip's ground) are drawn once and copied on later redraws
+// (the default) or drawn in full every time.
 enum class PianoCacheMode { Enabled, Disabled };
+
+// Whether staff() draws the staff picture with its key signature or only
+// the notes over a picture already drawn.
+enum class StaffPicture { Draw, Drawn };
 
 class CanvasView : public QWidget {
     Q_OBJECT
@@ -75,7 +84,8 @@ public:
     void drawStrip(QPainter& painter, double width, double height) const;
 
     // The staff in rect; its notes stay within the band of bounds (view y).
-    void staff(QPainter& painter, const QRectF& rect, const StaffBounds& bounds = {}) const;
+    void staff(QPainter& painter, const QRectF& rect, const StaffBounds& bounds = {},
+        StaffPicture picture = StaffPicture::Draw) const;
     void wholeNoteAt(QPainter& painter, QPointF centre, const StaffLayout& metrics) const;
     void accidental(QPainter& painter, std::string_view type, QPointF centre, double gap) const;
     void ledgerAtY(QPainter& painter, double y, double x, double gap) const;
@@ -102,6 +112,18 @@ private:
     }
 
     void drawQuietLine(QPainter& painter) const;
+    // What lies under the keyboard when it is drawn: the plain background,
+    // or other parts of the picture reaching into it (a low view).
+    enum class PianoGround { Background, Mixed };
+    void piano(QPainter& painter, const QRectF& rect, PianoGround ground) const;
+    // Whether the keyboard in area (its rectangle grown by a pixel) is copied.
+    [[nodiscard]] bool pianoCopies(const QPainter& painter, const QRectF& area, PianoGround ground) const;
+    // The staff picture in rect with the key signature, without notes.
+    void staffPicture(QPainter& painter, const QRectF& rect) const;
+    // A copy of the chord panel with the empty staff in staffRect; false when
+    // the panel must be drawn directly.
+    bool chordPanelLayer(QPainter& painter, const QRectF& panelRect, double radius, const QColor& fill,
+        const QColor& border, const QRectF& staffRect) const;
 
     bool _stripMode = false;
     const ChordPresentation* _presentation = nullptr;
@@ -111,17 +133,16 @@ private:
     double _stripContentScale = 0;
     double _stripRightWidth = 0;
 
-    // The keyboard with no key down, as last drawn, and what it was drawn for.
-    struct PianoImage {
-        QImage image;
-        QRectF area;
-        qreal ratio = 0;
-        int dpi = 0;
-        QPainter::RenderHints hints;
-        NamingPreferences naming; // the C labels and the split mark
-    };
     PianoCacheMode _pianoCacheMode = PianoCacheMode::Enabled;
-    mutable PianoImage _pianoImage;
+    // The keyboard with no key down; the chord panel with the empty staff;
+    // the strip's ground with its keyboard, as last drawn.
+    mutable CachedLayer _pianoLayer;
+    // By panel, staff and key signature: the strip's panel moves with the
+    // width of the symbol.
+    mutable std::unordered_map<std::string, CachedLayer> _chordPanelLayers;
+    mutable CachedLayer _stripLayer;
+    // The sounding keys drawn over the keyboard, by what each shows.
+    mutable std::unordered_map<std::string, CachedLayer> _keyLayers;
 };
 
 } // namespace orvane

@@ -165,6 +165,91 @@ namespace {
         }
     }
 
+    // One view drawing chord after chord, keys and pedal changing, copies
+    // the parts that stay the same and still gives, every time, the picture
+    // a full drawing gives: the standard layout and strips of several sizes,
+    // at every ratio.
+    TEST_F(Render, CopiedLayersEqualTheFullDrawingChordAfterChord)
+    {
+        struct Shown {
+            std::set<int> notes;
+            std::string_view key;
+            bool sustain;
+        };
+        const Shown sequence[] = {
+            { { 60, 64, 67 }, "C", false },
+            { { 42, 58, 61, 64, 68, 73 }, "Bb", true },
+            { {}, "Bb", true },
+            { { 30, 54, 70, 73, 78, 85 }, "F#", false },
+            { { 30, 54, 70, 73, 78, 85 }, "Gb", false },
+            { { 21, 22, 23, 108 }, "A", false },
+            { { 59, 60, 61, 62, 63, 64, 65, 66 }, "Db", true },
+            { { 60, 64, 67 }, "C", false },
+            { {}, "", false },
+            { { 47, 59, 62, 66, 69, 71, 74 }, "Cb", false },
+        };
+        struct Layout {
+            const char* what;
+            bool strip;
+            int width;
+            int height;
+        };
+        const Layout layouts[] = {
+            { "standard", false, 920, 438 },
+            { "standard, small", false, 640, 360 },
+            { "strip", true, 1440, 100 },
+            { "strip, reduced", true, 900, 80 },
+            { "strip, tall", true, 1200, 140 },
+        };
+        for (const qreal ratio : { 1.0, 2.0 }) {
+            for (const Layout& layout : layouts) {
+                SCOPED_TRACE(std::string(layout.what) + " at ratio " + std::to_string(ratio));
+                const auto prepare = [&](CanvasView& canvas, PianoCacheMode mode) {
+                    canvas.setPianoCacheMode(mode);
+                    if (!layout.strip)
+                        return;
+                    const StripCanvasValues values
+                        = stripCanvasValuesFor(stripModulesForSize(layout.width, layout.height, 360, 760));
+                    canvas.setStripMode(true);
+                    canvas.setStripKeyboardX(values.keyboardX);
+                    canvas.setStripKeyboardScale(values.keyboardScale);
+                    canvas.setStripContentScale(values.contentScale);
+                    canvas.setStripRightWidth(values.rightWidth);
+                };
+                const auto render = [&](CanvasView& canvas) {
+                    QImage image(int(layout.width * ratio), int(layout.height * ratio),
+                        QImage::Format_ARGB32_Premultiplied);
+                    image.setDevicePixelRatio(ratio);
+                    image.fill(Qt::white);
+                    QPainter painter(&image);
+                    canvas.drawRect(painter, layout.width, layout.height);
+                    return image;
+                };
+                CanvasView copying;
+                prepare(copying, PianoCacheMode::Enabled);
+                for (const Shown& shown : sequence) {
+                    std::string described = std::string(shown.key) + ":";
+                    for (const int note : shown.notes)
+                        described += " " + std::to_string(note);
+                    SCOPED_TRACE(described);
+                    const ChordPresentation presentation
+                        = presentationOf(shown.notes, shown.key, shown.sustain);
+                    CanvasView full;
+                    prepare(full, PianoCacheMode::Disabled);
+                    full.setPresentation(&presentation);
+                    copying.setPresentation(&presentation);
+                    // The first text drawn at a new ratio can come out a level
+                    // apart from later ones, whatever draws it: the reference
+                    // is a second drawing.
+                    render(full);
+                    const QImage expected = render(full);
+                    EXPECT_TRUE(render(copying) == expected) << "first drawing";
+                    EXPECT_TRUE(render(copying) == expected) << "drawn again";
+                }
+            }
+        }
+    }
+
     TEST_F(Render, PianoWithoutChordMarksNoRoot)
     {
         canvasWith({ 60, 61, 64 });

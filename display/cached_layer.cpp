@@ -1,0 +1,66 @@
+#include "display/cached_layer.h"
+
+#include <QPaintEngine>
+
+#include <cmath>
+
+namespace orvane {
+
+bool CachedLayer::usable(const QPainter& painter)
+{
+    const QPaintDevice* device = painter.device();
+    return device && painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster
+        && painter.worldTransform().isIdentity() && !painter.hasClipping() && painter.opacity() == 1.0
+        && painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+}
+
+QRectF CachedLayer::devicePixels(const QRectF& region, qreal ratio)
+{
+    const double left = std::floor(region.left() * ratio);
+    const double top = std::floor(region.top() * ratio);
+    const double right = std::ceil(region.right() * ratio);
+    const double bottom = std::ceil(region.bottom() * ratio);
+    return { left / ratio, top / ratio, (right - left) / ratio, (bottom - top) / ratio };
+}
+
+bool CachedLayer::draw(QPainter& painter, const QRectF& region, const std::string& key,
+    const std::function<void(QPainter&)>& paint)
+{
+    if (!usable(painter) || region.isEmpty())
+        return false;
+    const QPaintDevice* device = painter.device();
+    const qreal ratio = device->devicePixelRatioF();
+    const int dpi = device->logicalDpiY();
+    const QRectF area = devicePixels(region, ratio);
+    if (_image.isNull() || _region != area || _ratio != ratio || _dpi != dpi
+        || _hints != painter.renderHints() || _key != key) {
+        QImage image(
+            qRound(area.width() * ratio), qRound(area.height() * ratio), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        // The same fonts as on the device: texts are sized by its dpi.
+        const int dotsPerMeter = qRound(dpi / 0.0254);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        QPainter imagePainter(&image);
+        imagePainter.setRenderHints(painter.renderHints());
+        imagePainter.translate(-area.topLeft());
+        paint(imagePainter);
+        imagePainter.end();
+        _image = std::move(image);
+        _region = area;
+        _ratio = ratio;
+        _dpi = dpi;
+        _hints = painter.renderHints();
+        _key = key;
+    }
+    // Smooth scaling has nothing to do one to one, but asking for it takes
+    // the raster engine off its plain copy onto its general path, which
+    // hands tall images out to worker threads.
+    const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(area.topLeft(), _image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    return true;
+}
+
+} // namespace orvane

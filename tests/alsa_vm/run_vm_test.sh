@@ -117,10 +117,16 @@ chmod +x "$root/init"
 
 (cd "$root" && find . | busybox cpio -o -H newc 2>/dev/null) > "$work/initrd.cpio"
 
+# The whole root lives in the VM's memory, unpacked beside its archive:
+# room for both, and for the test, however large the binaries were built
+# (sanitizer builds carry Qt and the chord tables several times over).
+initrd_mb=$(( $(stat -c %s "$work/initrd.cpio") / 1048576 ))
+memory=${ORVANE_VM_MEMORY:-$(( initrd_mb * 3 + 384 > 512 ? initrd_mb * 3 + 384 : 512 ))}
+
 say "booting $(basename "$kernel")"
 log=$work/console.log
 status=0
-timeout "$vm_timeout" qemu-system-x86_64 -machine q35 -accel tcg,thread=multi -cpu max -smp 2 -m ${ORVANE_VM_MEMORY:-512} \
+timeout "$vm_timeout" qemu-system-x86_64 -machine q35 -accel tcg,thread=multi -cpu max -smp 2 -m "$memory" \
   -nographic -no-reboot -monitor none -serial stdio -display none \
   -kernel "$kernel" -initrd "$work/initrd.cpio" \
   -append "console=ttyS0 quiet loglevel=3 panic=-1 rdinit=/init" < /dev/null > "$log" 2>&1 || status=$?

@@ -188,7 +188,9 @@ void AppDelegate::applicationDidFinishLaunching()
 }
 
 // The right-click menu: the main menu's items, then the interface switch,
-// pinning and the language, titled as their header buttons' tool tips.
+// pinning and the language, titled as their header buttons' tool tips, then
+// the menu bar's other menus (File, Edit, View) as submenus. In the strip,
+// which hides the menu bar, it is the way to all of them.
 void AppDelegate::fillContextMenu(QMenu& menu)
 {
     const QList<QAction*> top = _window->menuBar()->actions();
@@ -214,6 +216,12 @@ void AppDelegate::fillContextMenu(QMenu& menu)
         if (self)
             self->toggleLanguage();
     });
+    if (top.size() > 1)
+        menu.addSeparator();
+    for (qsizetype i = 1; i < top.size(); ++i) {
+        if (top[i]->menu())
+            menu.addMenu(top[i]->menu());
+    }
 }
 
 void AppDelegate::observeState()

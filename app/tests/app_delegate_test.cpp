@@ -920,11 +920,15 @@ namespace {
             ASSERT_TRUE(menu);
             EXPECT_TRUE(menu->isVisible());
             const QList<QAction*> items = menu->actions();
-            ASSERT_EQ(items.size(), mainItems.size() + 4);
+            // The menu bar's other menus follow, as submenus.
+            const QList<QAction*> others = app.window()->menuBar()->actions().mid(1);
+            ASSERT_EQ(items.size(), mainItems.size() + 5 + others.size());
             EXPECT_EQ(items.mid(0, mainItems.size()), mainItems);
-            EXPECT_EQ(menuTexts(items.mid(mainItems.size())),
+            EXPECT_EQ(menuTexts(items.mid(mainItems.size(), 4)),
                 (QStringList {
                     "---", "Switch to Standard Interface", "Keep Window on Top", "Switch to Chinese" }));
+            for (qsizetype i = 0; i < others.size(); ++i)
+                EXPECT_EQ(items.at(mainItems.size() + 5 + i)->menu(), others.at(i)->menu());
             menu->close();
             processEvents();
         }
@@ -938,7 +942,7 @@ namespace {
         app.windowModes().contextMenu()->actions().at(mainItems.size() + 3)->trigger();
         EXPECT_EQ(app.state().language(), Language::Chinese);
         QApplication::sendEvent(app.canvas()->widget(), &click);
-        EXPECT_EQ(menuTexts(app.windowModes().contextMenu()->actions().mid(mainItems.size())),
+        EXPECT_EQ(menuTexts(app.windowModes().contextMenu()->actions().mid(mainItems.size(), 4)),
             (QStringList { "---", "切换到标准界面", "取消窗口置顶", "切换为英文" }));
         app.windowModes().contextMenu()->close();
         app.toggleLanguage();

@@ -11,6 +11,7 @@
 #include "tools/chord_json_naming.h"
 #include "tools/chord_spelling_table.h"
 #include "tools/note_parse.h"
+#include "tools/utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -26,44 +27,6 @@
 namespace orvane {
 
 namespace {
-
-    // Length of the valid UTF-8 sequence starting at text[at], or 0.
-    std::size_t utf8Length(std::string_view text, std::size_t at)
-    {
-        const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-        const unsigned char lead = byte(at);
-        std::size_t length = 0;
-        unsigned minimum = 0;
-        unsigned code = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            minimum = 0x80;
-            code = lead & 0x1Fu;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            minimum = 0x800;
-            code = lead & 0x0Fu;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            minimum = 0x10000;
-            code = lead & 0x07u;
-        } else {
-            return 0;
-        }
-        if (at + length > text.size()) {
-            return 0;
-        }
-        for (std::size_t i = 1; i < length; ++i) {
-            if ((byte(at + i) & 0xC0u) != 0x80u) {
-                return 0;
-            }
-            code = (code << 6) | (byte(at + i) & 0x3Fu);
-        }
-        if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            return 0;
-        }
-        return length;
-    }
 
     // Bytes a JSON string literal takes as they are.
     constexpr bool isPlain(char c)
@@ -466,7 +429,7 @@ void AppendJsonString(std::string& out, std::string_view text)
             ++i;
             continue;
         }
-        const std::size_t length = utf8Length(text, i);
+        const std::size_t length = Utf8SequenceLength(text, i);
         if (length == 0) {
             out += "\xEF\xBF\xBD";
             ++i;

@@ -1,7 +1,10 @@
 #include "tools/note_parse.h"
 
+#include "tools/utf8.h"
+
 #include "engine/pitch.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace orvane {
@@ -29,38 +32,6 @@ namespace {
             value = value * 10 + (c - '0');
         }
         return negative ? -value : value;
-    }
-
-    // Bytes of the UTF-8 sequence that starts the text, or 1 for a byte that
-    // starts none (stray continuation, overlong form, surrogate, cut off).
-    std::size_t utf8SequenceLength(std::string_view text)
-    {
-        const auto byte = [&](std::size_t index) { return static_cast<unsigned char>(text[index]); };
-        const unsigned char lead = byte(0);
-        std::size_t length = 1;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-        } else {
-            return 1;
-        }
-        if (text.size() < length) {
-            return 1;
-        }
-        for (std::size_t index = 1; index < length; ++index) {
-            if ((byte(index) & 0xC0) != 0x80) {
-                return 1;
-            }
-        }
-        const unsigned char second = byte(1);
-        if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0)
-            || (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second >= 0x90)) {
-            return 1;
-        }
-        return length;
     }
 
     // C1 controls and the characters that reorder or hide text around them.
@@ -96,7 +67,8 @@ std::string PrintableToken(std::string_view token)
     std::size_t characters = 0;
     std::size_t at = 0;
     while (at < token.size() && characters < longest) {
-        const std::size_t length = utf8SequenceLength(token.substr(at));
+        // A byte that starts no multi-byte character counts as one.
+        const std::size_t length = std::max<std::size_t>(Utf8SequenceLength(token, at), 1);
         if (length == 1 && token[at] >= 0x20 && token[at] < 0x7f && token[at] != '"' && token[at] != '\\') {
             shown += token[at];
         } else if (length > 1 && !isHiddenCharacter(token.substr(at, length))) {

@@ -11,9 +11,11 @@ namespace orvane {
 
 std::optional<ChordResult> AnalyzeChord(std::span<const int> notes)
 {
-    // One named result on every path, so that it is built in the caller's place.
-    std::optional<ChordResult> result;
+    // One record on the one return path, so that it is built in the caller's
+    // place, written once and never cleared first.
+    std::optional<ChordResult> result(std::in_place);
     if (notes.empty()) {
+        result.reset();
         return result;
     }
     detail::PitchMask present = 0;
@@ -22,7 +24,7 @@ std::optional<ChordResult> AnalyzeChord(std::span<const int> notes)
         present = static_cast<detail::PitchMask>(present | (1u << PitchClassOf(note)));
         lowest = std::min(lowest, note);
     }
-    detail::readTableChord(result.emplace(), present, PitchClassOf(lowest));
+    detail::readTableChord(*result, present, PitchClassOf(lowest));
     return result;
 }
 

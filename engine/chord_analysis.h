@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace orvane {
@@ -19,14 +20,18 @@ namespace orvane {
 // A short list kept inline, at most Capacity items: what a chord holds per
 // pitch class, without allocating. Reads like a vector.
 template <typename T, std::size_t Capacity> class InlineList {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
 public:
     using value_type = T;
     using iterator = T*;
     using const_iterator = const T*;
     using const_reverse_iterator = std::reverse_iterator<const T*>;
 
-    constexpr InlineList() = default;
-    constexpr InlineList(std::initializer_list<T> items)
+    // The slots past size() are left unwritten: a chord fills a few of them
+    // and never pays for clearing the rest.
+    InlineList() { }
+    InlineList(std::initializer_list<T> items)
     {
         for (const T& item : items) {
             push_back(item);
@@ -34,31 +39,43 @@ public:
     }
 
     // Throws std::length_error past Capacity.
-    constexpr void push_back(const T& item)
+    void push_back(const T& item)
     {
         if (size_ == Capacity) {
             throw std::length_error("InlineList is full");
         }
         items_[size_++] = item;
     }
-    constexpr void clear() { size_ = 0; }
+    void clear() { size_ = 0; }
 
-    [[nodiscard]] constexpr std::size_t size() const { return size_; }
+    // Room for `count` items (at most Capacity) for the caller to write in
+    // place; returns the first of them.
+    T* appendUninitialized(std::size_t count)
+    {
+        if (count > Capacity - size_) {
+            throw std::length_error("InlineList is full");
+        }
+        T* first = items_ + size_;
+        size_ += count;
+        return first;
+    }
+
+    [[nodiscard]] std::size_t size() const { return size_; }
     [[nodiscard]] static constexpr std::size_t capacity() { return Capacity; }
-    [[nodiscard]] constexpr bool empty() const { return size_ == 0; }
-    [[nodiscard]] constexpr const T& operator[](std::size_t i) const { return items_[i]; }
-    [[nodiscard]] constexpr T& operator[](std::size_t i) { return items_[i]; }
-    [[nodiscard]] constexpr const T& front() const { return items_[0]; }
-    [[nodiscard]] constexpr const T& back() const { return items_[size_ - 1]; }
-    [[nodiscard]] constexpr const T* data() const { return items_.data(); }
-    [[nodiscard]] constexpr const T* begin() const { return items_.data(); }
-    [[nodiscard]] constexpr const T* end() const { return items_.data() + size_; }
-    [[nodiscard]] constexpr T* begin() { return items_.data(); }
-    [[nodiscard]] constexpr T* end() { return items_.data() + size_; }
-    [[nodiscard]] constexpr const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
-    [[nodiscard]] constexpr const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+    [[nodiscard]] bool empty() const { return size_ == 0; }
+    [[nodiscard]] const T& operator[](std::size_t i) const { return items_[i]; }
+    [[nodiscard]] T& operator[](std::size_t i) { return items_[i]; }
+    [[nodiscard]] const T& front() const { return items_[0]; }
+    [[nodiscard]] const T& back() const { return items_[size_ - 1]; }
+    [[nodiscard]] const T* data() const { return items_; }
+    [[nodiscard]] const T* begin() const { return items_; }
+    [[nodiscard]] const T* end() const { return items_ + size_; }
+    [[nodiscard]] T* begin() { return items_; }
+    [[nodiscard]] T* end() { return items_ + size_; }
+    [[nodiscard]] const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+    [[nodiscard]] const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
 
-    [[nodiscard]] constexpr friend bool operator==(const InlineList& a, const InlineList& b)
+    [[nodiscard]] friend bool operator==(const InlineList& a, const InlineList& b)
     {
         return std::equal(a.begin(), a.end(), b.begin(), b.end());
     }
@@ -68,7 +85,9 @@ public:
     }
 
 private:
-    std::array<T, Capacity> items_ {};
+    union {
+        T items_[Capacity];
+    };
     std::size_t size_ = 0;
 };
 
@@ -97,6 +116,10 @@ struct ChordAlternate {
 // view static text and stay valid for the life of the program; a record built
 // by hand views whatever its builder keeps alive.
 struct ChordResult {
+    // Provided, so that a new record does not first clear its lists' spare
+    // slots.
+    ChordResult() { }
+
     std::string_view symbol; // "Cmaj7/E", "C E" for an unclassified set, "C#" for a single note
     std::string_view name; // long name: "Major 7th", "Single note", "Unclassified pitch set"
     int root = 0; // pitch class of the root (the bass for single notes and unclassified sets)

@@ -54,15 +54,16 @@ inline constexpr std::array<std::uint16_t, 4096> chordSetOrdinals = [] {
     return first;
 }();
 
+// Bits counted a nibble at a time: without a population-count instruction,
+// std::popcount is a library call.
+inline constexpr std::array<std::uint8_t, 16> nibbleBitCounts { 0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4 };
+
 // A (set, bass) pair's place among the 24,576 pairs, for a bass in the set.
 [[nodiscard]] constexpr std::size_t pairOrdinal(PitchMask present, int bass)
 {
-    // Bits counted a nibble at a time: without a population-count
-    // instruction, std::popcount is a library call.
-    constexpr std::array<std::uint8_t, 16> bitsIn { 0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4 };
     const unsigned set = present & allPitches;
     const unsigned below = set & ((1u << bass) - 1u);
-    const unsigned count = 0u + bitsIn[below & 15u] + bitsIn[(below >> 4) & 15u] + bitsIn[below >> 8];
+    const unsigned count = 0u + nibbleBitCounts[below & 15u] + nibbleBitCounts[(below >> 4) & 15u] + nibbleBitCounts[below >> 8];
     return static_cast<std::size_t>(chordSetOrdinals[set]) + count;
 }
 
@@ -88,15 +89,17 @@ inline void readTableChord(ChordResult& result, PitchMask present, int bass)
     result.bass = entry.bass;
     result.inversion = tableText(entry.inversion);
     const PackedInterval* interval = chordIntervalList + entry.intervals;
+    ChordInterval* intervalOut = result.intervals.appendUninitialized(entry.intervalCount);
     for (std::size_t i = 0; i < entry.intervalCount; ++i) {
-        result.intervals.push_back({ interval[i] & 15, tableText(chordLabels[interval[i] >> 4]) });
+        intervalOut[i] = { interval[i] & 15, tableText(chordLabels[interval[i] >> 4]) };
     }
     const PackedAlternate* alternate = chordAlternateList + entry.alternates;
+    ChordAlternate* alternateOut = result.alternates.appendUninitialized(entry.alternateCount);
     for (std::size_t i = 0; i < entry.alternateCount; ++i) {
         const auto type = static_cast<AlternateType>(alternate[i].type);
         const std::string_view text = tableText(alternate[i].text);
-        result.alternates.push_back(type == AlternateType::Suffix ? ChordAlternate { type, text, {} }
-                                                                  : ChordAlternate { type, {}, text });
+        alternateOut[i] = type == AlternateType::Suffix ? ChordAlternate { type, text, {} }
+                                                        : ChordAlternate { type, {}, text };
     }
 }
 

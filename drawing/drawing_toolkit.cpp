@@ -16,9 +16,12 @@
 #include <QRawFont>
 #include <QSvgRenderer>
 #include <QTextLayout>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace orvane {
@@ -156,6 +159,89 @@ QFont InterfaceFontBold(double size)
 
 namespace {
 
+    // Shaping and breaking text into lines is most of what drawing it costs,
+    // and a live view draws the same few strings again and again: each
+    // answer is kept, keyed by everything that decides it. Only the thread
+    // of the application (where every view paints) keeps answers; a cache
+    // that fills up starts again empty.
+    // What is asked of a text.
+    enum class TextQuestion { Layout, FittedFont, Elided, Width };
+
+    struct TextKey {
+        TextQuestion question = TextQuestion::Layout;
+        QString string;
+        QFont font;
+        double width = 0;
+        double height = 0;
+        double minimumSize = 0;
+        int align = 0;
+        int dpiX = 0;
+        int dpiY = 0;
+        QRgb colour = 0;
+
+        bool operator==(const TextKey&) const = default;
+    };
+
+    struct TextKeyHash {
+        std::size_t operator()(const TextKey& key) const
+        {
+            return qHashMulti(0, static_cast<int>(key.question), key.string, key.font, key.width, key.height, key.minimumSize, key.align,
+                key.dpiX, key.dpiY, key.colour);
+        }
+    };
+
+    TextKey textKey(TextQuestion question, QPainter& painter, const QString& string, const QFont& font,
+        double width = 0, double height = 0, double minimumSize = 0, int align = 0, QRgb colour = 0)
+    {
+        const QPaintDevice* device = painter.device();
+        return { question, string, font, width, height, minimumSize, align,
+            device ? device->logicalDpiX() : 0, device ? device->logicalDpiY() : 0, colour };
+    }
+
+    bool onApplicationThread()
+    {
+        const QCoreApplication* application = QCoreApplication::instance();
+        return application && QThread::currentThread() == application->thread();
+    }
+
+    template <typename Value> class TextAnswers {
+    public:
+        // The kept answer for key, else make()'s, kept.
+        template <typename Make> const Value& get(TextKey key, Make&& make)
+        {
+            if (const auto found = _answers.find(key); found != _answers.end())
+                return found->second;
+            if (_answers.size() >= kLimit)
+                _answers.clear();
+            return _answers.emplace(std::move(key), make()).first->second;
+        }
+
+    private:
+        static constexpr std::size_t kLimit = 1024;
+        std::unordered_map<TextKey, Value, TextKeyHash> _answers;
+    };
+
+    // Kept for the life of the process and never destroyed: fonts and
+    // layouts must not outlive the application object in a static's
+    // destructor.
+    template <typename Value> TextAnswers<Value>& textAnswers()
+    {
+        static auto* answers = new TextAnswers<Value>;
+        return *answers;
+    }
+
+    // make()'s answer, kept under key on the application's thread.
+    template <typename Value, typename Make> Value keptOr(TextKey key, Make&& make)
+    {
+        if (!onApplicationThread())
+            return make();
+        return textAnswers<Value>().get(std::move(key), std::forward<Make>(make));
+    }
+
+} // namespace
+
+namespace {
+
     // Lays string out in lines of the given width; returns the height all
     // its lines need.
     double layOut(QTextLayout& layout, const QPaintDevice* device, double width, TextAlign align,
@@ -232,30 +318,56 @@ namespace {
 
 } // namespace
 
+namespace {
+
+    // A text laid out for a rectangle: the lines that fit in it whole, the
+    // first always.
+    struct LaidOutText {
+        LaidOutText(const QString& string, const QFont& font, QPaintDevice* device)
+            : layout(string, font, device)
+        {
+        }
+        QTextLayout layout;
+        int shown = 0;
+    };
+
+    std::shared_ptr<const LaidOutText> layOutText(QPainter& painter, const QString& string, const QRectF& rect,
+        const QFont& font, const QColor& color, TextAlign align)
+    {
+        const QFont deviceFont = fontFittingWords(painter, string, rect.width(), fontForDevice(painter, font));
+        auto laid = std::make_shared<LaidOutText>(string, deviceFont, painter.device());
+        laid->layout.setFormats(doubleFlatFormats(string, deviceFont, color));
+        std::vector<QTextLine> lines;
+        layOut(laid->layout, painter.device(), rect.width(), align, &lines);
+        // Lines that would not fit in the box whole are left out rather than
+        // cut through.
+        std::size_t shown = 0;
+        while (shown < lines.size()
+            && (shown == 0 || lines[shown].y() + lines[shown].height() <= rect.height() + 0.5))
+            ++shown;
+        laid->shown = static_cast<int>(shown);
+        return laid;
+    }
+
+} // namespace
+
 void text(QPainter& painter, const QString& string, const QRectF& rect, const QFont& font,
     const QColor& color, TextAlign align)
 {
     if (string.isEmpty() || rect.width() <= 0)
         return;
-    const QFont deviceFont = fontFittingWords(painter, string, rect.width(), fontForDevice(painter, font));
-    QTextLayout layout(string, deviceFont, painter.device());
-    layout.setFormats(doubleFlatFormats(string, deviceFont, color));
-    std::vector<QTextLine> lines;
-    layOut(layout, painter.device(), rect.width(), align, &lines);
-    // Lines that would not fit in the box whole are left out rather than
-    // cut through; the first line is always drawn.
-    std::size_t shown = 0;
-    while (shown < lines.size()
-        && (shown == 0 || lines[shown].y() + lines[shown].height() <= rect.height() + 0.5))
-        ++shown;
-    lines.resize(shown);
+    const std::shared_ptr<const LaidOutText> laid = keptOr<std::shared_ptr<const LaidOutText>>(
+        textKey(TextQuestion::Layout, painter, string, font, rect.width(), rect.height(), 0,
+            static_cast<int>(align), color.rgba()),
+        [&] { return layOutText(painter, string, rect, font, color, align); });
+    const QTextLayout& layout = laid->layout;
 
     // An SVG keeps the text as outlines, so the picture looks the same
     // wherever it is opened, whatever fonts that machine has.
     if (painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::SVG) {
         QPainterPath outlines;
-        for (const QTextLine& line : lines) {
-            for (const QGlyphRun& run : line.glyphRuns()) {
+        for (int l = 0; l < laid->shown; ++l) {
+            for (const QGlyphRun& run : layout.lineAt(l).glyphRuns()) {
                 const QRawFont raw = run.rawFont();
                 const QList<quint32> glyphs = run.glyphIndexes();
                 const QList<QPointF> positions = run.positions();
@@ -267,8 +379,8 @@ void text(QPainter& painter, const QString& string, const QRectF& rect, const QF
         return;
     }
     painter.setPen(color);
-    for (const QTextLine& line : lines)
-        line.draw(&painter, rect.topLeft());
+    for (int l = 0; l < laid->shown; ++l)
+        layout.lineAt(l).draw(&painter, rect.topLeft());
 }
 
 namespace {
@@ -290,27 +402,38 @@ QFont fittedFont(
 {
     if (string.isEmpty() || rect.width() <= 0)
         return font;
-    const double minimumPoints = minimumSize * 72.0 / kReferenceDpi;
-    QFont fitted = font;
-    for (;;) {
-        if (fitsWhole(painter, string, rect, fitted) || fitted.pointSizeF() <= minimumPoints)
-            return fitted;
-        fitted.setPointSizeF(std::max(fitted.pointSizeF() * 0.95, minimumPoints));
-    }
+    return keptOr<QFont>(
+        textKey(TextQuestion::FittedFont, painter, string, font, rect.width(), rect.height(), minimumSize),
+        [&] {
+            const double minimumPoints = minimumSize * 72.0 / kReferenceDpi;
+            QFont fitted = font;
+            for (;;) {
+                if (fitsWhole(painter, string, rect, fitted) || fitted.pointSizeF() <= minimumPoints)
+                    return fitted;
+                fitted.setPointSizeF(std::max(fitted.pointSizeF() * 0.95, minimumPoints));
+            }
+        });
 }
 
 QString elidedToFit(QPainter& painter, const QString& string, const QRectF& rect, const QFont& font)
 {
-    if (string.isEmpty() || rect.width() <= 0 || fitsWhole(painter, string, rect, font))
+    if (string.isEmpty() || rect.width() <= 0)
         return string;
-    const QFontMetricsF metrics(fontForDevice(painter, font), painter.device());
-    return metrics.elidedText(string, Qt::ElideRight, rect.width());
+    return keptOr<QString>(
+        textKey(TextQuestion::Elided, painter, string, font, rect.width(), rect.height()), [&] {
+            if (fitsWhole(painter, string, rect, font))
+                return string;
+            const QFontMetricsF metrics(fontForDevice(painter, font), painter.device());
+            return metrics.elidedText(string, Qt::ElideRight, rect.width());
+        });
 }
 
 double textWidth(QPainter& painter, const QString& string, const QFont& font)
 {
-    const QFontMetricsF metrics(fontForDevice(painter, font), painter.device());
-    return metrics.horizontalAdvance(string);
+    return keptOr<double>(textKey(TextQuestion::Width, painter, string, font), [&] {
+        const QFontMetricsF metrics(fontForDevice(painter, font), painter.device());
+        return metrics.horizontalAdvance(string);
+    });
 }
 
 void panel(QPainter& painter, const QRectF& rect, double radius, const QColor& fill,

@@ -21,7 +21,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace orvane {
@@ -67,8 +69,9 @@ namespace {
 
     bool isSpace(char c) { return blanks[static_cast<unsigned char>(c)]; }
 
-    // OVKey::keyNamed for a line's key word, found among the key names packed
-    // into words.
+    // OVKey::keyNamed for a line's key word: every name has one to three
+    // characters, so a name packed into a word (its length, then its bytes)
+    // is looked up in a small open-addressed table.
     const OVKey* keyForWord(std::string_view name)
     {
         const auto packed = [](std::string_view text) {
@@ -78,20 +81,27 @@ namespace {
             }
             return word;
         };
+        constexpr std::size_t slots = 256; // a power of two, well over the 30 keys
+        const auto slotOf = [](std::uint32_t word) { return (word * 0x9E3779B1u) >> 24; };
         struct Names {
-            std::array<std::uint32_t, 64> words {};
-            std::size_t count = 0;
+            std::array<std::uint32_t, slots> words {}; // 0 for an empty slot
+            std::array<const OVKey*, slots> keys {};
             bool fits = true; // every name has one to three characters
         };
         static const Names names = [&] {
             Names table;
             const auto& keys = OVKey::allKeys();
-            table.count = keys.size();
-            table.fits = keys.size() <= table.words.size();
+            table.fits = keys.size() < slots / 2;
             for (std::size_t i = 0; table.fits && i < keys.size(); ++i) {
                 const std::string_view keyName = keys[i].name();
                 table.fits = !keyName.empty() && keyName.size() <= 3;
-                table.words[i] = packed(keyName);
+                const std::uint32_t word = packed(keyName);
+                std::size_t slot = slotOf(word);
+                while (table.words[slot] != 0) {
+                    slot = (slot + 1) % slots;
+                }
+                table.words[slot] = word;
+                table.keys[slot] = &keys[i];
             }
             return table;
         }();
@@ -102,9 +112,9 @@ namespace {
             return nullptr;
         }
         const std::uint32_t wanted = packed(name);
-        for (std::size_t i = 0; i < names.count; ++i) {
-            if (names.words[i] == wanted) {
-                return &OVKey::allKeys()[i];
+        for (std::size_t slot = slotOf(wanted); names.words[slot] != 0; slot = (slot + 1) % slots) {
+            if (names.words[slot] == wanted) {
+                return names.keys[slot];
             }
         }
         return nullptr;
@@ -224,6 +234,37 @@ namespace {
         std::size_t used_ = 0;
     };
 
+    // A value made in place on first use. Unlike an empty std::optional,
+    // nothing is written before then: most lines never need it, and clearing
+    // a large record on every line costs more than the rest of the line.
+    template <typename T> class MadeOnUse {
+    public:
+        MadeOnUse() { }
+        MadeOnUse(const MadeOnUse&) = delete;
+        MadeOnUse& operator=(const MadeOnUse&) = delete;
+        ~MadeOnUse()
+        {
+            if (made_) {
+                std::destroy_at(&value_);
+            }
+        }
+
+        template <typename... Arguments> T& get(Arguments&&... arguments)
+        {
+            if (!made_) {
+                std::construct_at(&value_, std::forward<Arguments>(arguments)...);
+                made_ = true;
+            }
+            return value_;
+        }
+
+    private:
+        union {
+            T value_;
+        };
+        bool made_ = false;
+    };
+
     void appendPlainChordJson(
         std::string& out, std::span<const int> ascendingNotes, const detail::KeyContext& key)
     {
@@ -231,12 +272,24 @@ namespace {
             out += "null";
             return;
         }
+        // Each note's pitch class, worked out once for the whole line.
+        std::array<std::uint8_t, 128> classes;
+        const std::size_t count = std::min(ascendingNotes.size(), classes.size());
         PitchMask present = 0;
         int lowest = INT_MAX;
-        for (const int note : ascendingNotes) {
-            present = static_cast<PitchMask>(present | (1u << PitchClassOf(note)));
+        for (std::size_t i = 0; i < count; ++i) {
+            const int note = ascendingNotes[i];
+            classes[i] = static_cast<std::uint8_t>(PitchClassOf(note));
+            present = static_cast<PitchMask>(present | (1u << classes[i]));
             lowest = std::min(lowest, note);
         }
+        for (std::size_t i = count; i < ascendingNotes.size(); ++i) {
+            present = static_cast<PitchMask>(present | (1u << PitchClassOf(ascendingNotes[i])));
+            lowest = std::min(lowest, ascendingNotes[i]);
+        }
+        const auto classOf = [&](std::size_t i) {
+            return i < count ? int { classes[i] } : PitchClassOf(ascendingNotes[i]);
+        };
         const int bass = PitchClassOf(lowest);
         const std::size_t ordinal = detail::pairOrdinal(present, bass);
         const std::size_t column = key.key == nullptr
@@ -259,12 +312,9 @@ namespace {
         const std::string_view root
             = detail::chordRootNames[detail::chordRootIndex[ordinal * detail::rootKeyColumns + column]];
         // The speller, for what the tables do not give, made on first need.
-        std::optional<detail::ChordSpeller> lazySpeller;
+        MadeOnUse<detail::ChordSpeller> lazySpeller;
         const auto speller = [&]() -> detail::ChordSpeller& {
-            if (!lazySpeller) {
-                lazySpeller.emplace(&chord, key, std::string(root), &spelling.degrees);
-            }
-            return *lazySpeller;
+            return lazySpeller.get(&chord, key, std::optional<std::string>(root), &spelling.degrees);
         };
         // A chord tone is named by letter steps from the root, as the speller
         // names it; those names are plain letters and signs.
@@ -314,7 +364,7 @@ namespace {
             if (i > 0) {
                 line.put(',');
             }
-            const int pc = PitchClassOf(ascendingNotes[i]);
+            const int pc = classOf(i);
             const int degree = spelling.degrees[static_cast<std::size_t>(pc)];
             if (rootLetter >= 0 && degree >= 0) {
                 line.putPlain(NameForLetterAndPitchView(rootLetter + degree, pc));
@@ -353,8 +403,8 @@ namespace {
         };
         const bool ascending = std::is_sorted(ascendingNotes.begin(), ascendingNotes.end());
         if (ascending) {
-            for (const int note : ascendingNotes) {
-                take(static_cast<std::size_t>(PitchClassOf(note)));
+            for (std::size_t i = 0; i < ascendingNotes.size(); ++i) {
+                take(static_cast<std::size_t>(classOf(i)));
             }
         } else {
             std::vector<int> sorted(ascendingNotes.begin(), ascendingNotes.end());
@@ -366,9 +416,13 @@ namespace {
         for (const ChordInterval& interval : chord.intervals) {
             take(static_cast<std::size_t>(interval.pc));
         }
-        line.put(']');
-        line.flush();
-        AppendPlainNamingKeys(out, chord);
+        // The plain choices' name line, "<name>  <inversion>", and no
+        // numeral: the table's texts are plain, so they go over as they are.
+        line.put("],\"nameLine\":\"");
+        line.put(chord.name);
+        line.put("  ");
+        line.put(chord.inversion);
+        line.put("\",\"numeral\":null}");
     }
 
     // Plain choices keep the fast path; any other naming takes its own.

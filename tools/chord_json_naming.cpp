@@ -29,19 +29,6 @@ namespace {
 
 } // namespace
 
-void AppendPlainNamingKeys(std::string& out, const ChordResult& chord)
-{
-    const std::string_view name = chord.name;
-    const std::string_view inversion = chord.inversion;
-    thread_local std::string line;
-    line.assign(name);
-    line += "  ";
-    line += inversion;
-    out += ",\"nameLine\":";
-    AppendJsonString(out, line);
-    out += ",\"numeral\":null}";
-}
-
 void AppendNamedChordJson(std::string& out, std::span<const int> ascendingNotes, std::string_view keyName,
     const ChordNamingChoices& choices)
 {

@@ -7,14 +7,10 @@
 #include <string>
 #include <string_view>
 
-// The chord object's naming keys, and the whole object for naming choices
-// other than the plain English ones.
+// The whole chord object for naming choices other than the plain English
+// ones.
 
 namespace orvane {
-
-// Appends the keys that close every chord object with the plain choices:
-// ,"nameLine":"<name>  <inversion>","numeral":null and the closing brace.
-void AppendPlainNamingKeys(std::string& out, const ChordResult& chord);
 
 // Appends the chord object of distinct notes in ascending order, named with
 // the choices: the chord is named from the notes below the split (all of

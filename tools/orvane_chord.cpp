@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 const std::string usage
@@ -141,8 +143,28 @@ bool hasArgument(int argc, char** argv, std::string_view wanted)
 }
 
 // Streams stdin to stdout a line at a time, in blocks both ways.
+// Writes all of text to the descriptor; false (errno set) when it could not.
+bool writeAll(int descriptor, std::string_view text)
+{
+    while (!text.empty()) {
+        const ssize_t written = ::write(descriptor, text.data(), text.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
 int runBatch()
 {
+    // Nothing may wait in stdio's buffer ahead of the answers.
+    if (!flushedStandardOutput()) {
+        return failedWrite();
+    }
     // Blocks small enough to stay in cache and to touch few pages: the same
     // memory is read into and written from again and again.
     constexpr std::size_t block = 1 << 16;
@@ -152,9 +174,12 @@ int runBatch()
     bool allGood = true;
     bool writeFailed = false;
 
+    // The answers go to the descriptor straight from their buffer, not
+    // through stdio's, which would copy every byte once more.
+    const int output = fileno(stdout);
     const auto flushOut = [&] {
         errno = 0;
-        if (!writeFailed && std::fwrite(out.data(), 1, out.size(), stdout) != out.size()) {
+        if (!writeFailed && !writeAll(output, out)) {
             writeFailed = true;
         }
         out.clear();

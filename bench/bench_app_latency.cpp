@@ -25,6 +25,7 @@
 #include <QEvent>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -38,6 +39,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -46,6 +49,15 @@ const Clock::time_point processStart = Clock::now();
 double millisecondsSince(Clock::time_point start, Clock::time_point end = Clock::now())
 {
     return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+// CPU time the calling thread used so far.
+double threadCpuMilliseconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_THREAD, &usage);
+    return (double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3)
+        + (double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-3);
 }
 
 long residentKilobytes()
@@ -119,14 +131,19 @@ std::uint32_t noteMessage(bool on, int note, int velocity)
         | std::uint32_t(velocity);
 }
 
-// Runs the event loop until the predicate holds or the time is up.
+// Runs the event loop until the predicate holds or the time is up. The loop
+// sleeps while nothing happens, as the application's own loop does: events
+// (a hand-off, a paint) wake it, and a coarse timer looks again for what
+// changed on another thread alone.
 bool spinUntil(const std::function<bool()>& done, double timeoutMs)
 {
     const auto start = Clock::now();
+    QTimer recheck;
+    recheck.start(20);
     while (!done()) {
         if (millisecondsSince(start) > timeoutMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 1);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -259,6 +276,8 @@ int main(int argc, char** argv)
         accountedCount = std::max(accountedCount, applied);
     };
     const std::uint64_t paintsBefore = clock.paints;
+    const double cpuBefore = threadCpuMilliseconds();
+    const auto floodStart = Clock::now();
     std::atomic<bool> senderDone = false;
     std::thread flood([&] {
         const auto start = Clock::now();
@@ -282,6 +301,8 @@ int main(int argc, char** argv)
     });
     spinUntil([&] { return senderDone && accountedCount >= sentCount; }, floodSeconds * 1000 + 10000);
     flood.join();
+    const double mainThreadBusy
+        = (threadCpuMilliseconds() - cpuBefore) / std::max(1.0, millisecondsSince(floodStart));
     const Percentiles flooded = percentiles(floodLatencies);
     const Percentiles floodPaint = percentiles(std::vector<double>(
         clock.paintMs.end() - std::ptrdiff_t(clock.paints - paintsBefore), clock.paintMs.end()));
@@ -293,6 +314,7 @@ int main(int argc, char** argv)
     const Percentiles handOff = percentiles(handOffLatencies);
     std::printf("  of which the hand-off        median %.3f ms, p99 %.3f ms\n", handOff.median, handOff.p99);
     std::printf("  paints with nothing new      %d\n", idlePaints);
+    std::printf("  main thread busy             %.0f %% of the flood\n", 100 * mainThreadBusy);
     std::printf(
         "  of which the paint itself    median %.3f ms, p99 %.3f ms\n", floodPaint.median, floodPaint.p99);
     manager.clear();

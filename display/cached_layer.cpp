@@ -8,8 +8,12 @@ namespace orvane {
 
 bool CachedLayer::usable(const QPainter& painter)
 {
+    // At a fractional ratio a whole device pixel is no whole number of view
+    // pixels, and the copy's edges would not meet the strokes drawn beside
+    // it exactly.
     const QPaintDevice* device = painter.device();
-    return device && painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster
+    return device && device->devicePixelRatioF() == std::floor(device->devicePixelRatioF())
+        && painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster
         && painter.worldTransform().isIdentity() && !painter.hasClipping() && painter.opacity() == 1.0
         && painter.compositionMode() == QPainter::CompositionMode_SourceOver;
 }
@@ -34,8 +38,9 @@ bool CachedLayer::draw(QPainter& painter, const QRectF& region, const std::strin
     const QRectF area = devicePixels(region, ratio);
     if (_image.isNull() || _region != area || _ratio != ratio || _dpi != dpi
         || _hints != painter.renderHints() || _key != key) {
+        // Opaque by contract, so the copy is a plain copy of its rows.
         QImage image(
-            qRound(area.width() * ratio), qRound(area.height() * ratio), QImage::Format_ARGB32_Premultiplied);
+            qRound(area.width() * ratio), qRound(area.height() * ratio), QImage::Format_RGB32);
         image.setDevicePixelRatio(ratio);
         // The same fonts as on the device: texts are sized by its dpi.
         const int dotsPerMeter = qRound(dpi / 0.0254);

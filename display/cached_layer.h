@@ -28,7 +28,8 @@ public:
     // key. draw paints in view coordinates; it must cover the whole region
     // with opaque paint. Returns false, drawing nothing, when the painter's
     // device or state would not give a copy equal to a direct drawing (not a
-    // raster device, a transformation, a clip): the caller draws directly.
+    // raster device, a fractional pixel ratio, a transformation, a clip):
+    // the caller draws directly.
     bool draw(QPainter& painter, const QRectF& region, const std::string& key,
         const std::function<void(QPainter&)>& paint);
 

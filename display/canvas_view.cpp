@@ -22,6 +22,30 @@ namespace orvane {
 
 namespace {
 
+    // Fills area with colour except the hole, which something opaque will
+    // cover next. The hole lies on whole device pixels; at a ratio that is
+    // not a whole number its edges need not come out exact in view
+    // coordinates, so there the whole area is filled.
+    void fillAround(QPainter& painter, const QRectF& area, const QRectF& hole, const QColor& colour)
+    {
+        const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+        const QRectF cut = hole.intersected(area);
+        if (cut.isEmpty() || ratio != std::floor(ratio)) {
+            painter.fillRect(area, colour);
+            return;
+        }
+        const QRectF bands[] = {
+            QRectF(area.left(), area.top(), area.width(), cut.top() - area.top()),
+            QRectF(area.left(), cut.bottom(), area.width(), area.bottom() - cut.bottom()),
+            QRectF(area.left(), cut.top(), cut.left() - area.left(), cut.height()),
+            QRectF(cut.right(), cut.top(), area.right() - cut.right(), cut.height()),
+        };
+        for (const QRectF& band : bands) {
+            if (!band.isEmpty())
+                painter.fillRect(band, colour);
+        }
+    }
+
     QString qs(std::string_view text)
     {
         return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -333,22 +357,26 @@ void CanvasView::drawRect(QPainter& painter, double width, double height) const
     const PianoGround pianoGround
         = above + 2 < layout.piano.y - 1 ? PianoGround::Background : PianoGround::Mixed;
 
-    // The keyboard's copy covers its own pixels, so the background goes
-    // only around it.
+    // The empty staff is drawn with the panel when the chips, drawn between
+    // them, keep clear of its pixels.
+    const bool panelWithStaff = shown.sounding && qrect(layout.noteStrip).bottom() + 2 < layout.staff.y - 2;
+    // The copies of the keyboard and of the panel cover their own pixels, so
+    // the background goes only around them.
+    const QRectF panelArea
+        = panelWithStaff ? chordPanelCopyArea(painter, qrect(layout.chordPanel)) : QRectF();
     const QRectF keyboardArea = qrect(layout.piano).adjusted(-1, -1, 1, 1);
     if (pianoCopies(painter, keyboardArea, pianoGround) && keyboardArea.left() <= 0
         && keyboardArea.right() >= width) {
-        painter.fillRect(QRectF(0, 0, width, std::max(keyboardArea.top(), 0.0)), colors::background());
+        fillAround(painter, QRectF(0, 0, width, std::max(keyboardArea.top(), 0.0)), panelArea,
+            colors::background());
         if (keyboardArea.bottom() < height)
             painter.fillRect(QRectF(0, keyboardArea.bottom(), width, height - keyboardArea.bottom()),
                 colors::background());
     } else {
-        painter.fillRect(QRectF(0, 0, width, height), colors::background());
+        fillAround(painter, QRectF(0, 0, width, height), panelArea, colors::background());
     }
     if (shown.sounding) {
-        // The empty staff is drawn with the panel when the chips, drawn
-        // between them, keep clear of its pixels.
-        const bool panelCopied = qrect(layout.noteStrip).bottom() + 2 < layout.staff.y - 2
+        const bool panelCopied = panelWithStaff
             && chordPanelLayer(painter, qrect(layout.chordPanel), layout.chordPanelRadius,
                 colors::panelFill(), colors::panelBorder(), qrect(layout.staff));
         if (!panelCopied)
@@ -501,6 +529,15 @@ void CanvasView::staffPicture(QPainter& painter, const QRectF& rect) const
         accidental(painter, AccidentalTypeName(mark.type), { mark.treble.x, mark.treble.y }, metrics.gap);
         accidental(painter, AccidentalTypeName(mark.type), { mark.bass.x, mark.bass.y }, metrics.gap);
     }
+}
+
+QRectF CanvasView::chordPanelCopyArea(const QPainter& painter, const QRectF& panelRect) const
+{
+    const QRectF region = panelRect.adjusted(-1, -1, 1, 1);
+    if (_pianoCacheMode != PianoCacheMode::Enabled || !notationAsset("grand-staff-compact")
+        || !CachedLayer::usable(painter) || region.isEmpty())
+        return {};
+    return CachedLayer::devicePixels(region, painter.device()->devicePixelRatioF());
 }
 
 bool CanvasView::chordPanelLayer(QPainter& painter, const QRectF& panelRect, double radius,

@@ -124,6 +124,10 @@ private:
     // the panel must be drawn directly.
     bool chordPanelLayer(QPainter& painter, const QRectF& panelRect, double radius, const QColor& fill,
         const QColor& border, const QRectF& staffRect) const;
+    // The pixels the chord panel's copy will cover on painter (the panel
+    // grown by a pixel, to whole device pixels), or an empty rectangle when
+    // it will not be copied.
+    [[nodiscard]] QRectF chordPanelCopyArea(const QPainter& painter, const QRectF& panelRect) const;
 
     bool _stripMode = false;
     const ChordPresentation* _presentation = nullptr;

@@ -201,7 +201,7 @@ namespace {
             { "strip, reduced", true, 900, 80 },
             { "strip, tall", true, 1200, 140 },
         };
-        for (const qreal ratio : { 1.0, 2.0 }) {
+        for (const qreal ratio : { 1.0, 1.5, 2.0 }) {
             for (const Layout& layout : layouts) {
                 SCOPED_TRACE(std::string(layout.what) + " at ratio " + std::to_string(ratio));
                 const auto prepare = [&](CanvasView& canvas, PianoCacheMode mode) {

@@ -37,7 +37,15 @@ namespace {
             refresh();
         }
         void setStripMode(bool strip) override { _canvas->setStripMode(strip); }
-        void setMidiAvailable(bool available) override { _canvas->setMidiAvailable(available); }
+        void setMidiAvailable(bool available) override
+        {
+            // The quiet line under an empty chord says whether input runs.
+            if (available == _midiAvailable)
+                return;
+            _midiAvailable = available;
+            _canvas->setMidiAvailable(available);
+            _canvas->update();
+        }
         void setStripGeometry(
             double keyboardX, double keyboardScale, double contentScale, double rightWidth) override
         {
@@ -58,7 +66,7 @@ namespace {
             input.naming = _naming;
             if (_presenter.update(input)) {
                 _canvas->announceChord();
-                _canvas->update();
+                _canvas->updateChordArea();
             }
         }
         const ChordPresentation& presentation() const override { return _presenter.presentation(); }
@@ -71,6 +79,7 @@ namespace {
         std::optional<std::string> _keyName;
         Language _language = Language::English;
         NamingPreferences _naming;
+        bool _midiAvailable = true; // as the view starts
     };
 
 } // namespace

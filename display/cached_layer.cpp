@@ -39,8 +39,7 @@ bool CachedLayer::draw(QPainter& painter, const QRectF& region, const std::strin
     if (_image.isNull() || _region != area || _ratio != ratio || _dpi != dpi
         || _hints != painter.renderHints() || _key != key) {
         // Opaque by contract, so the copy is a plain copy of its rows.
-        QImage image(
-            qRound(area.width() * ratio), qRound(area.height() * ratio), QImage::Format_RGB32);
+        QImage image(qRound(area.width() * ratio), qRound(area.height() * ratio), QImage::Format_RGB32);
         image.setDevicePixelRatio(ratio);
         // The same fonts as on the device: texts are sized by its dpi.
         const int dotsPerMeter = qRound(dpi / 0.0254);

@@ -323,6 +323,17 @@ void CanvasView::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+void CanvasView::updateChordArea()
+{
+    if (!_stripMode) {
+        update();
+        return;
+    }
+    const int left = stripChordAreaLeft(stripLayoutFor(
+        width(), height(), { _stripKeyboardX, _stripKeyboardScale, _stripContentScale, _stripRightWidth }));
+    update(QRect(left, 0, width() - left, height()));
+}
+
 QString CanvasView::accessibleChordText() const { return qs(presentation().spoken); }
 
 void CanvasView::announceChord()
@@ -367,8 +378,8 @@ void CanvasView::drawRect(QPainter& painter, double width, double height) const
     const QRectF keyboardArea = qrect(layout.piano).adjusted(-1, -1, 1, 1);
     if (pianoCopies(painter, keyboardArea, pianoGround) && keyboardArea.left() <= 0
         && keyboardArea.right() >= width) {
-        fillAround(painter, QRectF(0, 0, width, std::max(keyboardArea.top(), 0.0)), panelArea,
-            colors::background());
+        fillAround(
+            painter, QRectF(0, 0, width, std::max(keyboardArea.top(), 0.0)), panelArea, colors::background());
         if (keyboardArea.bottom() < height)
             painter.fillRect(QRectF(0, keyboardArea.bottom(), width, height - keyboardArea.bottom()),
                 colors::background());

@@ -69,6 +69,11 @@ public:
     // technology when it changed; called on every change of notes, key or
     // language.
     void announceChord();
+    // Asks for a redraw of what a new chord, pedal or key can change. In the
+    // strip that is the keyboard and chord modules, not the controls laid
+    // over the left of the view, which then are not painted again with
+    // every chord.
+    void updateChordArea();
 
     // Whether MIDI input is running; without it the silent live view says
     // why it stays blank and how to play anyway.

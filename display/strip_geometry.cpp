@@ -106,6 +106,12 @@ StripLayout stripLayoutFor(double width, double height, const StripCanvasValues&
     return l;
 }
 
+int stripChordAreaLeft(const StripLayout& layout)
+{
+    // A pixel of margin for the antialiased edge of the keys' frame.
+    return std::max(static_cast<int>(std::floor(layout.keyboardX)) - 2, 0);
+}
+
 StripSymbolBox stripSymbolBoxFor(const StripLayout& layout, double measuredWidth)
 {
     double s = std::ceil(measuredWidth) + 20;

@@ -92,6 +92,11 @@ struct StripLayout {
 
 [[nodiscard]] StripLayout stripLayoutFor(double width, double height, const StripCanvasValues& values);
 
+// The left edge, in whole view pixels, of everything the strip draws for a
+// chord (the pedal marks, the keys, the chord columns, the quiet line): left
+// of it lies only the ground, under the controls of the left module.
+[[nodiscard]] int stripChordAreaLeft(const StripLayout& layout);
+
 // The narrowest symbol box of a reduced strip: a root, two characters and
 // an ellipsis at 12.5 points.
 inline constexpr double kStripNarrowestSymbolBox = 36;

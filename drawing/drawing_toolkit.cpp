@@ -185,8 +185,8 @@ namespace {
     struct TextKeyHash {
         std::size_t operator()(const TextKey& key) const
         {
-            return qHashMulti(0, static_cast<int>(key.question), key.string, key.font, key.width, key.height, key.minimumSize, key.align,
-                key.dpiX, key.dpiY, key.colour);
+            return qHashMulti(0, static_cast<int>(key.question), key.string, key.font, key.width, key.height,
+                key.minimumSize, key.align, key.dpiX, key.dpiY, key.colour);
         }
     };
 
@@ -331,10 +331,11 @@ namespace {
         int shown = 0;
     };
 
-    std::shared_ptr<const LaidOutText> layOutText(QPainter& painter, const QString& string, const QRectF& rect,
-        const QFont& font, const QColor& color, TextAlign align)
+    std::shared_ptr<const LaidOutText> layOutText(QPainter& painter, const QString& string,
+        const QRectF& rect, const QFont& font, const QColor& color, TextAlign align)
     {
-        const QFont deviceFont = fontFittingWords(painter, string, rect.width(), fontForDevice(painter, font));
+        const QFont deviceFont
+            = fontFittingWords(painter, string, rect.width(), fontForDevice(painter, font));
         auto laid = std::make_shared<LaidOutText>(string, deviceFont, painter.device());
         laid->layout.setFormats(doubleFlatFormats(string, deviceFont, color));
         std::vector<QTextLine> lines;

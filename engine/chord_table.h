@@ -56,14 +56,16 @@ inline constexpr std::array<std::uint16_t, 4096> chordSetOrdinals = [] {
 
 // Bits counted a nibble at a time: without a population-count instruction,
 // std::popcount is a library call.
-inline constexpr std::array<std::uint8_t, 16> nibbleBitCounts { 0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4 };
+inline constexpr std::array<std::uint8_t, 16> nibbleBitCounts { 0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3,
+    4 };
 
 // A (set, bass) pair's place among the 24,576 pairs, for a bass in the set.
 [[nodiscard]] constexpr std::size_t pairOrdinal(PitchMask present, int bass)
 {
     const unsigned set = present & allPitches;
     const unsigned below = set & ((1u << bass) - 1u);
-    const unsigned count = 0u + nibbleBitCounts[below & 15u] + nibbleBitCounts[(below >> 4) & 15u] + nibbleBitCounts[below >> 8];
+    const unsigned count = 0u + nibbleBitCounts[below & 15u] + nibbleBitCounts[(below >> 4) & 15u]
+        + nibbleBitCounts[below >> 8];
     return static_cast<std::size_t>(chordSetOrdinals[set]) + count;
 }
 

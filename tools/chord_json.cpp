@@ -287,9 +287,8 @@ namespace {
             present = static_cast<PitchMask>(present | (1u << PitchClassOf(ascendingNotes[i])));
             lowest = std::min(lowest, ascendingNotes[i]);
         }
-        const auto classOf = [&](std::size_t i) {
-            return i < count ? int { classes[i] } : PitchClassOf(ascendingNotes[i]);
-        };
+        const auto classOf
+            = [&](std::size_t i) { return i < count ? int { classes[i] } : PitchClassOf(ascendingNotes[i]); };
         const int bass = PitchClassOf(lowest);
         const std::size_t ordinal = detail::pairOrdinal(present, bass);
         const std::size_t column = key.key == nullptr

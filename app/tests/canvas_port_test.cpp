@@ -1,14 +1,27 @@
 #include "app/canvas_port.h"
 #include "app/tests/app_test_support.h"
 
+#include "display/strip_geometry.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QImage>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 namespace orvane {
 namespace {
+
+    struct Chord {
+        const char* what;
+        std::set<int> notes;
+        bool sustain;
+    };
 
     TEST(CanvasPort, PresentsOncePerChangeNeverPerPaint)
     {
@@ -69,6 +82,79 @@ namespace {
             shown = painted;
         }
         EXPECT_EQ(port->keyName(), std::optional<std::string>("Eb"));
+    }
+
+    // Counts the paint events a widget receives.
+    class PaintCount : public QObject {
+    public:
+        int paints = 0;
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    };
+
+    // In the strip a new chord redraws the keyboard and chord modules; a
+    // control laid over the left module (as the header's are) is not
+    // painted again with it. In the standard layout the whole canvas is.
+    TEST(CanvasPort, AChordInTheStripLeavesTheControlsOverItsLeftModuleAlone)
+    {
+        testing::application();
+        FixedNoteSource notes;
+        QWidget window;
+        window.resize(1440, 100);
+        const std::unique_ptr<CanvasPort> port = makeCanvas(&notes, &window, [] {});
+        port->widget()->setGeometry(0, 0, 1440, 100);
+        const StripCanvasValues values = stripCanvasValuesFor(stripModulesForSize(1440, 100, 360, 760));
+        port->setStripMode(true);
+        port->setStripGeometry(
+            values.keyboardX, values.keyboardScale, values.contentScale, values.rightWidth);
+        QWidget control(&window); // not opaque: what lies under it shows through
+        control.setGeometry(20, 20, 120, 60);
+        control.raise();
+        PaintCount canvasPaints;
+        PaintCount controlPaints;
+        port->widget()->installEventFilter(&canvasPaints);
+        control.installEventFilter(&controlPaints);
+        window.show();
+        const auto settle = [&] {
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < 100)
+                QCoreApplication::processEvents();
+        };
+        settle();
+        ASSERT_GT(canvasPaints.paints, 0);
+
+        const Chord steps[] = {
+            { "a chord", { 60, 64, 67 }, false },
+            { "the pedal", { 60, 64, 67 }, true },
+            { "a cluster", { 21, 22, 23, 108 }, false },
+            { "silence", {}, false },
+        };
+        for (const Chord& step : steps) {
+            SCOPED_TRACE(step.what);
+            const int canvasBefore = canvasPaints.paints;
+            const int controlBefore = controlPaints.paints;
+            notes = FixedNoteSource(step.notes, step.sustain);
+            port->refresh();
+            settle();
+            EXPECT_GT(canvasPaints.paints, canvasBefore);
+            EXPECT_EQ(controlPaints.paints, controlBefore);
+        }
+
+        port->setStripMode(false);
+        port->widget()->update();
+        settle();
+        const int controlBefore = controlPaints.paints;
+        notes = FixedNoteSource({ 62, 65, 69 });
+        port->refresh();
+        settle();
+        EXPECT_GT(controlPaints.paints, controlBefore) << "the standard layout redraws the whole canvas";
     }
 
 } // namespace

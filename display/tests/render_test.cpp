@@ -250,6 +250,60 @@ namespace {
         }
     }
 
+    // A new chord, pedal or key changes no pixel of the strip left of its
+    // chord area, which is all the live view redraws for it: the controls
+    // over the left module are not painted again.
+    TEST_F(Render, StripChordChangesStayRightOfTheChordAreasEdge)
+    {
+        struct Shown {
+            std::set<int> notes;
+            std::string_view key;
+            bool sustain;
+        };
+        const Shown sequence[] = {
+            { {}, "", false },
+            { { 21 }, "", true },
+            { { 21, 22, 23, 108 }, "A", false },
+            { { 42, 58, 61, 64, 68, 73 }, "Bb", true },
+            { { 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70 }, "Cb", false },
+            { { 60, 64, 67 }, "C", false },
+            { {}, "C", true },
+        };
+        for (const auto& [width, height] :
+            { std::pair { 1440, 100 }, { 900, 80 }, { 1200, 140 }, { 600, 60 } }) {
+            SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+            const StripCanvasValues values
+                = stripCanvasValuesFor(stripModulesForSize(width, height, 360, 760));
+            CanvasView canvas;
+            canvas.setStripMode(true);
+            canvas.setStripKeyboardX(values.keyboardX);
+            canvas.setStripKeyboardScale(values.keyboardScale);
+            canvas.setStripContentScale(values.contentScale);
+            canvas.setStripRightWidth(values.rightWidth);
+            const int left = stripChordAreaLeft(stripLayoutFor(width, height, values));
+            ASSERT_GT(left, 0) << "the left module has room for controls";
+            QImage before;
+            for (const Shown& shown : sequence) {
+                const ChordPresentation presentation = presentationOf(shown.notes, shown.key, shown.sustain);
+                canvas.setPresentation(&presentation);
+                QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::white);
+                QPainter painter(&image);
+                canvas.drawRect(painter, width, height);
+                painter.end();
+                if (!before.isNull()) {
+                    int leftmost = width;
+                    for (int y = 0; y < height; ++y)
+                        for (int x = 0; x < leftmost; ++x)
+                            if (image.pixel(x, y) != before.pixel(x, y))
+                                leftmost = x;
+                    EXPECT_GE(leftmost, left) << shown.notes.size() << " notes in " << shown.key;
+                }
+                before = image;
+            }
+        }
+    }
+
     TEST_F(Render, PianoWithoutChordMarksNoRoot)
     {
         canvasWith({ 60, 61, 64 });

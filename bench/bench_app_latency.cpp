@@ -279,6 +279,7 @@ int main(int argc, char** argv)
     const double cpuBefore = threadCpuMilliseconds();
     const auto floodStart = Clock::now();
     std::atomic<bool> senderDone = false;
+    std::vector<double> sendMs; // each batch's time in the MIDI layer on the receiving thread
     std::thread flood([&] {
         const auto start = Clock::now();
         // Alternating note on and off, each off releasing the note started
@@ -295,6 +296,7 @@ int main(int argc, char** argv)
             }
             sentAt[std::size_t(batch)] = Clock::now();
             service->sendToDestination(words);
+            sendMs.push_back(millisecondsSince(sentAt[std::size_t(batch)]));
             sentCount = batch + 1;
         }
         senderDone = true;
@@ -312,6 +314,9 @@ int main(int argc, char** argv)
         perBatch * 1000, floodSeconds, flooded.median, flooded.p99, flooded.max, floodLatencies.size(),
         handOffs, static_cast<unsigned long long>(floodPaints));
     const Percentiles handOff = percentiles(handOffLatencies);
+    const Percentiles sendOnly = percentiles(sendMs);
+    std::printf(
+        "  of which the receive thread  median %.3f ms, p99 %.3f ms\n", sendOnly.median, sendOnly.p99);
     std::printf("  of which the hand-off        median %.3f ms, p99 %.3f ms\n", handOff.median, handOff.p99);
     std::printf("  paints with nothing new      %d\n", idlePaints);
     std::printf("  main thread busy             %.0f %% of the flood\n", 100 * mainThreadBusy);

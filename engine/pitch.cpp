@@ -72,42 +72,6 @@ int PitchClassForName(std::string_view name)
     return static_cast<int>(((sum % 12) + 12) % 12);
 }
 
-std::string_view NameForLetterAndPitchView(int letterIndex, int pitchClass)
-{
-    // Every name for a letter index 0-6 and a pitch class 0-11, worked out once.
-    struct Names {
-        std::array<std::array<char, 4>, 84> text {};
-        std::array<std::uint8_t, 84> size {};
-    };
-    static constexpr Names names = [] {
-        Names table;
-        constexpr std::array<std::string_view, 5> accidentals { "bb", "b", "", "#", "##" };
-        for (std::size_t letter = 0; letter < 7; ++letter) {
-            for (std::size_t pc = 0; pc < 12; ++pc) {
-                const int natural = naturalPitches[letter];
-                const int distance = wrap(static_cast<int>(pc) - natural + 18, 12);
-                const std::size_t at = letter * 12 + pc;
-                std::string_view first = letters[letter];
-                std::string_view second;
-                if (distance < 4 || distance > 8)
-                    first = sharpNames[pc];
-                else
-                    second = accidentals[static_cast<std::size_t>(distance - 4)];
-                std::size_t length = 0;
-                for (const char c : first)
-                    table.text[at][length++] = c;
-                for (const char c : second)
-                    table.text[at][length++] = c;
-                table.size[at] = static_cast<std::uint8_t>(length);
-            }
-        }
-        return table;
-    }();
-    // Reduced first, so no note number overflows.
-    const auto at = static_cast<std::size_t>(wrap(letterIndex, 7) * 12 + wrap(pitchClass, 12));
-    return { names.text[at].data(), names.size[at] };
-}
-
 void AppendNameForLetterAndPitch(std::string& out, int letterIndex, int pitchClass)
 {
     out += NameForLetterAndPitchView(letterIndex, pitchClass);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -59,12 +61,62 @@ inline constexpr std::array<int, 5> blackKeyPitchClasses { 1, 3, 6, 8, 10 };
 [[nodiscard]] std::string NameForLetterAndPitch(int letterIndex, int pitchClass);
 // The same name appended to out, and as a view of static text.
 void AppendNameForLetterAndPitch(std::string& out, int letterIndex, int pitchClass);
-[[nodiscard]] std::string_view NameForLetterAndPitchView(int letterIndex, int pitchClass);
+[[nodiscard]] inline std::string_view NameForLetterAndPitchView(int letterIndex, int pitchClass);
 
 enum class Octave { Without, With };
 
 // Plain sharp name of a MIDI note, with the octave (C3 = 60, notes below 24
 // are octave 0) when asked: NoteName(60, Octave::With) == "C3".
 [[nodiscard]] std::string NoteName(int midiNote, Octave octave);
+
+namespace detail {
+
+    // Every name for a letter index 0-6 and a pitch class 0-11, worked out
+    // at compile time.
+    struct LetterPitchNames {
+        std::array<std::array<char, 4>, 84> text {};
+        std::array<std::uint8_t, 84> size {};
+    };
+    inline constexpr LetterPitchNames letterPitchNames = [] {
+        LetterPitchNames table;
+        constexpr std::array<std::string_view, 5> accidentals { "bb", "b", "", "#", "##" };
+        for (std::size_t letter = 0; letter < 7; ++letter) {
+            for (std::size_t pc = 0; pc < 12; ++pc) {
+                const int natural = naturalPitches[letter];
+                const int distance = (static_cast<int>(pc) - natural + 18) % 12;
+                const std::size_t at = letter * 12 + pc;
+                std::string_view first = letters[letter];
+                std::string_view second;
+                if (distance < 4 || distance > 8)
+                    first = sharpNames[pc];
+                else
+                    second = accidentals[static_cast<std::size_t>(distance - 4)];
+                std::size_t length = 0;
+                for (const char c : first)
+                    table.text[at][length++] = c;
+                for (const char c : second)
+                    table.text[at][length++] = c;
+                table.size[at] = static_cast<std::uint8_t>(length);
+            }
+        }
+        return table;
+    }();
+
+    [[nodiscard]] constexpr int wrapped(int value, int modulus)
+    {
+        const int remainder = value % modulus;
+        return remainder < 0 ? remainder + modulus : remainder;
+    }
+
+} // namespace detail
+
+// Inline: the batch names every note with it.
+inline std::string_view NameForLetterAndPitchView(int letterIndex, int pitchClass)
+{
+    // Reduced first, so no note number overflows.
+    const auto at
+        = static_cast<std::size_t>(detail::wrapped(letterIndex, 7) * 12 + detail::wrapped(pitchClass, 12));
+    return { detail::letterPitchNames.text[at].data(), detail::letterPitchNames.size[at] };
+}
 
 } // namespace orvane

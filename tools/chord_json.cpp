@@ -302,7 +302,16 @@ namespace {
         __builtin_prefetch(&detail::chordRootIndex[ordinal * detail::rootKeyColumns + column]);
         __builtin_prefetch(detail::chordAnalysisText + analysis.head);
         __builtin_prefetch(detail::chordAnalysisText + analysis.body);
-        const ChordResult chord = detail::tableChord(present, bass);
+        // The analysis read straight from its table entry; the whole record,
+        // with its lists, only for the speller, which few lines need.
+        const detail::PackedChord& entry = detail::chordTable[ordinal];
+        const std::string_view chordSymbol = detail::tableText(entry.symbol);
+        const std::string_view chordName = detail::tableText(entry.name);
+        const int chordRoot = entry.root;
+        const int chordBass = entry.bass;
+        MadeOnUse<ChordResult> lazyChord;
+        const auto chord
+            = [&]() -> const ChordResult& { return lazyChord.get(detail::tableChord(present, bass)); };
         LineWriter line(out);
         line.put({ detail::chordAnalysisText + analysis.head, analysis.headSize });
         line.put({ detail::chordAnalysisText + analysis.body, analysis.bodySize });
@@ -313,11 +322,11 @@ namespace {
         // The speller, for what the tables do not give, made on first need.
         MadeOnUse<detail::ChordSpeller> lazySpeller;
         const auto speller = [&]() -> detail::ChordSpeller& {
-            return lazySpeller.get(&chord, key, std::optional<std::string>(root), &spelling.degrees);
+            return lazySpeller.get(&chord(), key, std::optional<std::string>(root), &spelling.degrees);
         };
         // A chord tone is named by letter steps from the root, as the speller
         // names it; those names are plain letters and signs.
-        const bool lone = chord.name == "Single note" || chord.name == "Unclassified pitch set";
+        const bool lone = chordName == "Single note" || chordName == "Unclassified pitch set";
         const int rootLetter = !lone && !root.empty() ? LetterIndexForName(root) : -1;
         const auto toneName = [&](int pc) {
             const int degree = spelling.degrees[static_cast<std::size_t>(pc)];
@@ -338,15 +347,15 @@ namespace {
         };
         std::string_view slashBass;
         bool simple = rootLetter >= 0 && plainName(root);
-        if (simple && chord.bass != chord.root) {
-            slashBass = toneName(chord.bass);
+        if (simple && chordBass != chordRoot) {
+            slashBass = toneName(chordBass);
             simple = plainName(slashBass);
         }
         if (simple) {
             line.put('"');
             line.put(root);
-            line.put(suffixForChordSymbol(chord.symbol));
-            if (chord.bass != chord.root) {
+            line.put(suffixForChordSymbol(chordSymbol));
+            if (chordBass != chordRoot) {
                 line.put('/');
                 line.put(slashBass);
             }
@@ -372,7 +381,7 @@ namespace {
             }
         }
         line.put("],\"alternateSymbols\":[");
-        if (!chord.alternates.empty()) {
+        if (entry.alternateCount > 0) {
             bool first = true;
             for (const std::string& symbol : detail::alternateSymbols(speller())) {
                 if (!first) {
@@ -412,15 +421,16 @@ namespace {
                 take(static_cast<std::size_t>(PitchClassOf(note)));
             }
         }
-        for (const ChordInterval& interval : chord.intervals) {
-            take(static_cast<std::size_t>(interval.pc));
+        const detail::PackedInterval* intervals = detail::chordIntervalList + entry.intervals;
+        for (std::size_t i = 0; i < entry.intervalCount; ++i) {
+            take(static_cast<std::size_t>(intervals[i] & 15));
         }
         // The plain choices' name line, "<name>  <inversion>", and no
         // numeral: the table's texts are plain, so they go over as they are.
         line.put("],\"nameLine\":\"");
-        line.put(chord.name);
+        line.put(chordName);
         line.put("  ");
-        line.put(chord.inversion);
+        line.put(detail::tableText(entry.inversion));
         line.put("\",\"numeral\":null}");
     }
 

@@ -1,19 +1,8 @@
 #include "app/manager_midi_control.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-
 #include <string>
 
 namespace orvane {
-
-void QtMainQueue::post(std::function<void()> work)
-{
-    QCoreApplication* application = QCoreApplication::instance();
-    if (!application)
-        return;
-    QMetaObject::invokeMethod(application, std::move(work), Qt::QueuedConnection);
-}
 
 std::optional<int64_t> SettingsIntegerStore::integerForKey(std::string_view key) const
 {

@@ -2,6 +2,7 @@
 
 #include "app/app_ports.h"
 #include "app/app_settings.h"
+#include "app/qt_main_queue.h"
 #include "midi/integer_settings.h"
 #include "midi/main_queue.h"
 #include "midi/midi_manager.h"
@@ -10,13 +11,6 @@
 #include <memory>
 
 namespace orvane {
-
-// Posts work onto the Qt event loop of the main thread; callable from any
-// thread, as the MIDI service's receive thread does.
-class QtMainQueue final : public MainQueue {
-public:
-    void post(std::function<void()> work) override;
-};
 
 // The destination's unique ID kept in the user's settings file.
 class SettingsIntegerStore final : public IntegerSettings {

@@ -15,8 +15,9 @@
 #include "midi/midi_manager.h"
 
 #ifdef ORVANE_FLOOD_QT
+#include "app/qt_main_queue.h"
+
 #include <QCoreApplication>
-#include <QMetaObject>
 #endif
 
 #include <algorithm>
@@ -80,20 +81,19 @@ void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 namespace {
 
 #ifdef ORVANE_FLOOD_QT
-// The application's way: a queued call on the main thread's event loop.
+// The application's way: its own queue onto the main thread's event loop.
 class FloodQueue final : public MainQueue {
 public:
-    void post(std::function<void()> work) override
-    {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), counted(std::move(work)), Qt::QueuedConnection);
-    }
+    void post(std::function<void()> work) override { _queue.post(counted(std::move(work))); }
     void run() { QCoreApplication::exec(); }
     void finish()
     {
         post([] { QCoreApplication::quit(); });
     }
     static constexpr const char* name = "Qt event loop";
+
+private:
+    QtMainQueue _queue;
 };
 #else
 class FloodQueue final : public MainQueue {

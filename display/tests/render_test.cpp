@@ -165,17 +165,19 @@ namespace {
         }
     }
 
+    // One step of a sequence of chords shown by one view.
+    struct Shown {
+        std::set<int> notes;
+        std::string_view key;
+        bool sustain;
+    };
+
     // One view drawing chord after chord, keys and pedal changing, copies
     // the parts that stay the same and still gives, every time, the picture
     // a full drawing gives: the standard layout and strips of several sizes,
     // at every ratio.
     TEST_F(Render, CopiedLayersEqualTheFullDrawingChordAfterChord)
     {
-        struct Shown {
-            std::set<int> notes;
-            std::string_view key;
-            bool sustain;
-        };
         const Shown sequence[] = {
             { { 60, 64, 67 }, "C", false },
             { { 42, 58, 61, 64, 68, 73 }, "Bb", true },
@@ -255,11 +257,6 @@ namespace {
     // over the left module are not painted again.
     TEST_F(Render, StripChordChangesStayRightOfTheChordAreasEdge)
     {
-        struct Shown {
-            std::set<int> notes;
-            std::string_view key;
-            bool sustain;
-        };
         const Shown sequence[] = {
             { {}, "", false },
             { { 21 }, "", true },

@@ -1,4 +1,5 @@
 #include "app/settings_file_check.h"
+#include "text/utf8.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,43 +29,6 @@ namespace {
         return static_cast<unsigned>(c - 'A' + 10);
     }
 
-    // The length of the well-formed UTF-8 sequence starting a non-ASCII byte
-    // at text[i], or 0 when it is not one.
-    std::size_t utf8SequenceLength(std::string_view text, std::size_t i)
-    {
-        const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-        const unsigned char lead = byte(i);
-        std::size_t length = 0;
-        unsigned low = 0x80;
-        unsigned high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0)
-                low = 0xA0; // no overlong forms
-            if (lead == 0xED)
-                high = 0x9F; // no surrogates
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0)
-                low = 0x90;
-            if (lead == 0xF4)
-                high = 0x8F; // nothing above U+10FFFF
-        } else {
-            return 0;
-        }
-        if (i + length > text.size())
-            return 0;
-        if (byte(i + 1) < low || byte(i + 1) > high)
-            return 0;
-        for (std::size_t k = 2; k < length; ++k) {
-            if (byte(i + k) < 0x80 || byte(i + k) > 0xBF)
-                return 0;
-        }
-        return length;
-    }
-
     // Printable text in valid UTF-8 (tabs allowed), with no '@' and only the
     // escapes QSettings writes: \\ \" \' \? \a \b \f \n \r \t \v and \x<hex>
     // of a character other than '@'.
@@ -75,7 +39,7 @@ namespace {
             const char c = value[i];
             const auto u = static_cast<unsigned char>(c);
             if (u >= 0x80) {
-                const std::size_t length = utf8SequenceLength(value, i);
+                const std::size_t length = Utf8SequenceLength(value, i);
                 if (length == 0)
                     return false;
                 i += length;

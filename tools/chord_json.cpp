@@ -8,10 +8,10 @@
 #include "spelling/keys.h"
 #include "spelling/spelling.h"
 #include "spelling/spelling_internal.h"
+#include "text/utf8.h"
 #include "tools/chord_json_naming.h"
 #include "tools/chord_spelling_table.h"
 #include "tools/note_parse.h"
-#include "tools/utf8.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "tools/note_parse.h"
 
-#include "tools/utf8.h"
+#include "text/utf8.h"
 
 #include "engine/pitch.h"
 

@@ -1,5 +1,7 @@
 #include "update/display_text.h"
 
+#include "text/utf8.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -14,47 +16,21 @@ namespace {
     // sequences, overlong forms and surrogates give U+FFFD for one byte.
     char32_t decodeNext(std::string_view text, std::size_t& at)
     {
-        const auto byte = [&](std::size_t index) { return static_cast<std::uint8_t>(text[index]); };
-        const std::uint8_t lead = byte(at);
+        const auto lead = static_cast<std::uint8_t>(text[at]);
         if (lead < 0x80) {
             ++at;
             return lead;
         }
-        std::size_t length = 0;
-        char32_t value = 0;
-        char32_t smallest = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            value = lead & 0x1F;
-            smallest = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            value = lead & 0x0F;
-            smallest = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            value = lead & 0x07;
-            smallest = 0x10000;
-        } else {
+        const std::size_t length = Utf8SequenceLength(text, at);
+        if (length == 0) {
             ++at;
             return replacementCharacter;
         }
-        if (text.size() - at < length) {
-            ++at;
-            return replacementCharacter;
-        }
-        for (std::size_t index = 1; index < length; ++index) {
-            const std::uint8_t continuation = byte(at + index);
-            if ((continuation & 0xC0) != 0x80) {
-                ++at;
-                return replacementCharacter;
-            }
-            value = (value << 6) | (continuation & 0x3F);
-        }
-        if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-            ++at;
-            return replacementCharacter;
-        }
+        // Well formed: the lead's payload bits, then six from each
+        // continuation byte.
+        char32_t value = lead & (0x7Fu >> length);
+        for (std::size_t index = 1; index < length; ++index)
+            value = (value << 6) | (static_cast<std::uint8_t>(text[at + index]) & 0x3Fu);
         at += length;
         return value;
     }

@@ -1,14 +1,8 @@
-#pragma once
-
-#include <cstddef>
-#include <string_view>
+#include "text/utf8.h"
 
 namespace orvane {
 
-// Bytes of the well-formed UTF-8 sequence starting at text[at], or 0 for
-// none: an ASCII byte, a stray continuation byte, an overlong form, a
-// surrogate, a code point past U+10FFFF, a sequence cut off.
-[[nodiscard]] inline std::size_t Utf8SequenceLength(std::string_view text, std::size_t at)
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t at)
 {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(at);

@@ -22,15 +22,13 @@ namespace orvane {
 
 namespace {
 
-    // Fills area with colour except the hole, which something opaque will
-    // cover next. The hole lies on whole device pixels; at a ratio that is
-    // not a whole number its edges need not come out exact in view
-    // coordinates, so there the whole area is filled.
+    // Fills area with colour except the hole, which a cached layer's copy
+    // covers next: whole device pixels, at a whole pixel ratio (layers are
+    // copied at no other), so the bands meet it exactly.
     void fillAround(QPainter& painter, const QRectF& area, const QRectF& hole, const QColor& colour)
     {
-        const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
         const QRectF cut = hole.intersected(area);
-        if (cut.isEmpty() || ratio != std::floor(ratio)) {
+        if (cut.isEmpty()) {
             painter.fillRect(area, colour);
             return;
         }
@@ -554,11 +552,11 @@ QRectF CanvasView::chordPanelCopyArea(const QPainter& painter, const QRectF& pan
 bool CanvasView::chordPanelLayer(QPainter& painter, const QRectF& panelRect, double radius,
     const QColor& fill, const QColor& border, const QRectF& staffRect) const
 {
-    if (_pianoCacheMode != PianoCacheMode::Enabled || !notationAsset("grand-staff-compact"))
+    const QRectF area = chordPanelCopyArea(painter, panelRect);
+    if (area.isEmpty())
         return false;
     // Nothing but the ground lies under the panel before it is drawn.
     const QColor ground = _stripMode ? colors::stripBackground() : colors::background();
-    const QRectF region = panelRect.adjusted(-1, -1, 1, 1);
     const WrittenStaff& written = presentation().staff;
     LayerKey key;
     key << panelRect << radius << fill << border << ground << staffRect << (written.flatSignature ? 1 : 0);
@@ -572,8 +570,8 @@ bool CanvasView::chordPanelLayer(QPainter& painter, const QRectF& panelRect, dou
             _chordPanelLayers.clear();
         found = _chordPanelLayers.emplace(key.bytes(), CachedLayer()).first;
     }
-    return found->second.draw(painter, region, {}, [&](QPainter& target) {
-        target.fillRect(CachedLayer::devicePixels(region, target.device()->devicePixelRatioF()), ground);
+    return found->second.draw(painter, area, {}, [&](QPainter& target) {
+        target.fillRect(area, ground);
         panel(target, panelRect, radius, fill, border);
         staffPicture(target, staffRect);
     });

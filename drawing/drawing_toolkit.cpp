@@ -164,6 +164,7 @@ namespace {
     // answer is kept, keyed by everything that decides it. Only the thread
     // of the application (where every view paints) keeps answers; a cache
     // that fills up starts again empty.
+
     // What is asked of a text.
     enum class TextQuestion { Layout, FittedFont, Elided, Width };
 
@@ -237,10 +238,6 @@ namespace {
             return make();
         return textAnswers<Value>().get(std::move(key), std::forward<Make>(make));
     }
-
-} // namespace
-
-namespace {
 
     // Lays string out in lines of the given width; returns the height all
     // its lines need.

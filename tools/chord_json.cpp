@@ -95,6 +95,9 @@ namespace {
             for (std::size_t i = 0; table.fits && i < keys.size(); ++i) {
                 const std::string_view keyName = keys[i].name();
                 table.fits = !keyName.empty() && keyName.size() <= 3;
+                if (!table.fits) {
+                    break;
+                }
                 const std::uint32_t word = packed(keyName);
                 std::size_t slot = slotOf(word);
                 while (table.words[slot] != 0) {

@@ -70,6 +70,27 @@ void paintChanging(benchmark::State& state, bool strip)
     }
 }
 
+// The standard layout redrawn, for each new chord, only where the chord
+// changed it: what the live view asks the window for.
+void BM_PaintStandardLayoutChangedParts(benchmark::State& state)
+{
+    const std::vector<orvane::ChordPresentation> chords = changingChords();
+    orvane::CanvasView canvas;
+    QImage image(920, 438, QImage::Format_ARGB32_Premultiplied);
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const orvane::ChordPresentation& before = chords[next % chords.size()];
+        const orvane::ChordPresentation& after = chords[++next % chords.size()];
+        const QRegion area = canvas.chordChangeArea(before, after, 920, 438, 1.0);
+        canvas.setPresentation(&after);
+        QPainter painter(&image);
+        painter.setClipRegion(area);
+        canvas.drawRegion(painter, area, 920, 438);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
 void paintCanvas(benchmark::State& state, bool strip)
 {
     const int width = strip ? 1440 : 920;
@@ -141,6 +162,7 @@ void BM_PaintStripChanging(benchmark::State& state) { paintChanging(state, true)
 
 BENCHMARK(BM_PaintStandardLayoutChanging)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintStripChanging)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintStandardLayoutChangedParts)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

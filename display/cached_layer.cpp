@@ -10,11 +10,13 @@ bool CachedLayer::usable(const QPainter& painter)
 {
     // At a fractional ratio a whole device pixel is no whole number of view
     // pixels, and the copy's edges would not meet the strokes drawn beside
-    // it exactly.
+    // it exactly. Under a clip of one rectangle a copy is still a plain copy
+    // of the rows the clip keeps.
     const QPaintDevice* device = painter.device();
     return device && device->devicePixelRatioF() == std::floor(device->devicePixelRatioF())
         && painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster
-        && painter.worldTransform().isIdentity() && !painter.hasClipping() && painter.opacity() == 1.0
+        && painter.worldTransform().isIdentity()
+        && (!painter.hasClipping() || painter.clipRegion().rectCount() == 1) && painter.opacity() == 1.0
         && painter.compositionMode() == QPainter::CompositionMode_SourceOver;
 }
 

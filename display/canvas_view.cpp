@@ -10,6 +10,7 @@
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -278,11 +279,83 @@ const ChordPresentation& CanvasView::presentation() const
     return _presentation ? *_presentation : silent;
 }
 
-void CanvasView::paintEvent(QPaintEvent*)
+void CanvasView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    drawRect(painter, width(), height());
+    drawRegion(painter, event->region(), width(), height());
+    _painted = presentation();
+    _paintedSize = size();
+}
+
+void CanvasView::drawRegion(QPainter& painter, const QRegion& region, double width, double height) const
+{
+    // Both parts under one clip of two rectangles would take the raster
+    // engine off its plain fills and copies for every stroke.
+    if (!_stripMode && region.rectCount() == 2) {
+        for (const QRect& part : region) {
+            painter.save();
+            painter.setClipRect(part);
+            drawRect(painter, width, height);
+            drawQuietLine(painter);
+            painter.restore();
+        }
+        return;
+    }
+    drawRect(painter, width, height);
     drawQuietLine(painter);
+}
+
+QRegion CanvasView::chordChangeArea(const ChordPresentation& before, const ChordPresentation& after,
+    double width, double height, double pixelRatio) const
+{
+    const QRect whole(0, 0, qCeil(width), qCeil(height));
+    const CanvasLayout layout = canvasLayoutFor(width, height);
+    // Parts are redrawn under a clip, which leaves every pixel as a whole
+    // redraw paints it only where the keyboard is copied, not stroked.
+    if (_stripMode || _pianoCacheMode != PianoCacheMode::Enabled || pixelRatio != std::floor(pixelRatio)
+        || pianoGroundFor(layout, before) != PianoGround::Background
+        || pianoGroundFor(layout, after) != PianoGround::Background)
+        return whole;
+    const QRectF keyboardArea = keyboardAreaOf(layout);
+
+    // Everything above the keyboard that a chord, the pedal or the quiet
+    // line can change; the staff's notes reach down to the pedal row.
+    QRectF above = qrect(layout.chordPanel);
+    for (const LayoutRect& part : { layout.noteStrip, layout.staff, layout.symbol, layout.nameLine,
+             layout.numeralLine, layout.intervalLine, layout.alternateLine, layout.pedalDot, layout.sustainLabel })
+        above |= qrect(part);
+    above |= QRectF(68, 140, width - 136, 40);
+    above = above.adjusted(-4, -4, 4, 4);
+    above.setTop(std::max(above.top(), 0.0));
+    above.setBottom(std::min(above.bottom(), keyboardArea.top()));
+
+    // The keys whose state changed, each with its smoothed edges; all of
+    // them when the labels or the split mark may have moved.
+    QRectF keys;
+    const NamingPreferences& was = before.input.naming;
+    const NamingPreferences& is = after.input.naming;
+    if (was.noteNames != is.noteNames || was.middleC != is.middleC || before.splitNote != after.splitNote) {
+        keys = keyboardArea;
+    } else {
+        const LayoutRect keyboard = layout.piano;
+        for (int midi = 0; midi < 128; ++midi) {
+            if (before.keyState(midi) == after.keyState(midi))
+                continue;
+            if (const std::optional<LayoutRect> key = pianoKeyRect(midi, keyboard))
+                keys |= qrect(*key).adjusted(-1, 0, 1, 0);
+        }
+        if (!keys.isEmpty())
+            keys = QRectF(keys.left(), keyboardArea.top(), keys.width(), keyboardArea.height())
+                       .intersected(keyboardArea);
+    }
+    // Whole device pixels, so each part's clip meets the copies exactly.
+    const auto pixels = [pixelRatio](const QRectF& area) {
+        return CachedLayer::devicePixels(area, pixelRatio).toAlignedRect();
+    };
+    QRegion region(pixels(above));
+    if (!keys.isEmpty())
+        region += pixels(keys);
+    return region & whole;
 }
 
 QString CanvasView::quietLine() const
@@ -324,7 +397,11 @@ void CanvasView::keyPressEvent(QKeyEvent* event)
 void CanvasView::updateChordArea()
 {
     if (!_stripMode) {
-        update();
+        if (!_painted || _paintedSize != size()) {
+            update();
+            return;
+        }
+        update(chordChangeArea(*_painted, presentation(), width(), height(), devicePixelRatioF()));
         return;
     }
     const int left = stripChordAreaLeft(stripLayoutFor(
@@ -356,15 +433,15 @@ void CanvasView::drawRect(QPainter& painter, double width, double height) const
     }
 
     const CanvasLayout layout = canvasLayoutFor(width, height);
-    // In a low view the panel or the texts may reach the keyboard's pixels.
-    double above = std::max(layout.pedalDot.bottom(), layout.sustainLabel.bottom());
-    if (shown.sounding) {
-        for (const LayoutRect& part :
-            { layout.chordPanel, layout.symbol, layout.nameLine, layout.intervalLine, layout.alternateLine })
-            above = std::max(above, part.bottom());
-    }
-    const PianoGround pianoGround
-        = above + 2 < layout.piano.y - 1 ? PianoGround::Background : PianoGround::Mixed;
+    const PianoGround pianoGround = pianoGroundFor(layout, shown);
+    const QRectF keyboardArea = keyboardAreaOf(layout);
+    // Under the clip of one part of a redraw, the keyboard and what lies
+    // above it, which then do not meet, are each drawn only where the clip
+    // reaches.
+    const QRectF clip = painter.hasClipping() ? painter.clipBoundingRect() : QRectF(0, 0, width, height);
+    const bool mixed = pianoGround == PianoGround::Mixed;
+    const bool drawAbove = mixed || clip.top() < keyboardArea.top();
+    const bool drawKeyboard = mixed || clip.bottom() > keyboardArea.top();
 
     // The empty staff is drawn with the panel when the chips, drawn between
     // them, keep clear of its pixels.
@@ -373,7 +450,6 @@ void CanvasView::drawRect(QPainter& painter, double width, double height) const
     // the background goes only around them.
     const QRectF panelArea
         = panelWithStaff ? chordPanelCopyArea(painter, qrect(layout.chordPanel)) : QRectF();
-    const QRectF keyboardArea = qrect(layout.piano).adjusted(-1, -1, 1, 1);
     if (pianoCopies(painter, keyboardArea, pianoGround) && keyboardArea.left() <= 0
         && keyboardArea.right() >= width) {
         fillAround(
@@ -384,6 +460,15 @@ void CanvasView::drawRect(QPainter& painter, double width, double height) const
     } else {
         fillAround(painter, QRectF(0, 0, width, height), panelArea, colors::background());
     }
+    if (drawAbove)
+        drawAboveKeyboard(painter, layout, panelWithStaff);
+    if (drawKeyboard)
+        piano(painter, qrect(layout.piano), pianoGround);
+}
+
+void CanvasView::drawAboveKeyboard(QPainter& painter, const CanvasLayout& layout, bool panelWithStaff) const
+{
+    const ChordPresentation& shown = presentation();
     if (shown.sounding) {
         const bool panelCopied = panelWithStaff
             && chordPanelLayer(painter, qrect(layout.chordPanel), layout.chordPanelRadius,
@@ -427,9 +512,21 @@ void CanvasView::drawRect(QPainter& painter, double width, double height) const
     painter.drawEllipse(qrect(layout.pedalDot));
     text(painter, qs(shown.sustainLabel), qrect(layout.sustainLabel), InterfaceFont(layout.sustainFontSize),
         colors::ink());
-
-    piano(painter, qrect(layout.piano), pianoGround);
 }
+
+CanvasView::PianoGround CanvasView::pianoGroundFor(const CanvasLayout& layout, const ChordPresentation& shown)
+{
+    // In a low view the panel or the texts may reach the keyboard's pixels.
+    double above = std::max(layout.pedalDot.bottom(), layout.sustainLabel.bottom());
+    if (shown.sounding) {
+        for (const LayoutRect& part :
+            { layout.chordPanel, layout.symbol, layout.nameLine, layout.intervalLine, layout.alternateLine })
+            above = std::max(above, part.bottom());
+    }
+    return above + 2 < layout.piano.y - 1 ? PianoGround::Background : PianoGround::Mixed;
+}
+
+QRectF CanvasView::keyboardAreaOf(const CanvasLayout& layout) { return qrect(layout.piano).adjusted(-1, -1, 1, 1); }
 
 void CanvasView::drawStrip(QPainter& painter, double width, double height) const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "display/cached_layer.h"
+#include "display/canvas_geometry.h"
 #include "drawing/drawing_toolkit.h"
 #include "presentation/chord_presentation.h"
 #include "spelling/chord_lines.h"
@@ -8,8 +9,11 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <QWidget>
 
+#include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -51,7 +55,11 @@ public:
     [[nodiscard]] const ChordPresentation& presentation() const;
     void setPresentation(const ChordPresentation* presentation) { _presentation = presentation; }
     [[nodiscard]] bool stripMode() const { return _stripMode; }
-    void setStripMode(bool on) { _stripMode = on; }
+    void setStripMode(bool on)
+    {
+        _stripMode = on;
+        _painted.reset();
+    }
     [[nodiscard]] double stripKeyboardX() const { return _stripKeyboardX; }
     void setStripKeyboardX(double x) { _stripKeyboardX = x; }
     [[nodiscard]] double stripKeyboardScale() const { return _stripKeyboardScale; }
@@ -73,7 +81,20 @@ public:
     // strip that is the keyboard and chord modules, not the controls laid
     // over the left of the view, which then are not painted again with
     // every chord.
+    // In the standard layout it is the parts above the keyboard and the
+    // keys that changed since the last paint, when the keyboard is copied.
     void updateChordArea();
+    // What of a width x height standard view can differ between a paint of
+    // before and one of after: the parts above the keyboard and the band of
+    // the keys whose state changed, or the whole view where the keyboard
+    // shares its pixels with other parts or is not copied on painter's kind
+    // of device (pixelRatio).
+    [[nodiscard]] QRegion chordChangeArea(const ChordPresentation& before, const ChordPresentation& after,
+        double width, double height, double pixelRatio) const;
+    // A redraw of region: drawRect and the quiet line, once for the whole,
+    // or once per part under a clip of its own for the two parts a chord
+    // change asks for.
+    void drawRegion(QPainter& painter, const QRegion& region, double width, double height) const;
 
     // Whether MIDI input is running; without it the silent live view says
     // why it stays blank and how to play anyway.
@@ -120,6 +141,11 @@ private:
     // What lies under the keyboard when it is drawn: the plain background,
     // or other parts of the picture reaching into it (a low view).
     enum class PianoGround { Background, Mixed };
+    // The standard layout's parts above the keyboard: all but the keyboard.
+    void drawAboveKeyboard(QPainter& painter, const CanvasLayout& layout, bool panelWithStaff) const;
+    [[nodiscard]] static PianoGround pianoGroundFor(const CanvasLayout& layout, const ChordPresentation& shown);
+    // The keyboard's pixels in the standard layout: its rectangle grown by one.
+    [[nodiscard]] static QRectF keyboardAreaOf(const CanvasLayout& layout);
     void piano(QPainter& painter, const QRectF& rect, PianoGround ground) const;
     // Whether the keyboard in area (its rectangle grown by a pixel) is copied.
     [[nodiscard]] bool pianoCopies(const QPainter& painter, const QRectF& area, PianoGround ground) const;
@@ -143,6 +169,9 @@ private:
     double _stripRightWidth = 0;
 
     PianoCacheMode _pianoCacheMode = PianoCacheMode::Enabled;
+    // What the last paint showed, that a chord change is compared with.
+    std::optional<ChordPresentation> _painted;
+    QSize _paintedSize;
     // The keyboard with no key down; the chord panel with the empty staff;
     // the strip's ground with its keyboard, as last drawn.
     mutable CachedLayer _pianoLayer;

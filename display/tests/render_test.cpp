@@ -252,6 +252,121 @@ namespace {
         }
     }
 
+    // What a chord change redraws in the standard layout (the parts above
+    // the keyboard and the band of keys that changed, each under a clip of
+    // its own) leaves the picture a full drawing of the new chord gives,
+    // chord after chord, naming choices, pedal and language changing; at a
+    // ratio where the keyboard is not copied, and in a low view where the
+    // parts meet the keyboard, the whole view is redrawn.
+    TEST_F(Render, ChordChangesRedrawTheirPartsToTheFullDrawing)
+    {
+        struct Step {
+            std::set<int> notes;
+            std::string_view key;
+            bool sustain;
+            NamingPreferences naming;
+            Language language;
+        };
+        NamingPreferences german;
+        german.noteNames = NoteNames::German;
+        NamingPreferences split;
+        split.splitNote = 60;
+        NamingPreferences c4;
+        c4.middleC = MiddleC::C4;
+        const Step steps[] = {
+            { {}, "", false, {}, Language::English },
+            { { 60, 64, 67 }, "C", false, {}, Language::English },
+            { { 60, 64, 67, 70 }, "C", true, {}, Language::English },
+            { { 21, 22, 23, 108 }, "A", false, {}, Language::English },
+            { { 42, 58, 61, 64, 68, 73 }, "Bb", false, {}, Language::English },
+            { { 42, 58, 61, 64, 68, 73 }, "Gb", false, {}, Language::English },
+            { { 30, 54, 70, 73, 78, 85 }, "F#", true, german, Language::English },
+            { { 48, 52, 55, 60, 72, 76 }, "C", false, split, Language::English },
+            { { 48, 52, 55, 62, 72, 76 }, "C", false, split, Language::English },
+            { { 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70 }, "Cb", false, {}, Language::Chinese },
+            { { 36, 84, 96, 103 }, "", false, c4, Language::Chinese },
+            { { 47, 59, 62, 66, 69, 71, 74 }, "Cb", true, {}, Language::English },
+            { { 47, 59, 62, 66, 69, 71, 74 }, "Cb", false, {}, Language::English },
+            { {}, "Cb", false, {}, Language::English },
+        };
+        struct View {
+            int width;
+            int height;
+            qreal ratio;
+            double mostRedrawn; // of the view's area, for a chord change
+        };
+        const View views[] = {
+            { 920, 438, 1.0, 0.85 },
+            { 920, 438, 2.0, 0.85 },
+            { 1400, 900, 1.0, 0.95 },
+            { 920, 438, 1.5, 1.0 },
+            { 640, 250, 1.0, 1.0 },
+        };
+        for (const View& view : views) {
+            SCOPED_TRACE(std::to_string(view.width) + " x " + std::to_string(view.height) + " at ratio "
+                + std::to_string(view.ratio));
+            const auto image = [&] {
+                QImage made(int(view.width * view.ratio), int(view.height * view.ratio),
+                    QImage::Format_ARGB32_Premultiplied);
+                made.setDevicePixelRatio(view.ratio);
+                made.fill(Qt::white);
+                return made;
+            };
+            CanvasView live;
+            ChordPresentation before;
+            QImage shown;
+            for (const Step& step : steps) {
+                std::string described = std::string(step.key) + ":";
+                for (const int note : step.notes)
+                    described += " " + std::to_string(note);
+                SCOPED_TRACE(described);
+                const ChordPresentation after = makeChordPresentation({ step.notes, step.sustain,
+                    step.key.empty() ? std::nullopt : std::optional<std::string>(std::string(step.key)),
+                    step.language, step.naming });
+                // A whole redraw of the live view, clipped to the view as the
+                // window system clips every redraw.
+                const QRegion whole(0, 0, view.width, view.height);
+                const auto redraw = [&](QImage& target, const CanvasView& canvas, const QRegion& area) {
+                    QPainter painter(&target);
+                    painter.setClipRegion(area);
+                    canvas.drawRegion(painter, area, view.width, view.height);
+                };
+                CanvasView full;
+                full.setPresentation(&after);
+                QImage expected = image();
+                for (int twice = 0; twice < 2; ++twice) {
+                    // The first text drawn at a new ratio can come out a level
+                    // apart from later ones: the reference is a second drawing.
+                    expected = image();
+                    redraw(expected, full, whole);
+                }
+                if (shown.isNull()) {
+                    live.setPresentation(&after);
+                    shown = image();
+                    redraw(shown, live, whole);
+                } else {
+                    const QRegion area
+                        = live.chordChangeArea(before, after, view.width, view.height, view.ratio);
+                    const double covered = [&] {
+                        double sum = 0;
+                        for (const QRect& part : area)
+                            sum += double(part.width()) * part.height();
+                        return sum / (double(view.width) * view.height);
+                    }();
+                    if (view.mostRedrawn < 1)
+                        EXPECT_LT(covered, view.mostRedrawn);
+                    else
+                        EXPECT_EQ(area, whole);
+                    live.setPresentation(&after);
+                    redraw(shown, live, area);
+                }
+                EXPECT_TRUE(shown == expected);
+                before = after;
+                live.setPresentation(&before);
+            }
+        }
+    }
+
     // A new chord, pedal or key changes no pixel of the strip left of its
     // chord area, which is all the live view redraws for it: the controls
     // over the left module are not painted again.

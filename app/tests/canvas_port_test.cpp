@@ -1,12 +1,17 @@
 #include "app/canvas_port.h"
 #include "app/tests/app_test_support.h"
 
+#include "display/canvas_view.h"
 #include "display/strip_geometry.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -100,7 +105,8 @@ namespace {
 
     // In the strip a new chord redraws the keyboard and chord modules; a
     // control laid over the left module (as the header's are) is not
-    // painted again with it. In the standard layout the whole canvas is.
+    // painted again with it. In the standard layout one over the chord
+    // panel is.
     TEST(CanvasPort, AChordInTheStripLeavesTheControlsOverItsLeftModuleAlone)
     {
         testing::application();
@@ -154,7 +160,76 @@ namespace {
         notes = FixedNoteSource({ 62, 65, 69 });
         port->refresh();
         settle();
-        EXPECT_GT(controlPaints.paints, controlBefore) << "the standard layout redraws the whole canvas";
+        EXPECT_GT(controlPaints.paints, controlBefore) << "the standard layout redraws the chord panel";
+    }
+
+    // Keeps the region of the last paint event a widget received.
+    class PaintedRegion : public QObject {
+    public:
+        QRegion last;
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                last = static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    };
+
+    // In the standard layout a chord asks the window to redraw only what it
+    // changed, and the window then shows, to the pixel, what a whole redraw
+    // of the same chord shows.
+    TEST(CanvasPort, AChordInTheStandardLayoutRedrawsItsPartsToTheWholePicture)
+    {
+        testing::application();
+        FixedNoteSource notes;
+        QWidget window;
+        window.resize(920, 438);
+        const std::unique_ptr<CanvasPort> port = makeCanvas(&notes, &window, [] {});
+        port->widget()->setGeometry(0, 0, 920, 438);
+        PaintedRegion painted;
+        port->widget()->installEventFilter(&painted);
+        window.show();
+        const auto settle = [&] {
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < 100)
+                QCoreApplication::processEvents();
+        };
+        settle();
+        const QRegion whole(0, 0, 920, 438);
+        ASSERT_EQ(painted.last, whole);
+
+        const Chord steps[] = {
+            { "a chord", { 60, 64, 67 }, false },
+            { "the pedal", { 60, 64, 67 }, true },
+            { "a seventh", { 60, 64, 67, 70 }, true },
+            { "both ends of the keyboard", { 21, 22, 23, 108 }, false },
+            { "a wide voicing", { 30, 54, 70, 73, 78, 85 }, false },
+            { "a cluster", { 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70 }, true },
+            { "silence", {}, false },
+        };
+        for (const Chord& step : steps) {
+            SCOPED_TRACE(step.what);
+            painted.last = QRegion();
+            notes = FixedNoteSource(step.notes, step.sustain);
+            port->refresh();
+            settle();
+            EXPECT_FALSE(painted.last.isEmpty());
+            EXPECT_NE(painted.last, whole) << "less than the whole canvas is redrawn";
+
+            CanvasView reference;
+            reference.setPresentation(&port->presentation());
+            QImage expected(920, 438, QImage::Format_RGB32);
+            for (int twice = 0; twice < 2; ++twice) {
+                QPainter painter(&expected);
+                painter.setClipRegion(whole);
+                reference.drawRegion(painter, whole, 920, 438);
+            }
+            const QImage shown = window.screen()->grabWindow(window.winId(), 0, 0, 920, 438).toImage();
+            EXPECT_TRUE(shown.convertToFormat(QImage::Format_RGB32) == expected);
+        }
     }
 
 } // namespace

@@ -321,8 +321,9 @@ QRegion CanvasView::chordChangeArea(const ChordPresentation& before, const Chord
     // Everything above the keyboard that a chord, the pedal or the quiet
     // line can change; the staff's notes reach down to the pedal row.
     QRectF above = qrect(layout.chordPanel);
-    for (const LayoutRect& part : { layout.noteStrip, layout.staff, layout.symbol, layout.nameLine,
-             layout.numeralLine, layout.intervalLine, layout.alternateLine, layout.pedalDot, layout.sustainLabel })
+    for (const LayoutRect& part :
+        { layout.noteStrip, layout.staff, layout.symbol, layout.nameLine, layout.numeralLine,
+            layout.intervalLine, layout.alternateLine, layout.pedalDot, layout.sustainLabel })
         above |= qrect(part);
     above |= QRectF(68, 140, width - 136, 40);
     above = above.adjusted(-4, -4, 4, 4);
@@ -526,7 +527,10 @@ CanvasView::PianoGround CanvasView::pianoGroundFor(const CanvasLayout& layout, c
     return above + 2 < layout.piano.y - 1 ? PianoGround::Background : PianoGround::Mixed;
 }
 
-QRectF CanvasView::keyboardAreaOf(const CanvasLayout& layout) { return qrect(layout.piano).adjusted(-1, -1, 1, 1); }
+QRectF CanvasView::keyboardAreaOf(const CanvasLayout& layout)
+{
+    return qrect(layout.piano).adjusted(-1, -1, 1, 1);
+}
 
 void CanvasView::drawStrip(QPainter& painter, double width, double height) const
 {

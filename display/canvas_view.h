@@ -143,7 +143,8 @@ private:
     enum class PianoGround { Background, Mixed };
     // The standard layout's parts above the keyboard: all but the keyboard.
     void drawAboveKeyboard(QPainter& painter, const CanvasLayout& layout, bool panelWithStaff) const;
-    [[nodiscard]] static PianoGround pianoGroundFor(const CanvasLayout& layout, const ChordPresentation& shown);
+    [[nodiscard]] static PianoGround pianoGroundFor(
+        const CanvasLayout& layout, const ChordPresentation& shown);
     // The keyboard's pixels in the standard layout: its rectangle grown by one.
     [[nodiscard]] static QRectF keyboardAreaOf(const CanvasLayout& layout);
     void piano(QPainter& painter, const QRectF& rect, PianoGround ground) const;

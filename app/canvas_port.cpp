@@ -1,5 +1,6 @@
 #include "app/canvas_port.h"
 
+#include "app/frame_settle.h"
 #include "display/canvas_view.h"
 
 namespace orvane {
@@ -89,6 +90,7 @@ std::unique_ptr<CanvasPort> makeCanvas(
 {
     auto* canvas = new CanvasView(parent);
     canvas->setFocusPolicy(Qt::StrongFocus);
+    new FrameSettle(canvas);
     QObject::connect(canvas, &CanvasView::toggleScreenKeyboardRequested, canvas, std::move(toggleRequested));
     return std::make_unique<CanvasViewPort>(canvas, notes);
 }

@@ -7,11 +7,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -191,11 +193,11 @@ namespace {
         PaintedRegion painted;
         port->widget()->installEventFilter(&painted);
         window.show();
-        const auto settle = [&] {
-            QElapsedTimer waited;
-            waited.start();
-            while (waited.elapsed() < 100)
-                QCoreApplication::processEvents();
+        // The event loop as the application runs it, sleeping when idle.
+        const auto settle = [] {
+            QEventLoop loop;
+            QTimer::singleShot(100, &loop, &QEventLoop::quit);
+            loop.exec();
         };
         settle();
         const QRegion whole(0, 0, 920, 438);

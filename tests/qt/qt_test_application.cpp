@@ -41,7 +41,11 @@ QApplication& qtTestApplication()
     static int argc = 1;
     static char name[] = "orvane_tests";
     static char* argv[] = { name, nullptr };
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A test run that sets ORVANE_TEST_PLATFORM (xcb, against an X server)
+    // runs its windows there instead.
+    qputenv("QT_QPA_PLATFORM",
+        qgetenv("ORVANE_TEST_PLATFORM").isEmpty() ? QByteArray("offscreen")
+                                                  : qgetenv("ORVANE_TEST_PLATFORM"));
     previousHandler = qInstallMessageHandler(quietOffscreenNotices);
     instance = new QApplication(argc, argv);
     return *instance;

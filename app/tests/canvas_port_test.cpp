@@ -34,7 +34,8 @@ namespace {
     {
         testing::application();
         FixedNoteSource notes;
-        const std::unique_ptr<CanvasPort> port = makeCanvas(&notes, nullptr, [] {});
+        QWidget owner; // the canvas's parent, which deletes it
+        const std::unique_ptr<CanvasPort> port = makeCanvas(&notes, &owner, [] {});
         port->widget()->resize(920, 438);
         const auto picture = [&] { return port->widget()->grab().toImage(); };
 

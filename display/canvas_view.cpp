@@ -325,7 +325,7 @@ QRegion CanvasView::chordChangeArea(const ChordPresentation& before, const Chord
         { layout.noteStrip, layout.staff, layout.symbol, layout.nameLine, layout.numeralLine,
             layout.intervalLine, layout.alternateLine, layout.pedalDot, layout.sustainLabel })
         above |= qrect(part);
-    above |= QRectF(68, 140, width - 136, 40);
+    above |= quietLineRect(width);
     above = above.adjusted(-4, -4, 4, 4);
     above.setTop(std::max(above.top(), 0.0));
     above.setBottom(std::min(above.bottom(), keyboardArea.top()));
@@ -380,8 +380,8 @@ void CanvasView::drawQuietLine(QPainter& painter) const
             QColor::fromRgbF(0.72f, 0.72f, 0.72f), TextAlign::Center);
         return;
     }
-    text(painter, line, QRectF(68, 140, width() - 136, 40), InterfaceFont(13), colors::secondaryText(),
-        TextAlign::Center);
+    text(
+        painter, line, quietLineRect(width()), InterfaceFont(13), colors::secondaryText(), TextAlign::Center);
 }
 
 void CanvasView::keyPressEvent(QKeyEvent* event)

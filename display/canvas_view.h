@@ -12,7 +12,6 @@
 #include <QRegion>
 #include <QWidget>
 
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,9 +79,8 @@ public:
     // Asks for a redraw of what a new chord, pedal or key can change. In the
     // strip that is the keyboard and chord modules, not the controls laid
     // over the left of the view, which then are not painted again with
-    // every chord.
-    // In the standard layout it is the parts above the keyboard and the
-    // keys that changed since the last paint, when the keyboard is copied.
+    // every chord; in the standard layout, what chordChangeArea gives
+    // against the last paint.
     void updateChordArea();
     // What of a width x height standard view can differ between a paint of
     // before and one of after: the parts above the keyboard and the band of
@@ -138,6 +136,8 @@ private:
     }
 
     void drawQuietLine(QPainter& painter) const;
+    // Where the standard layout's quiet line stands in a view this wide.
+    [[nodiscard]] static QRectF quietLineRect(double width) { return { 68, 140, width - 136, 40 }; }
     // What lies under the keyboard when it is drawn: the plain background,
     // or other parts of the picture reaching into it (a low view).
     enum class PianoGround { Background, Mixed };

@@ -194,10 +194,20 @@ namespace {
         PaintedRegion painted;
         port->widget()->installEventFilter(&painted);
         window.show();
-        // The event loop as the application runs it, sleeping when idle.
-        const auto settle = [] {
+        // The event loop as the application runs it, sleeping when idle:
+        // until the canvas was painted (two seconds at most), then a little
+        // longer.
+        const auto settle = [&] {
+            QElapsedTimer waited;
+            waited.start();
+            painted.last = QRegion();
+            while (painted.last.isEmpty() && waited.elapsed() < 2000) {
+                QEventLoop loop;
+                QTimer::singleShot(10, &loop, &QEventLoop::quit);
+                loop.exec();
+            }
             QEventLoop loop;
-            QTimer::singleShot(100, &loop, &QEventLoop::quit);
+            QTimer::singleShot(50, &loop, &QEventLoop::quit);
             loop.exec();
         };
         settle();
@@ -215,7 +225,6 @@ namespace {
         };
         for (const Chord& step : steps) {
             SCOPED_TRACE(step.what);
-            painted.last = QRegion();
             notes = FixedNoteSource(step.notes, step.sustain);
             port->refresh();
             settle();

@@ -20,7 +20,6 @@ FrameSettle::FrameSettle(QWidget* widget)
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(widget->thread());
     if (!dispatcher)
         return;
-    _active = true;
     widget->installEventFilter(this);
     connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &FrameSettle::settle);
 }

@@ -16,10 +16,8 @@ namespace orvane {
 // (offscreen, Wayland) it does nothing.
 class FrameSettle final : public QObject {
 public:
-    // Watches widget's paints; widget must outlive this object. Active only
-    // on the xcb platform.
+    // Watches widget's paints, on the xcb platform only; a child of widget.
     explicit FrameSettle(QWidget* widget);
-    [[nodiscard]] bool active() const { return _active; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -28,7 +26,6 @@ private:
     void settle();
 
     QWidget* _widget;
-    bool _active = false;
     QRegion _painted; // in the window's coordinates, since the last settle
 };
 

@@ -313,10 +313,6 @@ namespace {
         return formats;
     }
 
-} // namespace
-
-namespace {
-
     // A text laid out for a rectangle: the lines that fit in it whole, the
     // first always.
     struct LaidOutText {

@@ -5,19 +5,9 @@
 
 namespace orvane {
 
-namespace {
-
-    [[nodiscard]] constexpr int wrap(int value, int modulus)
-    {
-        const int remainder = value % modulus;
-        return remainder < 0 ? remainder + modulus : remainder;
-    }
-
-} // namespace
-
 int NaturalPitchForLetter(int letterIndex)
 {
-    return naturalPitches[static_cast<std::size_t>(wrap(letterIndex, 7))];
+    return naturalPitches[static_cast<std::size_t>(detail::wrapped(letterIndex, 7))];
 }
 
 int LetterIndexForName(std::string_view name)

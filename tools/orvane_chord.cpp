@@ -142,7 +142,6 @@ bool hasArgument(int argc, char** argv, std::string_view wanted)
     return false;
 }
 
-// Streams stdin to stdout a line at a time, in blocks both ways.
 // Writes all of text to the descriptor; false (errno set) when it could not.
 bool writeAll(int descriptor, std::string_view text)
 {
@@ -159,6 +158,7 @@ bool writeAll(int descriptor, std::string_view text)
     return true;
 }
 
+// Streams stdin to stdout a line at a time, in blocks both ways.
 int runBatch()
 {
     // Nothing may wait in stdio's buffer ahead of the answers.

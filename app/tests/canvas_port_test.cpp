@@ -4,7 +4,6 @@
 #include "display/canvas_view.h"
 #include "display/strip_geometry.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
@@ -92,19 +91,41 @@ namespace {
         EXPECT_EQ(port->keyName(), std::optional<std::string>("Eb"));
     }
 
-    // Counts the paint events a widget receives.
-    class PaintCount : public QObject {
+    // Counts the paint events a widget receives and keeps the last one's
+    // region.
+    class PaintWatch : public QObject {
     public:
         int paints = 0;
+        QRegion last;
 
     protected:
         bool eventFilter(QObject*, QEvent* event) override
         {
-            if (event->type() == QEvent::Paint)
+            if (event->type() == QEvent::Paint) {
                 ++paints;
+                last = static_cast<QPaintEvent*>(event)->region();
+            }
             return false;
         }
     };
+
+    // Runs the event loop as the application does, sleeping when idle, until
+    // the watched widget was painted again (two seconds at most), then a
+    // little longer.
+    void settleAfterPaint(const PaintWatch& watched)
+    {
+        const int before = watched.paints;
+        QElapsedTimer waited;
+        waited.start();
+        const auto run = [](int milliseconds) {
+            QEventLoop loop;
+            QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+            loop.exec();
+        };
+        while (watched.paints == before && waited.elapsed() < 2000)
+            run(10);
+        run(50);
+    }
 
     // In the strip a new chord redraws the keyboard and chord modules; a
     // control laid over the left module (as the header's are) is not
@@ -125,17 +146,12 @@ namespace {
         QWidget control(&window); // not opaque: what lies under it shows through
         control.setGeometry(20, 20, 120, 60);
         control.raise();
-        PaintCount canvasPaints;
-        PaintCount controlPaints;
+        PaintWatch canvasPaints;
+        PaintWatch controlPaints;
         port->widget()->installEventFilter(&canvasPaints);
         control.installEventFilter(&controlPaints);
         window.show();
-        const auto settle = [&] {
-            QElapsedTimer waited;
-            waited.start();
-            while (waited.elapsed() < 100)
-                QCoreApplication::processEvents();
-        };
+        const auto settle = [&] { settleAfterPaint(canvasPaints); };
         settle();
         ASSERT_GT(canvasPaints.paints, 0);
 
@@ -166,20 +182,6 @@ namespace {
         EXPECT_GT(controlPaints.paints, controlBefore) << "the standard layout redraws the chord panel";
     }
 
-    // Keeps the region of the last paint event a widget received.
-    class PaintedRegion : public QObject {
-    public:
-        QRegion last;
-
-    protected:
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint)
-                last = static_cast<QPaintEvent*>(event)->region();
-            return false;
-        }
-    };
-
     // In the standard layout a chord asks the window to redraw only what it
     // changed, and the window then shows, to the pixel, what a whole redraw
     // of the same chord shows.
@@ -191,25 +193,10 @@ namespace {
         window.resize(920, 438);
         const std::unique_ptr<CanvasPort> port = makeCanvas(&notes, &window, [] {});
         port->widget()->setGeometry(0, 0, 920, 438);
-        PaintedRegion painted;
+        PaintWatch painted;
         port->widget()->installEventFilter(&painted);
         window.show();
-        // The event loop as the application runs it, sleeping when idle:
-        // until the canvas was painted (two seconds at most), then a little
-        // longer.
-        const auto settle = [&] {
-            QElapsedTimer waited;
-            waited.start();
-            painted.last = QRegion();
-            while (painted.last.isEmpty() && waited.elapsed() < 2000) {
-                QEventLoop loop;
-                QTimer::singleShot(10, &loop, &QEventLoop::quit);
-                loop.exec();
-            }
-            QEventLoop loop;
-            QTimer::singleShot(50, &loop, &QEventLoop::quit);
-            loop.exec();
-        };
+        const auto settle = [&] { settleAfterPaint(painted); };
         settle();
         const QRegion whole(0, 0, 920, 438);
         ASSERT_EQ(painted.last, whole);

@@ -43,9 +43,8 @@ QApplication& qtTestApplication()
     static char* argv[] = { name, nullptr };
     // A test run that sets ORVANE_TEST_PLATFORM (xcb, against an X server)
     // runs its windows there instead.
-    qputenv("QT_QPA_PLATFORM",
-        qgetenv("ORVANE_TEST_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                  : qgetenv("ORVANE_TEST_PLATFORM"));
+    const QByteArray platform = qgetenv("ORVANE_TEST_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
     previousHandler = qInstallMessageHandler(quietOffscreenNotices);
     instance = new QApplication(argc, argv);
     return *instance;

@@ -1,5 +1,6 @@
 #include "app/canvas_port.h"
 
+#include "app/direct_frames.h"
 #include "app/frame_settle.h"
 #include "display/canvas_view.h"
 
@@ -9,9 +10,10 @@ namespace {
 
     class CanvasViewPort final : public CanvasPort {
     public:
-        CanvasViewPort(CanvasView* canvas, const NoteSource* notes)
+        CanvasViewPort(CanvasView* canvas, const NoteSource* notes, DirectFrames* frames)
             : _canvas(canvas)
             , _notes(notes)
+            , _frames(frames)
         {
             _canvas->setPresentation(&_presenter.presentation());
             refresh();
@@ -67,7 +69,8 @@ namespace {
             input.naming = _naming;
             if (_presenter.update(input)) {
                 _canvas->announceChord();
-                _canvas->updateChordArea();
+                if (!_frames || !_frames->requestFrame())
+                    _canvas->updateChordArea();
             }
         }
         const ChordPresentation& presentation() const override { return _presenter.presentation(); }
@@ -76,6 +79,7 @@ namespace {
     private:
         CanvasView* _canvas;
         const NoteSource* _notes;
+        DirectFrames* _frames; // owned by the canvas; nullptr off X11
         ChordPresenter _presenter;
         std::optional<std::string> _keyName;
         Language _language = Language::English;
@@ -90,9 +94,10 @@ std::unique_ptr<CanvasPort> makeCanvas(
 {
     auto* canvas = new CanvasView(parent);
     canvas->setFocusPolicy(Qt::StrongFocus);
-    new FrameSettle(canvas);
+    auto* settle = new FrameSettle(canvas);
+    DirectFrames* frames = DirectFrames::attach(canvas, settle);
     QObject::connect(canvas, &CanvasView::toggleScreenKeyboardRequested, canvas, std::move(toggleRequested));
-    return std::make_unique<CanvasViewPort>(canvas, notes);
+    return std::make_unique<CanvasViewPort>(canvas, notes, frames);
 }
 
 } // namespace orvane

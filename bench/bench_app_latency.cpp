@@ -10,11 +10,14 @@
 // flood of note events (10,000 a second unless told), with the number of
 // hand-offs and paints (both coalesce, so there are far fewer paints than
 // events, and a paint with no hand-off since the last one is counted) and
-// the memory after the flood.
+// the memory after the flood. On X11 it says how many of the flood's
+// frames went to the server past Qt's window surface, and how many of
+// those waited for the server to read one of the two images.
 // Uses the X server in DISPLAY when there is one, else the offscreen
 // platform. Exits 1 when a 99th percentile misses 4 ms.
 
 #include "app/app_delegate.h"
+#include "app/direct_frames.h"
 #include "app/manager_midi_control.h"
 #include "app/system_services.h"
 #include "app/window_modes.h"
@@ -276,6 +279,9 @@ int main(int argc, char** argv)
         accountedCount = std::max(accountedCount, applied);
     };
     const std::uint64_t paintsBefore = clock.paints;
+    const auto* frames = app.canvas()->widget()->findChild<orvane::DirectFrames*>();
+    const orvane::DirectFrames::Counts framesBefore
+        = frames ? frames->counts() : orvane::DirectFrames::Counts();
     const double cpuBefore = threadCpuMilliseconds();
     const auto floodStart = Clock::now();
     std::atomic<bool> senderDone = false;
@@ -319,6 +325,13 @@ int main(int argc, char** argv)
         "  of which the receive thread  median %.3f ms, p99 %.3f ms\n", sendOnly.median, sendOnly.p99);
     std::printf("  of which the hand-off        median %.3f ms, p99 %.3f ms\n", handOff.median, handOff.p99);
     std::printf("  paints with nothing new      %d\n", idlePaints);
+    if (frames) {
+        // Frames the canvas put in the window itself, past Qt's surface.
+        const orvane::DirectFrames::Counts framesAfter = frames->counts();
+        std::printf("  frames sent directly         %llu, %llu of them after the server read an image\n",
+            static_cast<unsigned long long>(framesAfter.frames - framesBefore.frames),
+            static_cast<unsigned long long>(framesAfter.waited - framesBefore.waited));
+    }
     std::printf("  main thread busy             %.0f %% of the flood\n", 100 * mainThreadBusy);
     std::printf(
         "  of which the paint itself    median %.3f ms, p99 %.3f ms\n", floodPaint.median, floodPaint.p99);

@@ -1,4 +1,5 @@
 #include "app/canvas_port.h"
+#include "app/direct_frames.h"
 #include "app/tests/app_test_support.h"
 
 #include "display/canvas_view.h"
@@ -7,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
@@ -17,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <iterator>
 #include <set>
 
 namespace orvane {
@@ -112,19 +116,20 @@ namespace {
     // Runs the event loop as the application does, sleeping when idle, until
     // the watched widget was painted again (two seconds at most), then a
     // little longer.
+    void runFor(int milliseconds)
+    {
+        QEventLoop loop;
+        QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
     void settleAfterPaint(const PaintWatch& watched)
     {
         const int before = watched.paints;
         QElapsedTimer waited;
         waited.start();
-        const auto run = [](int milliseconds) {
-            QEventLoop loop;
-            QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-            loop.exec();
-        };
         while (watched.paints == before && waited.elapsed() < 2000)
-            run(10);
-        run(50);
+            runFor(10);
+        runFor(50);
     }
 
     // In the strip a new chord redraws the keyboard and chord modules; a
@@ -184,7 +189,9 @@ namespace {
 
     // In the standard layout a chord asks the window to redraw only what it
     // changed, and the window then shows, to the pixel, what a whole redraw
-    // of the same chord shows.
+    // of the same chord shows. On X11 the chords' frames go to the server
+    // past Qt's surface; the window shows them all the same, also after
+    // another window covered it and went away.
     TEST(CanvasPort, AChordInTheStandardLayoutRedrawsItsPartsToTheWholePicture)
     {
         testing::application();
@@ -200,6 +207,29 @@ namespace {
         settle();
         const QRegion whole(0, 0, 920, 438);
         ASSERT_EQ(painted.last, whole);
+        const auto* frames = port->widget()->findChild<DirectFrames*>();
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            ASSERT_NE(frames, nullptr) << "the canvas sends its own frames on X11";
+        }
+        const std::uint64_t framesBefore = frames ? frames->counts().frames : 0;
+
+        const auto showsTheWholePicture = [&] {
+            CanvasView reference;
+            reference.setPresentation(&port->presentation());
+            QImage expected(920, 438, QImage::Format_RGB32);
+            for (int twice = 0; twice < 2; ++twice) {
+                QPainter painter(&expected);
+                painter.setClipRegion(whole);
+                reference.drawRegion(painter, whole, 920, 438);
+            }
+            const QImage shown = window.screen()->grabWindow(window.winId(), 0, 0, 920, 438).toImage();
+            return shown.convertToFormat(QImage::Format_RGB32) == expected;
+        };
+        // The first of the canvas's own frames draws it whole.
+        notes = FixedNoteSource({ 48, 55 });
+        port->refresh();
+        settle();
+        EXPECT_TRUE(showsTheWholePicture());
 
         const Chord steps[] = {
             { "a chord", { 60, 64, 67 }, false },
@@ -217,18 +247,24 @@ namespace {
             settle();
             EXPECT_FALSE(painted.last.isEmpty());
             EXPECT_NE(painted.last, whole) << "less than the whole canvas is redrawn";
-
-            CanvasView reference;
-            reference.setPresentation(&port->presentation());
-            QImage expected(920, 438, QImage::Format_RGB32);
-            for (int twice = 0; twice < 2; ++twice) {
-                QPainter painter(&expected);
-                painter.setClipRegion(whole);
-                reference.drawRegion(painter, whole, 920, 438);
-            }
-            const QImage shown = window.screen()->grabWindow(window.winId(), 0, 0, 920, 438).toImage();
-            EXPECT_TRUE(shown.convertToFormat(QImage::Format_RGB32) == expected);
+            EXPECT_TRUE(showsTheWholePicture());
         }
+        if (frames) {
+            EXPECT_GT(frames->counts().frames, framesBefore + std::size(steps));
+        }
+
+        // Another window over this one and gone again: Qt shows its surface
+        // where it was, and the last chord is back on top of it.
+        notes = FixedNoteSource({ 62, 65, 69, 72 }, true);
+        port->refresh();
+        settle();
+        QWidget cover(nullptr, Qt::ToolTip);
+        cover.setGeometry(QRect(window.mapToGlobal(QPoint(100, 40)), QSize(600, 300)));
+        cover.show();
+        runFor(200);
+        cover.hide();
+        runFor(200);
+        EXPECT_TRUE(showsTheWholePicture()) << "after a window covered it";
     }
 
 } // namespace

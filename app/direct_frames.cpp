@@ -1,0 +1,370 @@
+#include "app/direct_frames.h"
+
+#include "app/frame_settle.h"
+#include "display/canvas_view.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPaintEvent>
+#include <QWindow>
+
+#include <cstdlib>
+
+#ifdef ORVANE_HAVE_XCB_SHM
+#include <sys/mman.h>
+#include <unistd.h>
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+#endif
+
+#include <cstring>
+
+namespace orvane {
+
+#ifdef ORVANE_HAVE_XCB_SHM
+
+// Qt's own connection to the server, so that the frames' requests keep
+// their order with Qt's (a flush of the window by Qt never overtakes a
+// frame, nor a frame Qt's flush).
+struct DirectFrames::Connection {
+    xcb_connection_t* c = nullptr;
+    std::uint8_t completion = 0; // the response type of the server's "image read"
+    std::uint8_t shmRequests = 0; // the extension's major opcode, in errors
+    xcb_gcontext_t gc = 0;
+    xcb_window_t gcWindow = 0;
+};
+
+DirectFrames* DirectFrames::attach(CanvasView* canvas, FrameSettle* settle)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return nullptr;
+    xcb_connection_t* c = x11->connection();
+    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
+    if (!shm || !shm->present)
+        return nullptr;
+    // Images passed by descriptor came with version 1.2.
+    xcb_shm_query_version_reply_t* version
+        = xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr);
+    const bool byDescriptor = version
+        && (version->major_version > 1 || (version->major_version == 1 && version->minor_version >= 2));
+    std::free(version);
+    if (!byDescriptor)
+        return nullptr;
+    auto connection = std::make_unique<Connection>();
+    connection->c = c;
+    connection->completion = std::uint8_t(shm->first_event + XCB_SHM_COMPLETION);
+    connection->shmRequests = shm->major_opcode;
+    return new DirectFrames(canvas, settle, std::move(connection));
+}
+
+DirectFrames::DirectFrames(CanvasView* canvas, FrameSettle* settle, std::unique_ptr<Connection> connection)
+    : QObject(canvas)
+    , _canvas(canvas)
+    , _settle(settle)
+    , _x(std::move(connection))
+{
+    canvas->installEventFilter(this);
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+DirectFrames::~DirectFrames()
+{
+    QCoreApplication::instance()->removeNativeEventFilter(this);
+    dropImages();
+    if (_x->gc)
+        xcb_free_gc(_x->c, _x->gc);
+    xcb_flush(_x->c);
+}
+
+bool DirectFrames::usable() const
+{
+    if (_refused || _canvas->stripMode() || !_canvas->isVisible() || _canvas->width() <= 0
+        || _canvas->height() <= 0)
+        return false;
+    QWidget* window = _canvas->window();
+    QWindow* handle = window->windowHandle();
+    return handle && handle->isExposed() && !window->testAttribute(Qt::WA_TranslucentBackground)
+        && _canvas->devicePixelRatioF() == 1.0 && !covered();
+}
+
+bool DirectFrames::covered() const
+{
+    // A widget over the canvas, its own or one stacked above it (later
+    // among its siblings, or above an ancestor), shares its pixels.
+    for (const QObject* child : _canvas->children()) {
+        if (child->isWidgetType() && static_cast<const QWidget*>(child)->isVisible())
+            return true;
+    }
+    const QWidget* window = _canvas->window();
+    const QRect area(_canvas->mapTo(window, QPoint()), _canvas->size());
+    for (const QWidget* level = _canvas; level != window; level = level->parentWidget()) {
+        const QObjectList& siblings = level->parentWidget()->children();
+        for (qsizetype i = siblings.indexOf(level) + 1; i < siblings.size(); ++i) {
+            if (!siblings[i]->isWidgetType())
+                continue;
+            const auto* sibling = static_cast<const QWidget*>(siblings[i]);
+            if (sibling->isVisible() && !sibling->isWindow()
+                && QRect(sibling->mapTo(window, QPoint()), sibling->size()).intersects(area))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool DirectFrames::requestFrame()
+{
+    if (!usable()) {
+        if (_active)
+            handBack();
+        return false;
+    }
+    _active = true;
+    QWindow* handle = _canvas->window()->windowHandle();
+    if (_watchedWindow != handle) {
+        if (_watchedWindow)
+            _watchedWindow->removeEventFilter(this);
+        handle->installEventFilter(this);
+        _watchedWindow = handle;
+    }
+    if (!_posted) {
+        _posted = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                _posted = false;
+                present();
+            },
+            Qt::QueuedConnection);
+    }
+    return true;
+}
+
+void DirectFrames::handBack()
+{
+    // Qt's surface missed every frame drawn here: it redraws the whole.
+    _active = false;
+    _unsent = QRegion();
+    _pictured.reset(); // anything may change meanwhile
+    _canvas->update();
+}
+
+void DirectFrames::present()
+{
+    if (!_active)
+        return;
+    if (!usable()) {
+        handBack();
+        return;
+    }
+    const QSize size = _canvas->size();
+    if (size != _size && !makeImages(size)) {
+        _refused = true;
+        handBack();
+        return;
+    }
+    const QRect whole(QPoint(), size);
+    const ChordPresentation& now = _canvas->presentation();
+    QRegion region = _pictured
+        ? _canvas->chordChangeArea(*_pictured, now, size.width(), size.height(), 1.0) + _redraw
+        : QRegion(whole);
+    region &= whole;
+    _redraw = QRegion();
+    if (!region.isEmpty()) {
+        // The canvas paints as ever, into the picture instead of the window.
+        _rendering = true;
+        if (_settle)
+            _settle->setIgnoring(true);
+        _canvas->render(&_picture, region.boundingRect().topLeft(), region, {});
+        if (_settle)
+            _settle->setIgnoring(false);
+        _rendering = false;
+    }
+    _pictured = now;
+    ++_counts.frames;
+    _unsent += region;
+    for (Image& image : _images)
+        image.stale += region;
+    send();
+}
+
+void DirectFrames::send()
+{
+    if (!_active || _unsent.isEmpty())
+        return;
+    Image* image = nullptr;
+    for (Image& candidate : _images) {
+        if (!candidate.reading) {
+            image = &candidate;
+            break;
+        }
+    }
+    if (!image) {
+        // Sent when the server reports one read.
+        ++_counts.waited;
+        return;
+    }
+    const int stride = _picture.bytesPerLine();
+    for (const QRect& rect : image->stale) {
+        const std::size_t rowBytes = std::size_t(rect.width()) * 4;
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            const std::size_t at = std::size_t(y) * std::size_t(stride) + std::size_t(rect.left()) * 4;
+            std::memcpy(image->pixels + at, _picture.constBits() + at, rowBytes);
+        }
+    }
+    image->stale = QRegion();
+
+    QWidget* window = _canvas->window();
+    const xcb_window_t target = xcb_window_t(window->winId());
+    if (_x->gcWindow != target) {
+        if (_x->gc)
+            xcb_free_gc(_x->c, _x->gc);
+        _x->gc = xcb_generate_id(_x->c);
+        const std::uint32_t noExposures = 0;
+        xcb_create_gc(_x->c, _x->gc, target, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+        _x->gcWindow = target;
+    }
+    const QPoint offset = _canvas->mapTo(window, QPoint());
+    const int count = _unsent.rectCount();
+    int index = 0;
+    for (const QRect& rect : _unsent) {
+        const bool last = ++index == count;
+        const xcb_void_cookie_t cookie = xcb_shm_put_image(_x->c, target, _x->gc,
+            std::uint16_t(_size.width()), std::uint16_t(_size.height()), std::uint16_t(rect.x()),
+            std::uint16_t(rect.y()), std::uint16_t(rect.width()), std::uint16_t(rect.height()),
+            std::int16_t(rect.x() + offset.x()), std::int16_t(rect.y() + offset.y()), 24,
+            XCB_IMAGE_FORMAT_Z_PIXMAP, last ? 1 : 0, image->segment, 0);
+        if (last)
+            image->sequence = std::uint16_t(cookie.sequence);
+    }
+    image->reading = true;
+    _unsent = QRegion();
+    xcb_flush(_x->c);
+}
+
+bool DirectFrames::makeImages(QSize size)
+{
+    dropImages();
+    if (size.width() > 0x7fff || size.height() > 0x7fff)
+        return false;
+    // The window must take 32-bit pixels of depth 24 in the picture's order.
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(
+        _x->c, xcb_get_geometry(_x->c, xcb_drawable_t(_canvas->window()->winId())), nullptr);
+    const bool depth24 = geometry && geometry->depth == 24;
+    std::free(geometry);
+    const xcb_setup_t* setup = xcb_get_setup(_x->c);
+    bool pixels32 = false;
+    for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem; xcb_format_next(&formats)) {
+        if (formats.data->depth == 24)
+            pixels32 = formats.data->bits_per_pixel == 32 && formats.data->scanline_pad == 32;
+    }
+    if (!depth24 || !pixels32 || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
+        return false;
+
+    _picture = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    if (_picture.isNull())
+        return false;
+    const std::size_t bytes = std::size_t(_picture.sizeInBytes());
+    for (Image& image : _images) {
+        const int fd = memfd_create("orvane-frame", MFD_CLOEXEC);
+        if (fd < 0)
+            return false;
+        void* pixels = MAP_FAILED;
+        if (ftruncate(fd, off_t(bytes)) == 0)
+            pixels = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (pixels == MAP_FAILED) {
+            close(fd);
+            return false;
+        }
+        image.pixels = static_cast<std::uint8_t*>(pixels);
+        image.bytes = bytes;
+        image.segment = xcb_generate_id(_x->c);
+        // The connection closes the descriptor once it is sent; the server
+        // only reads.
+        xcb_shm_attach_fd(_x->c, image.segment, fd, 1);
+        image.reading = false;
+        image.stale = QRect(QPoint(), size);
+    }
+    _size = size;
+    _pictured.reset();
+    _unsent = QRegion();
+    return true;
+}
+
+void DirectFrames::dropImages()
+{
+    for (Image& image : _images) {
+        if (image.segment)
+            xcb_shm_detach(_x->c, image.segment);
+        if (image.pixels)
+            munmap(image.pixels, image.bytes);
+        image = Image();
+    }
+    _size = QSize();
+    _pictured.reset();
+}
+
+bool DirectFrames::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    const std::uint8_t type = event->response_type & 0x7f;
+    if (type == 0) {
+        // An image refused (a segment the server cannot map, a window of
+        // another kind): Qt draws the canvas from now on.
+        const auto* error = static_cast<const xcb_generic_error_t*>(message);
+        if (error->major_code == _x->shmRequests && _size.isValid()) {
+            _refused = true;
+            if (_active)
+                handBack();
+        }
+        return false;
+    }
+    if (type != _x->completion)
+        return false;
+    const auto* done = static_cast<const xcb_shm_completion_event_t*>(message);
+    for (Image& image : _images) {
+        if (image.reading && image.segment == done->shmseg && image.sequence == done->sequence) {
+            image.reading = false;
+            send();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool DirectFrames::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!_active)
+        return false;
+    if (watched == _canvas && event->type() == QEvent::Paint && !_rendering) {
+        // Qt painted the canvas for a reason of its own (a change beside
+        // the chord): the picture takes it up with the next frame.
+        _redraw += static_cast<QPaintEvent*>(event)->region();
+    } else if (watched == _watchedWindow && event->type() == QEvent::Expose) {
+        // Qt shows its surface again where the window was covered, which
+        // missed the frames drawn here: the picture goes out whole after it.
+        _unsent = QRect(QPoint(), _size);
+        QMetaObject::invokeMethod(this, &DirectFrames::send, Qt::QueuedConnection);
+    }
+    return false;
+}
+
+#else
+
+struct DirectFrames::Connection { };
+
+DirectFrames* DirectFrames::attach(CanvasView*, FrameSettle*) { return nullptr; }
+DirectFrames::~DirectFrames() = default;
+bool DirectFrames::requestFrame() { return false; }
+bool DirectFrames::nativeEventFilter(const QByteArray&, void*, qintptr*) { return false; }
+bool DirectFrames::eventFilter(QObject*, QEvent*) { return false; }
+
+#endif
+
+} // namespace orvane

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "presentation/chord_presentation.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QImage>
+#include <QObject>
+#include <QRegion>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace orvane {
+
+class CanvasView;
+class FrameSettle;
+
+// On X11 every paint through Qt's window surface that meets pixels it
+// flushed before waits for the server to have read them. DirectFrames takes
+// a chord's frame past that wait: it draws the canvas's changed parts into
+// a picture of its own, copies them into whichever of two shared-memory
+// images the server is not reading, and has the server put them in the
+// window, which tells when it read an image. No frame waits for the
+// server; when it still reads both images, the frame follows as soon as
+// one is free.
+//
+// It serves only where the canvas has the window's pixels to itself (the
+// standard layout, nothing laid over it), at a pixel ratio of 1, in an
+// opaque 24-bit window; everywhere else, and once the server refused an
+// image, the canvas is drawn through Qt as ever.
+class DirectFrames final : public QObject, public QAbstractNativeEventFilter {
+    Q_OBJECT
+
+public:
+    // Frames for canvas, a child of it; nullptr off the xcb platform or
+    // where the server has no shared images passed by descriptor.
+    [[nodiscard]] static DirectFrames* attach(CanvasView* canvas, FrameSettle* settle);
+    ~DirectFrames() override;
+
+    // Asks for a frame of the canvas's present chord, at most one per pass
+    // of the event loop. False when the canvas must be redrawn through Qt
+    // instead (the frames then hand the whole canvas back to Qt).
+    bool requestFrame();
+
+    struct Counts {
+        std::uint64_t frames = 0; // frames drawn here
+        std::uint64_t waited = 0; // of which found the server reading both images
+    };
+    [[nodiscard]] Counts counts() const { return _counts; }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Connection;
+    struct Image {
+        std::uint32_t segment = 0;
+        std::uint8_t* pixels = nullptr;
+        std::size_t bytes = 0;
+        bool reading = false; // the server may still read it
+        std::uint16_t sequence = 0; // of the put the server will report
+        QRegion stale; // where it differs from the picture
+    };
+
+    DirectFrames(CanvasView* canvas, FrameSettle* settle, std::unique_ptr<Connection> connection);
+    [[nodiscard]] bool usable() const;
+    [[nodiscard]] bool covered() const;
+    void present();
+    void send();
+    bool makeImages(QSize size);
+    void dropImages();
+    void handBack();
+
+    CanvasView* _canvas;
+    FrameSettle* _settle;
+    std::unique_ptr<Connection> _x;
+    bool _active = false;
+    bool _refused = false; // the server refused an image: Qt draws from now on
+    bool _posted = false;
+    bool _rendering = false;
+    QObject* _watchedWindow = nullptr;
+    QImage _picture; // what the frames show, kept whole
+    std::optional<ChordPresentation> _pictured;
+    QRegion _redraw; // of the picture, whatever the chord: painted by Qt meanwhile
+    QRegion _unsent; // of the picture, not yet put in the window
+    QSize _size;
+    std::array<Image, 2> _images;
+    Counts _counts;
+};
+
+} // namespace orvane

@@ -148,8 +148,10 @@ void DirectFrames::handBack()
 {
     // Qt's surface missed every frame drawn here: it redraws the whole.
     _active = false;
-    _unsent = QRegion();
-    _pictured.reset(); // anything may change meanwhile
+    _waiting = false;
+    _shown = nullptr;
+    for (Image& image : _images)
+        image.pictured.reset(); // anything may change meanwhile
     _canvas->update();
 }
 
@@ -167,35 +169,6 @@ void DirectFrames::present()
         handBack();
         return;
     }
-    const QRect whole(QPoint(), size);
-    const ChordPresentation& now = _canvas->presentation();
-    QRegion region = _pictured
-        ? _canvas->chordChangeArea(*_pictured, now, size.width(), size.height(), 1.0) + _redraw
-        : QRegion(whole);
-    region &= whole;
-    _redraw = QRegion();
-    if (!region.isEmpty()) {
-        // The canvas paints as ever, into the picture instead of the window.
-        _rendering = true;
-        if (_settle)
-            _settle->setIgnoring(true);
-        _canvas->render(&_picture, region.boundingRect().topLeft(), region, {});
-        if (_settle)
-            _settle->setIgnoring(false);
-        _rendering = false;
-    }
-    _pictured = now;
-    ++_counts.frames;
-    _unsent += region;
-    for (Image& image : _images)
-        image.stale += region;
-    send();
-}
-
-void DirectFrames::send()
-{
-    if (!_active || _unsent.isEmpty())
-        return;
     Image* image = nullptr;
     for (Image& candidate : _images) {
         if (!candidate.reading) {
@@ -204,20 +177,44 @@ void DirectFrames::send()
         }
     }
     if (!image) {
-        // Sent when the server reports one read.
+        // Drawn when the server reports one read.
+        _waiting = true;
         ++_counts.waited;
         return;
     }
-    const int stride = _picture.bytesPerLine();
-    for (const QRect& rect : image->stale) {
-        const std::size_t rowBytes = std::size_t(rect.width()) * 4;
-        for (int y = rect.top(); y <= rect.bottom(); ++y) {
-            const std::size_t at = std::size_t(y) * std::size_t(stride) + std::size_t(rect.left()) * 4;
-            std::memcpy(image->pixels + at, _picture.constBits() + at, rowBytes);
-        }
-    }
-    image->stale = QRegion();
+    _waiting = false;
 
+    // The image is brought from the chord it last showed to this one, the
+    // window from the chord it shows now.
+    const QRect whole(QPoint(), size);
+    const ChordPresentation& now = _canvas->presentation();
+    const auto changedSince = [&](const std::optional<ChordPresentation>& shown) {
+        return shown ? _canvas->chordChangeArea(*shown, now, size.width(), size.height(), 1.0) & whole
+                     : QRegion(whole);
+    };
+    const QRegion drawn = changedSince(image->pictured) + (image->redraw & whole);
+    const QRegion put = _shown ? changedSince(_shown->pictured) : QRegion(whole);
+    image->redraw = QRegion();
+    if (!drawn.isEmpty()) {
+        // The canvas paints as ever, into the image instead of the window.
+        _rendering = true;
+        if (_settle)
+            _settle->setIgnoring(true);
+        _canvas->render(&image->picture, drawn.boundingRect().topLeft(), drawn, {});
+        if (_settle)
+            _settle->setIgnoring(false);
+        _rendering = false;
+    }
+    image->pictured = now;
+    ++_counts.frames;
+    _shown = image;
+    send(*image, put);
+}
+
+void DirectFrames::send(Image& image, const QRegion& region)
+{
+    if (region.isEmpty())
+        return;
     QWidget* window = _canvas->window();
     const xcb_window_t target = xcb_window_t(window->winId());
     if (_x->gcWindow != target) {
@@ -229,20 +226,20 @@ void DirectFrames::send()
         _x->gcWindow = target;
     }
     const QPoint offset = _canvas->mapTo(window, QPoint());
-    const int count = _unsent.rectCount();
+    const int count = region.rectCount();
     int index = 0;
-    for (const QRect& rect : _unsent) {
+    for (const QRect& rect : region) {
+        // The server reports the last put of the image read.
         const bool last = ++index == count;
         const xcb_void_cookie_t cookie = xcb_shm_put_image(_x->c, target, _x->gc,
             std::uint16_t(_size.width()), std::uint16_t(_size.height()), std::uint16_t(rect.x()),
             std::uint16_t(rect.y()), std::uint16_t(rect.width()), std::uint16_t(rect.height()),
             std::int16_t(rect.x() + offset.x()), std::int16_t(rect.y() + offset.y()), 24,
-            XCB_IMAGE_FORMAT_Z_PIXMAP, last ? 1 : 0, image->segment, 0);
+            XCB_IMAGE_FORMAT_Z_PIXMAP, last ? 1 : 0, image.segment, 0);
         if (last)
-            image->sequence = std::uint16_t(cookie.sequence);
+            image.sequence = std::uint16_t(cookie.sequence);
     }
-    image->reading = true;
-    _unsent = QRegion();
+    image.reading = true;
     xcb_flush(_x->c);
 }
 
@@ -265,10 +262,8 @@ bool DirectFrames::makeImages(QSize size)
     if (!depth24 || !pixels32 || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
         return false;
 
-    _picture = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    if (_picture.isNull())
-        return false;
-    const std::size_t bytes = std::size_t(_picture.sizeInBytes());
+    const int stride = size.width() * 4;
+    const std::size_t bytes = std::size_t(stride) * std::size_t(size.height());
     for (Image& image : _images) {
         const int fd = memfd_create("orvane-frame", MFD_CLOEXEC);
         if (fd < 0)
@@ -286,12 +281,13 @@ bool DirectFrames::makeImages(QSize size)
         // The connection closes the descriptor once it is sent; the server
         // only reads.
         xcb_shm_attach_fd(_x->c, image.segment, fd, 1);
-        image.reading = false;
-        image.stale = QRect(QPoint(), size);
+        // Opaque pixels in the order of Qt's own window surface.
+        image.picture
+            = QImage(image.pixels, size.width(), size.height(), stride, QImage::Format_ARGB32_Premultiplied);
     }
     _size = size;
-    _pictured.reset();
-    _unsent = QRegion();
+    _shown = nullptr;
+    _waiting = false;
     return true;
 }
 
@@ -305,7 +301,7 @@ void DirectFrames::dropImages()
         image = Image();
     }
     _size = QSize();
-    _pictured.reset();
+    _shown = nullptr;
 }
 
 bool DirectFrames::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
@@ -331,7 +327,8 @@ bool DirectFrames::nativeEventFilter(const QByteArray& eventType, void* message,
     for (Image& image : _images) {
         if (image.reading && image.segment == done->shmseg && image.sequence == done->sequence) {
             image.reading = false;
-            send();
+            if (_waiting)
+                present();
             return true;
         }
     }
@@ -344,13 +341,19 @@ bool DirectFrames::eventFilter(QObject* watched, QEvent* event)
         return false;
     if (watched == _canvas && event->type() == QEvent::Paint && !_rendering) {
         // Qt painted the canvas for a reason of its own (a change beside
-        // the chord): the picture takes it up with the next frame.
-        _redraw += static_cast<QPaintEvent*>(event)->region();
+        // the chord): each image takes it up with its next frame.
+        for (Image& image : _images)
+            image.redraw += static_cast<QPaintEvent*>(event)->region();
     } else if (watched == _watchedWindow && event->type() == QEvent::Expose) {
         // Qt shows its surface again where the window was covered, which
-        // missed the frames drawn here: the picture goes out whole after it.
-        _unsent = QRect(QPoint(), _size);
-        QMetaObject::invokeMethod(this, &DirectFrames::send, Qt::QueuedConnection);
+        // missed the frames drawn here: the last goes out whole after it.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (_active && _shown)
+                    send(*_shown, QRect(QPoint(), _size));
+            },
+            Qt::QueuedConnection);
     }
     return false;
 }

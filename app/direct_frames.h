@@ -19,12 +19,13 @@ class FrameSettle;
 
 // On X11 every paint through Qt's window surface that meets pixels it
 // flushed before waits for the server to have read them. DirectFrames takes
-// a chord's frame past that wait: it draws the canvas's changed parts into
-// a picture of its own, copies them into whichever of two shared-memory
-// images the server is not reading, and has the server put them in the
-// window, which tells when it read an image. No frame waits for the
-// server; when it still reads both images, the frame follows as soon as
-// one is free.
+// a chord's frame past that wait: of two shared-memory images it takes the
+// one the server is not reading, has the canvas paint in it what changed
+// since the chord that image last showed, and has the server put in the
+// window what changed since the chord the window shows; the server tells
+// when it read an image. No frame waits for the server to read the last;
+// when it still reads both images, the frame is drawn as soon as one is
+// free.
 //
 // It serves only where the canvas has the window's pixels to itself (the
 // standard layout, nothing laid over it), at a pixel ratio of 1, in an
@@ -61,16 +62,19 @@ private:
         std::uint32_t segment = 0;
         std::uint8_t* pixels = nullptr;
         std::size_t bytes = 0;
+        QImage picture; // over the pixels
+        std::optional<ChordPresentation> pictured; // the chord it shows
+        QRegion redraw; // Qt painted there meanwhile, for a reason beside the chord
         bool reading = false; // the server may still read it
         std::uint16_t sequence = 0; // of the put the server will report
-        QRegion stale; // where it differs from the picture
     };
 
     DirectFrames(CanvasView* canvas, FrameSettle* settle, std::unique_ptr<Connection> connection);
     [[nodiscard]] bool usable() const;
     [[nodiscard]] bool covered() const;
     void present();
-    void send();
+    // Has the server put region of image in the window.
+    void send(Image& image, const QRegion& region);
     bool makeImages(QSize size);
     void dropImages();
     void handBack();
@@ -81,14 +85,12 @@ private:
     bool _active = false;
     bool _refused = false; // the server refused an image: Qt draws from now on
     bool _posted = false;
+    bool _waiting = false; // a frame waits for an image the server read
     bool _rendering = false;
     QObject* _watchedWindow = nullptr;
-    QImage _picture; // what the frames show, kept whole
-    std::optional<ChordPresentation> _pictured;
-    QRegion _redraw; // of the picture, whatever the chord: painted by Qt meanwhile
-    QRegion _unsent; // of the picture, not yet put in the window
     QSize _size;
     std::array<Image, 2> _images;
+    Image* _shown = nullptr; // the image the window shows
     Counts _counts;
 };
 

@@ -267,5 +267,93 @@ namespace {
         EXPECT_TRUE(showsTheWholePicture()) << "after a window covered it";
     }
 
+    // The canvas's own frames follow the window through what a player does
+    // with it between chords: a new size, a control shown over the canvas
+    // and hidden again, the strip and back. After each the window shows, to
+    // the pixel, what a whole redraw of the chord shows.
+    TEST(CanvasPort, TheWindowShowsEveryChordAfterResizingCoveringAndTheStrip)
+    {
+        testing::application();
+        FixedNoteSource notes;
+        QWidget window;
+        window.resize(920, 438);
+        const std::unique_ptr<CanvasPort> port = makeCanvas(&notes, &window, [] {});
+        port->widget()->setGeometry(0, 0, 920, 438);
+        PaintWatch painted;
+        port->widget()->installEventFilter(&painted);
+        window.show();
+        const auto settle = [&] { settleAfterPaint(painted); };
+        settle();
+
+        const auto showsTheWholePicture = [&] {
+            const QSize size = port->widget()->size();
+            const QRegion whole(QRect(QPoint(), size));
+            CanvasView reference;
+            reference.setPresentation(&port->presentation());
+            QImage expected(size, QImage::Format_RGB32);
+            for (int twice = 0; twice < 2; ++twice) {
+                QPainter painter(&expected);
+                painter.setClipRegion(whole);
+                reference.drawRegion(painter, whole, size.width(), size.height());
+            }
+            const QImage shown
+                = window.screen()->grabWindow(window.winId(), 0, 0, size.width(), size.height()).toImage();
+            return shown.convertToFormat(QImage::Format_RGB32) == expected;
+        };
+        const auto play = [&](std::set<int> chord, bool sustain = false) {
+            notes = FixedNoteSource(std::move(chord), sustain);
+            port->refresh();
+            settle();
+            runFor(50);
+        };
+        const auto* frames = port->widget()->findChild<DirectFrames*>();
+        const auto framesSoFar = [&] { return frames ? frames->counts().frames : 0; };
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            ASSERT_NE(frames, nullptr);
+        }
+        play({ 60, 64, 67 });
+        EXPECT_TRUE(showsTheWholePicture()) << "at the start";
+
+        window.resize(1100, 520);
+        port->widget()->setGeometry(0, 0, 1100, 520);
+        runFor(200);
+        const std::uint64_t framesAtResize = framesSoFar();
+        play({ 57, 60, 64, 67 });
+        EXPECT_TRUE(showsTheWholePicture()) << "in a larger window";
+        play({ 21, 108 }, true);
+        EXPECT_TRUE(showsTheWholePicture()) << "the next chord in it";
+        if (frames) {
+            EXPECT_EQ(framesSoFar(), framesAtResize + 2) << "the canvas's own frames go on at the new size";
+        }
+
+        QWidget control(&window);
+        control.setAutoFillBackground(true);
+        control.setGeometry(300, 40, 200, 80);
+        control.show();
+        runFor(100);
+        play({ 62, 65, 69 });
+        EXPECT_TRUE(window.screen()->grabWindow(window.winId(), 0, 0, 1100, 520).toImage().pixelColor(400, 80)
+            == control.palette().color(QPalette::Window))
+            << "the control stays over the canvas";
+        control.hide();
+        runFor(100);
+        play({ 55, 59, 62, 65 });
+        EXPECT_TRUE(showsTheWholePicture()) << "once the control is gone";
+
+        port->setStripMode(true);
+        play({ 48, 52, 55 });
+        port->setStripMode(false);
+        port->widget()->update();
+        settle();
+        const std::uint64_t framesAfterStrip = framesSoFar();
+        play({ 50, 53, 57, 60 }, true);
+        EXPECT_TRUE(showsTheWholePicture()) << "back from the strip";
+        if (frames) {
+            EXPECT_GT(framesSoFar(), framesAfterStrip) << "and the canvas's own frames with it";
+        }
+        play({});
+        EXPECT_TRUE(showsTheWholePicture()) << "silence";
+    }
+
 } // namespace
 } // namespace orvane

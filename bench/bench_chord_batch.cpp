@@ -7,6 +7,7 @@
 //   bench_chord_batch [--benchmark_* ...]
 //   bench_chord_batch --print-batch LINES   (the batch itself, for other tools)
 //   bench_chord_batch --print-new-pairs LINES   (the batch of all-new pairs)
+//   bench_chord_batch --print-named-batch LINES   (the batch with note names)
 
 #include <benchmark/benchmark.h>
 
@@ -99,6 +100,51 @@ std::string distinctBatch(std::size_t count)
     return batch;
 }
 
+std::string newPairBatch(std::size_t count);
+
+// The distinct lines with every note written as a name with its octave
+// (C3 = 60), as people and other chord tools write them.
+std::string namedBatch(std::size_t count)
+{
+    constexpr std::array<std::string_view, 12> names { "C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A",
+        "Bb", "B" };
+    const std::string numbered = distinctBatch(count);
+    std::string batch;
+    std::size_t at = 0;
+    while (at < numbered.size()) {
+        const std::size_t lineEnd = numbered.find('\n', at);
+        const std::string_view line(numbered.data() + at, lineEnd - at);
+        std::size_t word = line.find(' ');
+        batch += line.substr(0, word);
+        while (word != std::string_view::npos) {
+            const std::size_t next = line.find(' ', word + 1);
+            const int note = std::atoi(std::string(line.substr(word + 1, next - word - 1)).c_str());
+            batch += ' ';
+            batch += names[static_cast<std::size_t>(note % 12)];
+            batch += std::to_string(note / 12 - 2);
+            word = next;
+        }
+        batch += '\n';
+        at = lineEnd + 1;
+    }
+    return batch;
+}
+
+enum class Batch { Distinct, Named, NewPairs };
+
+std::string batchOf(Batch kind, std::size_t count)
+{
+    switch (kind) {
+    case Batch::Named:
+        return namedBatch(count);
+    case Batch::NewPairs:
+        return newPairBatch(count);
+    case Batch::Distinct:
+        break;
+    }
+    return distinctBatch(count);
+}
+
 // Distinct lines whose (pitch-class set, bass) pairs are all different, so
 // that no line finds its pair already named: at most 24,576.
 std::string newPairBatch(std::size_t count)
@@ -161,12 +207,12 @@ bool runBatch(const std::string& program, const std::string& inputPath)
     return WIFEXITED(status) && WEXITSTATUS(status) <= 1;
 }
 
-void jsonlLines(benchmark::State& state, const std::string& program, bool newPairs)
+void jsonlLines(benchmark::State& state, const std::string& program, Batch kind)
 {
     const auto lines = static_cast<std::size_t>(state.range(0));
     std::string inputPath = "/tmp/orvane-bench-batch-XXXXXX";
     const int fd = mkstemp(inputPath.data());
-    const std::string batch = newPairs ? newPairBatch(lines) : distinctBatch(lines);
+    const std::string batch = batchOf(kind, lines);
     if (fd < 0 || write(fd, batch.data(), batch.size()) != static_cast<ssize_t>(batch.size())) {
         state.SkipWithError("cannot write the batch");
         return;
@@ -187,25 +233,28 @@ void jsonlLines(benchmark::State& state, const std::string& program, bool newPai
 
 int main(int argc, char** argv)
 {
-    if (argc == 3
-        && (std::string_view(argv[1]) == "--print-batch"
-            || std::string_view(argv[1]) == "--print-new-pairs")) {
-        const auto lines = static_cast<std::size_t>(std::strtoul(argv[2], nullptr, 10));
-        const std::string batch
-            = std::string_view(argv[1]) == "--print-batch" ? distinctBatch(lines) : newPairBatch(lines);
-        std::fwrite(batch.data(), 1, batch.size(), stdout);
-        return 0;
+    const std::pair<std::string_view, Batch> printed[] = { { "--print-batch", Batch::Distinct },
+        { "--print-named-batch", Batch::Named }, { "--print-new-pairs", Batch::NewPairs } };
+    for (const auto& [option, kind] : printed) {
+        if (argc == 3 && std::string_view(argv[1]) == option) {
+            const std::string batch
+                = batchOf(kind, static_cast<std::size_t>(std::strtoul(argv[2], nullptr, 10)));
+            std::fwrite(batch.data(), 1, batch.size(), stdout);
+            return 0;
+        }
     }
     const std::string own = ownFolder() + "/orvane-chord";
     std::vector<std::pair<std::string, std::string>> programs { { "current", own } };
     if (const char* other = std::getenv("ORVANE_CHORD_OTHER"); other != nullptr && *other != '\0') {
         programs.emplace_back("other", other);
     }
-    for (const bool newPairs : { false, true }) {
+    const std::pair<Batch, std::string_view> batches[] = { { Batch::Distinct, "jsonlLine/" },
+        { Batch::Named, "jsonlLineNamed/" }, { Batch::NewPairs, "jsonlLineNewPair/" } };
+    for (const auto& [kind, title] : batches) {
         for (const std::size_t lines : { 1000, 20000 }) {
             for (const auto& [label, program] : programs) {
-                const std::string name = std::string(newPairs ? "jsonlLineNewPair/" : "jsonlLine/") + label;
-                benchmark::RegisterBenchmark(name.c_str(), jsonlLines, program, newPairs)
+                const std::string name = std::string(title) + label;
+                benchmark::RegisterBenchmark(name.c_str(), jsonlLines, program, kind)
                     ->Arg(static_cast<long>(lines))
                     ->UseRealTime()
                     ->Unit(benchmark::kMillisecond);

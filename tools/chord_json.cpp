@@ -69,6 +69,42 @@ namespace {
 
     bool isSpace(char c) { return blanks[static_cast<unsigned char>(c)]; }
 
+    // A note name with its octave at `next`, as ParseNoteToken reads one: a
+    // letter A-G, at most two of # and b, an octave of one to four digits
+    // with an optional sign, C3 = 60 before octaveOffset, and the note in
+    // 0-127. On success moves `next` past it; anything else is left to
+    // ParseNoteToken.
+    bool readNoteName(const char*& next, const char* end, int octaveOffset, unsigned* number)
+    {
+        static constexpr std::array<int, 7> naturals = { 9, 11, 0, 2, 4, 5, 7 }; // A to G
+        const char* at = next;
+        int pitch = naturals[static_cast<std::size_t>(*at - 'A')];
+        ++at;
+        for (int signs = 0; signs < 2 && at != end && (*at == '#' || *at == 'b'); ++signs, ++at) {
+            pitch += *at == '#' ? 1 : -1;
+        }
+        const bool negative = at != end && *at == '-';
+        if (at != end && (*at == '-' || *at == '+')) {
+            ++at;
+        }
+        const char* const digits = at;
+        int octave = 0;
+        while (at != end && at - digits < 5 && static_cast<unsigned>(*at - '0') < 10u) {
+            octave = octave * 10 + (*at - '0');
+            ++at;
+        }
+        if (at == digits || at - digits > 4 || (at != end && !isSpace(*at))) {
+            return false;
+        }
+        const int note = ((negative ? -octave : octave) + 2 - octaveOffset) * 12 + pitch;
+        if (note < 0 || note > 127) {
+            return false;
+        }
+        next = at;
+        *number = static_cast<unsigned>(note);
+        return true;
+    }
+
     // OVKey::keyNamed for a line's key word: every name has one to three
     // characters, so a name packed into a word (its length, then its bytes)
     // is looked up in a small open-addressed table.
@@ -554,11 +590,13 @@ bool AnswerChordLine(std::string_view line, std::string& out)
     }
 
     // Notes 0-127 as two words of bits, read back a set bit at a time. The
-    // common word, a note number in at most three digits, is read as it is
-    // scanned; any other goes to ParseNoteToken.
+    // common words, a note number in at most three digits and a name with
+    // its octave, are read as they are scanned; any other goes to
+    // ParseNoteToken, which also says what is wrong with it.
     std::array<std::uint64_t, 2> notes {};
     const char* next = line.data() + at;
     const char* const end = line.data() + line.size();
+    std::optional<int> octaveOffset; // of the middle C chosen, once a name needs it
     for (;;) {
         while (next != end && isSpace(*next)) {
             ++next;
@@ -572,7 +610,15 @@ bool AnswerChordLine(std::string_view line, std::string& out)
             number = number * 10 + static_cast<unsigned>(*next - '0');
             ++next;
         }
-        if (next == start || next - start > 3 || (next != end && !isSpace(*next)) || number > 127) {
+        bool read = next != start && next - start <= 3 && (next == end || isSpace(*next)) && number <= 127;
+        if (next == start && next != end && *next >= 'A' && *next <= 'G') {
+            if (!octaveOffset) {
+                octaveOffset = OctaveOffset(ChordNaming().preferences.middleC);
+            }
+            read = readNoteName(next, end, *octaveOffset, &number);
+        }
+        if (!read) {
+            next = start;
             while (next != end && !isSpace(*next)) {
                 ++next;
             }

@@ -1,10 +1,12 @@
 #include "tools/chord_json.h"
+#include "tools/naming_options.h"
 #include "tools/note_parse.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <vector>
 
 namespace orvane {
 namespace {
@@ -64,6 +66,52 @@ namespace {
                 EXPECT_EQ(note, row.note);
             }
         }
+    }
+
+    // A line reads every note word as ParseNoteToken does, for each middle
+    // C: the same note, or the same error, for names in and out of range,
+    // with too many signs or digits, other signs and trailing bytes.
+    TEST(AnswerChordLine, ReadsEveryNoteWordAsParseNoteTokenDoes)
+    {
+        std::vector<std::string> words;
+        for (const char* letter : { "A", "B", "C", "D", "E", "F", "G", "H", "c", "@" }) {
+            for (const char* signs : { "", "#", "b", "##", "bb", "#b", "b#", "###", "bbb", "x" }) {
+                for (const char* sign : { "", "-", "+", "--" }) {
+                    for (const char* octave :
+                        { "", "0", "1", "2", "3", "8", "9", "10", "0003", "00003", "9999" }) {
+                        for (const char* after : { "", "x", "#", "\xc3\xa9" }) {
+                            words.push_back(std::string(letter) + signs + sign + octave + after);
+                        }
+                    }
+                }
+            }
+        }
+        for (const char* number : { "0", "7", "60", "127", "128", "0127", "999", "6x", "-1", "+60", "1.5" }) {
+            words.emplace_back(number);
+        }
+        for (const MiddleC middleC : { MiddleC::C3, MiddleC::C4, MiddleC::C5 }) {
+            ChordNamingChoices choices;
+            choices.preferences.middleC = middleC;
+            SetChordNaming(choices);
+            const int offset = OctaveOffset(middleC);
+            for (const std::string& word : words) {
+                SCOPED_TRACE(word);
+                std::string expected;
+                std::string error;
+                const auto note = ParseNoteToken(word, &error, offset);
+                if (note) {
+                    (void)AnswerChordLine("C 40 " + std::to_string(*note) + " 90", expected);
+                } else {
+                    expected = "{\"error\":";
+                    AppendJsonString(expected, error);
+                    expected += "}\n";
+                }
+                std::string out;
+                EXPECT_EQ(AnswerChordLine("C 40 " + word + " 90", out), note.has_value());
+                EXPECT_EQ(out, expected);
+            }
+        }
+        SetChordNaming({});
     }
 
     TEST(AnswerChordLine, WritesTheWholeChordObject)

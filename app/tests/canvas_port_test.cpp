@@ -132,6 +132,50 @@ namespace {
         runFor(50);
     }
 
+    // A canvas filling a window of 920 x 438 that is shown, its paints
+    // watched. The test application must exist first.
+    struct LiveCanvas {
+        FixedNoteSource notes;
+        QWidget window;
+        std::unique_ptr<CanvasPort> port;
+        PaintWatch painted;
+
+        LiveCanvas()
+        {
+            window.resize(920, 438);
+            port = makeCanvas(&notes, &window, [] {});
+            port->widget()->setGeometry(0, 0, 920, 438);
+            port->widget()->installEventFilter(&painted);
+            window.show();
+            settle();
+        }
+        void settle() { settleAfterPaint(painted); }
+        void play(std::set<int> chord, bool sustain = false)
+        {
+            notes = FixedNoteSource(std::move(chord), sustain);
+            port->refresh();
+            settle();
+        }
+        // Whether the window shows, to the pixel, what a whole redraw of the
+        // canvas's chord shows.
+        bool showsTheWholePicture()
+        {
+            const QSize size = port->widget()->size();
+            const QRegion whole(QRect(QPoint(), size));
+            CanvasView reference;
+            reference.setPresentation(&port->presentation());
+            QImage expected(size, QImage::Format_RGB32);
+            for (int twice = 0; twice < 2; ++twice) {
+                QPainter painter(&expected);
+                painter.setClipRegion(whole);
+                reference.drawRegion(painter, whole, size.width(), size.height());
+            }
+            const QImage shown
+                = window.screen()->grabWindow(window.winId(), 0, 0, size.width(), size.height()).toImage();
+            return shown.convertToFormat(QImage::Format_RGB32) == expected;
+        }
+    };
+
     // In the strip a new chord redraws the keyboard and chord modules; a
     // control laid over the left module (as the header's are) is not
     // painted again with it. In the standard layout one over the chord
@@ -195,41 +239,18 @@ namespace {
     TEST(CanvasPort, AChordInTheStandardLayoutRedrawsItsPartsToTheWholePicture)
     {
         testing::application();
-        FixedNoteSource notes;
-        QWidget window;
-        window.resize(920, 438);
-        const std::unique_ptr<CanvasPort> port = makeCanvas(&notes, &window, [] {});
-        port->widget()->setGeometry(0, 0, 920, 438);
-        PaintWatch painted;
-        port->widget()->installEventFilter(&painted);
-        window.show();
-        const auto settle = [&] { settleAfterPaint(painted); };
-        settle();
+        LiveCanvas live;
         const QRegion whole(0, 0, 920, 438);
-        ASSERT_EQ(painted.last, whole);
-        const auto* frames = port->widget()->findChild<DirectFrames*>();
+        ASSERT_EQ(live.painted.last, whole);
+        const auto* frames = live.port->widget()->findChild<DirectFrames*>();
         if (QGuiApplication::platformName() == QLatin1String("xcb")) {
             ASSERT_NE(frames, nullptr) << "the canvas sends its own frames on X11";
         }
         const std::uint64_t framesBefore = frames ? frames->counts().frames : 0;
 
-        const auto showsTheWholePicture = [&] {
-            CanvasView reference;
-            reference.setPresentation(&port->presentation());
-            QImage expected(920, 438, QImage::Format_RGB32);
-            for (int twice = 0; twice < 2; ++twice) {
-                QPainter painter(&expected);
-                painter.setClipRegion(whole);
-                reference.drawRegion(painter, whole, 920, 438);
-            }
-            const QImage shown = window.screen()->grabWindow(window.winId(), 0, 0, 920, 438).toImage();
-            return shown.convertToFormat(QImage::Format_RGB32) == expected;
-        };
         // The first of the canvas's own frames draws it whole.
-        notes = FixedNoteSource({ 48, 55 });
-        port->refresh();
-        settle();
-        EXPECT_TRUE(showsTheWholePicture());
+        live.play({ 48, 55 });
+        EXPECT_TRUE(live.showsTheWholePicture());
 
         const Chord steps[] = {
             { "a chord", { 60, 64, 67 }, false },
@@ -242,12 +263,10 @@ namespace {
         };
         for (const Chord& step : steps) {
             SCOPED_TRACE(step.what);
-            notes = FixedNoteSource(step.notes, step.sustain);
-            port->refresh();
-            settle();
-            EXPECT_FALSE(painted.last.isEmpty());
-            EXPECT_NE(painted.last, whole) << "less than the whole canvas is redrawn";
-            EXPECT_TRUE(showsTheWholePicture());
+            live.play(step.notes, step.sustain);
+            EXPECT_FALSE(live.painted.last.isEmpty());
+            EXPECT_NE(live.painted.last, whole) << "less than the whole canvas is redrawn";
+            EXPECT_TRUE(live.showsTheWholePicture());
         }
         if (frames) {
             EXPECT_GT(frames->counts().frames, framesBefore + std::size(steps));
@@ -255,16 +274,14 @@ namespace {
 
         // Another window over this one and gone again: Qt shows its surface
         // where it was, and the last chord is back on top of it.
-        notes = FixedNoteSource({ 62, 65, 69, 72 }, true);
-        port->refresh();
-        settle();
+        live.play({ 62, 65, 69, 72 }, true);
         QWidget cover(nullptr, Qt::ToolTip);
-        cover.setGeometry(QRect(window.mapToGlobal(QPoint(100, 40)), QSize(600, 300)));
+        cover.setGeometry(QRect(live.window.mapToGlobal(QPoint(100, 40)), QSize(600, 300)));
         cover.show();
         runFor(200);
         cover.hide();
         runFor(200);
-        EXPECT_TRUE(showsTheWholePicture()) << "after a window covered it";
+        EXPECT_TRUE(live.showsTheWholePicture()) << "after a window covered it";
     }
 
     // The canvas's own frames follow the window through what a player does
@@ -274,85 +291,57 @@ namespace {
     TEST(CanvasPort, TheWindowShowsEveryChordAfterResizingCoveringAndTheStrip)
     {
         testing::application();
-        FixedNoteSource notes;
-        QWidget window;
-        window.resize(920, 438);
-        const std::unique_ptr<CanvasPort> port = makeCanvas(&notes, &window, [] {});
-        port->widget()->setGeometry(0, 0, 920, 438);
-        PaintWatch painted;
-        port->widget()->installEventFilter(&painted);
-        window.show();
-        const auto settle = [&] { settleAfterPaint(painted); };
-        settle();
-
-        const auto showsTheWholePicture = [&] {
-            const QSize size = port->widget()->size();
-            const QRegion whole(QRect(QPoint(), size));
-            CanvasView reference;
-            reference.setPresentation(&port->presentation());
-            QImage expected(size, QImage::Format_RGB32);
-            for (int twice = 0; twice < 2; ++twice) {
-                QPainter painter(&expected);
-                painter.setClipRegion(whole);
-                reference.drawRegion(painter, whole, size.width(), size.height());
-            }
-            const QImage shown
-                = window.screen()->grabWindow(window.winId(), 0, 0, size.width(), size.height()).toImage();
-            return shown.convertToFormat(QImage::Format_RGB32) == expected;
-        };
-        const auto play = [&](std::set<int> chord, bool sustain = false) {
-            notes = FixedNoteSource(std::move(chord), sustain);
-            port->refresh();
-            settle();
-            runFor(50);
-        };
-        const auto* frames = port->widget()->findChild<DirectFrames*>();
+        LiveCanvas live;
+        const auto* frames = live.port->widget()->findChild<DirectFrames*>();
         const auto framesSoFar = [&] { return frames ? frames->counts().frames : 0; };
         if (QGuiApplication::platformName() == QLatin1String("xcb")) {
             ASSERT_NE(frames, nullptr);
         }
-        play({ 60, 64, 67 });
-        EXPECT_TRUE(showsTheWholePicture()) << "at the start";
+        live.play({ 60, 64, 67 });
+        EXPECT_TRUE(live.showsTheWholePicture()) << "at the start";
 
-        window.resize(1100, 520);
-        port->widget()->setGeometry(0, 0, 1100, 520);
+        live.window.resize(1100, 520);
+        live.port->widget()->setGeometry(0, 0, 1100, 520);
         runFor(200);
         const std::uint64_t framesAtResize = framesSoFar();
-        play({ 57, 60, 64, 67 });
-        EXPECT_TRUE(showsTheWholePicture()) << "in a larger window";
-        play({ 21, 108 }, true);
-        EXPECT_TRUE(showsTheWholePicture()) << "the next chord in it";
+        live.play({ 57, 60, 64, 67 });
+        EXPECT_TRUE(live.showsTheWholePicture()) << "in a larger window";
+        live.play({ 21, 108 }, true);
+        EXPECT_TRUE(live.showsTheWholePicture()) << "the next chord in it";
         if (frames) {
             EXPECT_EQ(framesSoFar(), framesAtResize + 2) << "the canvas's own frames go on at the new size";
         }
 
-        QWidget control(&window);
+        QWidget control(&live.window);
         control.setAutoFillBackground(true);
         control.setGeometry(300, 40, 200, 80);
         control.show();
         runFor(100);
-        play({ 62, 65, 69 });
-        EXPECT_TRUE(window.screen()->grabWindow(window.winId(), 0, 0, 1100, 520).toImage().pixelColor(400, 80)
+        live.play({ 62, 65, 69 });
+        EXPECT_TRUE(live.window.screen()
+                        ->grabWindow(live.window.winId(), 0, 0, 1100, 520)
+                        .toImage()
+                        .pixelColor(400, 80)
             == control.palette().color(QPalette::Window))
             << "the control stays over the canvas";
         control.hide();
         runFor(100);
-        play({ 55, 59, 62, 65 });
-        EXPECT_TRUE(showsTheWholePicture()) << "once the control is gone";
+        live.play({ 55, 59, 62, 65 });
+        EXPECT_TRUE(live.showsTheWholePicture()) << "once the control is gone";
 
-        port->setStripMode(true);
-        play({ 48, 52, 55 });
-        port->setStripMode(false);
-        port->widget()->update();
-        settle();
+        live.port->setStripMode(true);
+        live.play({ 48, 52, 55 });
+        live.port->setStripMode(false);
+        live.port->widget()->update();
+        live.settle();
         const std::uint64_t framesAfterStrip = framesSoFar();
-        play({ 50, 53, 57, 60 }, true);
-        EXPECT_TRUE(showsTheWholePicture()) << "back from the strip";
+        live.play({ 50, 53, 57, 60 }, true);
+        EXPECT_TRUE(live.showsTheWholePicture()) << "back from the strip";
         if (frames) {
             EXPECT_GT(framesSoFar(), framesAfterStrip) << "and the canvas's own frames with it";
         }
-        play({});
-        EXPECT_TRUE(showsTheWholePicture()) << "silence";
+        live.play({});
+        EXPECT_TRUE(live.showsTheWholePicture()) << "silence";
     }
 
 } // namespace

@@ -69,11 +69,11 @@ namespace {
 
     bool isSpace(char c) { return blanks[static_cast<unsigned char>(c)]; }
 
-    // A note name with its octave at `next`, as ParseNoteToken reads one: a
-    // letter A-G, at most two of # and b, an octave of one to four digits
-    // with an optional sign, C3 = 60 before octaveOffset, and the note in
-    // 0-127. On success moves `next` past it; anything else is left to
-    // ParseNoteToken.
+    // A note name with its octave from `next`, which is at its letter A-G,
+    // as ParseNoteToken reads one: at most two of # and b, an octave of one
+    // to four digits with an optional sign, C3 = 60 before octaveOffset, and
+    // the note in 0-127. On success moves `next` past it; anything else is
+    // left to ParseNoteToken.
     bool readNoteName(const char*& next, const char* end, int octaveOffset, unsigned* number)
     {
         static constexpr std::array<int, 7> naturals = { 9, 11, 0, 2, 4, 5, 7 }; // A to G

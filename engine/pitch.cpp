@@ -10,31 +10,6 @@ int NaturalPitchForLetter(int letterIndex)
     return naturalPitches[static_cast<std::size_t>(detail::wrapped(letterIndex, 7))];
 }
 
-int LetterIndexForName(std::string_view name)
-{
-    if (name.empty()) {
-        return 0;
-    }
-    switch (name.front()) {
-    case 'C':
-        return 0;
-    case 'D':
-        return 1;
-    case 'E':
-        return 2;
-    case 'F':
-        return 3;
-    case 'G':
-        return 4;
-    case 'A':
-        return 5;
-    case 'B':
-        return 6;
-    default:
-        return 0;
-    }
-}
-
 int AccidentalCount(std::string_view name)
 {
     int sum = 0;

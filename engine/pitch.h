@@ -46,7 +46,31 @@ inline constexpr std::array<int, 5> blackKeyPitchClasses { 1, 3, 6, 8, 10 };
 
 // Letter index 0-6 of a spelling's first character (C = 0 ... B = 6); anything
 // else, the empty string and lower-case letters included, gives 0.
-[[nodiscard]] int LetterIndexForName(std::string_view name);
+// Inline: the batch reads a letter with it for every note name and root.
+[[nodiscard]] inline int LetterIndexForName(std::string_view name)
+{
+    if (name.empty()) {
+        return 0;
+    }
+    switch (name.front()) {
+    case 'C':
+        return 0;
+    case 'D':
+        return 1;
+    case 'E':
+        return 2;
+    case 'F':
+        return 3;
+    case 'G':
+        return 4;
+    case 'A':
+        return 5;
+    case 'B':
+        return 6;
+    default:
+        return 0;
+    }
+}
 
 // Accidental count of a spelling: "#" +1 and "b" -1 over the characters after
 // the first, everything else ignored. AccidentalCount("F##") == 2.

@@ -69,42 +69,6 @@ namespace {
 
     bool isSpace(char c) { return blanks[static_cast<unsigned char>(c)]; }
 
-    // A note name with its octave from `next`, which is at its letter A-G,
-    // as ParseNoteToken reads one: at most two of # and b, an octave of one
-    // to four digits with an optional sign, C3 = 60 before octaveOffset, and
-    // the note in 0-127. On success moves `next` past it; anything else is
-    // left to ParseNoteToken.
-    bool readNoteName(const char*& next, const char* end, int octaveOffset, unsigned* number)
-    {
-        static constexpr std::array<int, 7> naturals = { 9, 11, 0, 2, 4, 5, 7 }; // A to G
-        const char* at = next;
-        int pitch = naturals[static_cast<std::size_t>(*at - 'A')];
-        ++at;
-        for (int signs = 0; signs < 2 && at != end && (*at == '#' || *at == 'b'); ++signs, ++at) {
-            pitch += *at == '#' ? 1 : -1;
-        }
-        const bool negative = at != end && *at == '-';
-        if (at != end && (*at == '-' || *at == '+')) {
-            ++at;
-        }
-        const char* const digits = at;
-        int octave = 0;
-        while (at != end && at - digits < 5 && static_cast<unsigned>(*at - '0') < 10u) {
-            octave = octave * 10 + (*at - '0');
-            ++at;
-        }
-        if (at == digits || at - digits > 4 || (at != end && !isSpace(*at))) {
-            return false;
-        }
-        const int note = ((negative ? -octave : octave) + 2 - octaveOffset) * 12 + pitch;
-        if (note < 0 || note > 127) {
-            return false;
-        }
-        next = at;
-        *number = static_cast<unsigned>(note);
-        return true;
-    }
-
     // OVKey::keyNamed for a line's key word: every name has one to three
     // characters, so a name packed into a word (its length, then its bytes)
     // is looked up in a small open-addressed table.
@@ -610,26 +574,28 @@ bool AnswerChordLine(std::string_view line, std::string& out)
             number = number * 10 + static_cast<unsigned>(*next - '0');
             ++next;
         }
-        bool read = next != start && next - start <= 3 && (next == end || isSpace(*next)) && number <= 127;
-        if (next == start && next != end && *next >= 'A' && *next <= 'G') {
-            if (!octaveOffset) {
-                octaveOffset = OctaveOffset(ChordNaming().preferences.middleC);
-            }
-            read = readNoteName(next, end, *octaveOffset, &number);
-        }
+        const bool read
+            = next != start && next - start <= 3 && (next == end || isSpace(*next)) && number <= 127;
         if (!read) {
-            next = start;
             while (next != end && !isSpace(*next)) {
                 ++next;
             }
-            std::string error;
-            const auto note = ParseNoteToken(std::string_view(start, static_cast<std::size_t>(next - start)),
-                &error, OctaveOffset(ChordNaming().preferences.middleC));
-            if (!note) {
-                appendError(out, error);
-                return false;
+            const std::string_view word(start, static_cast<std::size_t>(next - start));
+            if (!octaveOffset) {
+                octaveOffset = OctaveOffset(ChordNaming().preferences.middleC);
             }
-            number = static_cast<unsigned>(*note);
+            const auto named = NoteNameNumber(word, *octaveOffset);
+            if (named && *named >= 0 && *named <= 127) {
+                number = static_cast<unsigned>(*named);
+            } else {
+                std::string error;
+                const auto note = ParseNoteToken(word, &error, *octaveOffset);
+                if (!note) {
+                    appendError(out, error);
+                    return false;
+                }
+                number = static_cast<unsigned>(*note);
+            }
         }
         notes[number >> 6] |= std::uint64_t { 1 } << (number & 63u);
     }

@@ -13,27 +13,6 @@ namespace {
 
     bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-    // Reads an optionally signed decimal number of at most four digits.
-    std::optional<int> readSmallInteger(std::string_view text)
-    {
-        bool negative = false;
-        if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-            negative = text.front() == '-';
-            text.remove_prefix(1);
-        }
-        if (text.empty() || text.size() > 4) {
-            return std::nullopt;
-        }
-        int value = 0;
-        for (char c : text) {
-            if (!isDigit(c)) {
-                return std::nullopt;
-            }
-            value = value * 10 + (c - '0');
-        }
-        return negative ? -value : value;
-    }
-
     // C1 controls and the characters that reorder or hide text around them.
     bool isHiddenCharacter(std::string_view sequence)
     {
@@ -92,7 +71,7 @@ std::optional<int> ParseNoteToken(std::string_view token, std::string* error, in
         return std::nullopt;
     }
     if (isDigit(token.front())) {
-        const auto number = readSmallInteger(token);
+        const auto number = detail::readSmallInteger(token);
         if (!number) {
             say(error, "unreadable note \"" + PrintableToken(token) + "\"");
             return std::nullopt;
@@ -103,25 +82,12 @@ std::optional<int> ParseNoteToken(std::string_view token, std::string* error, in
         }
         return number;
     }
-    const char letter = token.front();
-    if (letter < 'A' || letter > 'G') {
+    const auto note = NoteNameNumber(token, octaveOffset);
+    if (!note) {
         say(error, "unreadable note \"" + PrintableToken(token) + "\"");
         return std::nullopt;
     }
-    std::size_t at = 1;
-    int accidentals = 0;
-    while (at < token.size() && (token[at] == '#' || token[at] == 'b') && at <= 2) {
-        accidentals += token[at] == '#' ? 1 : -1;
-        ++at;
-    }
-    const auto octave = readSmallInteger(token.substr(at));
-    if (!octave) {
-        say(error, "unreadable note \"" + PrintableToken(token) + "\"");
-        return std::nullopt;
-    }
-    const int note
-        = (*octave + 2 - octaveOffset) * 12 + NaturalPitchForLetter(LetterIndexForName(token)) + accidentals;
-    if (note < 0 || note > 127) {
+    if (*note < 0 || *note > 127) {
         say(error, "note " + PrintableToken(token) + " is out of range 0-127");
         return std::nullopt;
     }

@@ -3,7 +3,6 @@
 #include "app/frame_settle.h"
 #include "display/canvas_view.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -18,8 +17,6 @@
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 #endif
-
-#include <cstring>
 
 namespace orvane {
 

@@ -69,9 +69,13 @@ const std::vector<std::vector<int>> shapes {
     { 0, 3, 5, 10, 14 },
 };
 
-// Distinct lines, the same on every run.
-std::string distinctBatch(std::size_t count)
+// Distinct lines, the same on every run; with named, every note is written
+// as a name with its octave (C3 = 60), as people and other chord tools write
+// them, so the lines are the same voicings.
+std::string distinctBatch(std::size_t count, bool named = false)
 {
+    constexpr std::array<std::string_view, 12> names { "C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A",
+        "Bb", "B" };
     std::mt19937 random(20240601);
     std::set<std::string> seen;
     std::string batch;
@@ -90,7 +94,12 @@ std::string distinctBatch(std::size_t count)
         std::string line(keys[random() % keys.size()]);
         for (const int note : notes) {
             line += ' ';
-            line += std::to_string(note);
+            if (named) {
+                line += names[static_cast<std::size_t>(note % 12)];
+                line += std::to_string(note / 12 - 2);
+            } else {
+                line += std::to_string(note);
+            }
         }
         if (seen.insert(line).second) {
             batch += line;
@@ -98,51 +107,6 @@ std::string distinctBatch(std::size_t count)
         }
     }
     return batch;
-}
-
-std::string newPairBatch(std::size_t count);
-
-// The distinct lines with every note written as a name with its octave
-// (C3 = 60), as people and other chord tools write them.
-std::string namedBatch(std::size_t count)
-{
-    constexpr std::array<std::string_view, 12> names { "C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A",
-        "Bb", "B" };
-    const std::string numbered = distinctBatch(count);
-    std::string batch;
-    std::size_t at = 0;
-    while (at < numbered.size()) {
-        const std::size_t lineEnd = numbered.find('\n', at);
-        const std::string_view line(numbered.data() + at, lineEnd - at);
-        std::size_t word = line.find(' ');
-        batch += line.substr(0, word);
-        while (word != std::string_view::npos) {
-            const std::size_t next = line.find(' ', word + 1);
-            const int note = std::atoi(std::string(line.substr(word + 1, next - word - 1)).c_str());
-            batch += ' ';
-            batch += names[static_cast<std::size_t>(note % 12)];
-            batch += std::to_string(note / 12 - 2);
-            word = next;
-        }
-        batch += '\n';
-        at = lineEnd + 1;
-    }
-    return batch;
-}
-
-enum class Batch { Distinct, Named, NewPairs };
-
-std::string batchOf(Batch kind, std::size_t count)
-{
-    switch (kind) {
-    case Batch::Named:
-        return namedBatch(count);
-    case Batch::NewPairs:
-        return newPairBatch(count);
-    case Batch::Distinct:
-        break;
-    }
-    return distinctBatch(count);
 }
 
 // Distinct lines whose (pitch-class set, bass) pairs are all different, so
@@ -176,6 +140,21 @@ std::string newPairBatch(std::size_t count)
         batch += '\n';
     }
     return batch;
+}
+
+enum class Batch { Distinct, Named, NewPairs };
+
+std::string batchOf(Batch kind, std::size_t count)
+{
+    switch (kind) {
+    case Batch::Named:
+        return distinctBatch(count, true);
+    case Batch::NewPairs:
+        return newPairBatch(count);
+    case Batch::Distinct:
+        break;
+    }
+    return distinctBatch(count);
 }
 
 std::string ownFolder()

@@ -4,6 +4,7 @@
 // sequencer's would be) to the canvas's paint finishing.
 //
 //   bench_app_latency [--chords N] [--flood-seconds S] [--flood-rate EVENTS_PER_SECOND] [--strip]
+//                     [--share-session]
 //
 // Reports startup to the first painted frame, resident memory after start,
 // the median and 99th percentile for single chords, and the same under a
@@ -15,6 +16,14 @@
 // those waited for the server to read one of the two images.
 // Uses the X server in DISPLAY when there is one, else the offscreen
 // platform. Exits 1 when a 99th percentile misses 4 ms.
+//
+// The harness runs in a session of its own, as a desktop starts the
+// application (a launcher gives each program its own session or systemd
+// scope, and the kernel shares the processors between those groups before
+// it shares them between threads). A load started from the same shell then
+// competes with it as another program's load does on a desktop.
+// --share-session keeps the shell's session, where the scheduler weighs each
+// of the harness's threads against each of the load's.
 
 #include "app/app_delegate.h"
 #include "app/direct_frames.h"
@@ -32,17 +41,25 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -151,10 +168,63 @@ bool spinUntil(const std::function<bool()>& done, double timeoutMs)
     return true;
 }
 
+pid_t sessionChild = 0;
+
+void stopSessionChild(int signal)
+{
+    if (sessionChild > 0)
+        ::kill(sessionChild, signal);
+}
+
+// Runs this program again as the leader of a new session, unless it leads
+// one already or was told to share the shell's; returns the child's exit
+// status for main to return. The terminal's interrupt and termination reach
+// the child, which no longer has the terminal.
+std::optional<int> runInSessionOfItsOwn(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--share-session") == 0)
+            return std::nullopt;
+    }
+    if (::getsid(0) == ::getpid())
+        return std::nullopt;
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    // The program's own path, so that the child keeps its name.
+    std::string self(4096, '\0');
+    const ssize_t length = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
+    self.resize(length > 0 ? std::size_t(length) : 0);
+    pid_t child = 0;
+    const int failed
+        = self.empty() ? ENOENT : posix_spawn(&child, self.c_str(), nullptr, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    if (failed != 0) {
+        std::fprintf(stderr,
+            "bench_app_latency: cannot start a session of its own (%s); sharing the shell's\n",
+            std::strerror(failed));
+        return std::nullopt;
+    }
+    sessionChild = child;
+    for (const int signal : { SIGINT, SIGTERM, SIGHUP })
+        std::signal(signal, stopSessionChild);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return 1;
+    }
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
+    return WEXITSTATUS(status);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (const std::optional<int> status = runInSessionOfItsOwn(argc, argv))
+        return *status;
+
     int chords = 500;
     double floodSeconds = 10;
     int floodRate = 10000;
@@ -205,8 +275,9 @@ int main(int argc, char** argv)
     spinUntil([] { return false; }, 300); // let the start settle
     const long startKb = residentKilobytes();
 
-    std::printf("platform                       %s, %s interface\n",
-        qPrintable(QGuiApplication::platformName()), strip ? "strip" : "standard");
+    std::printf("platform                       %s, %s interface, %s\n",
+        qPrintable(QGuiApplication::platformName()), strip ? "strip" : "standard",
+        ::getsid(0) == ::getpid() ? "a session of its own" : "the shell's session");
     std::printf("startup to first paint         %.1f ms\n", startupMs);
     std::printf("resident memory after start    %.1f MiB\n", double(startKb) / 1024.0);
 

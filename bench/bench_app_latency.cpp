@@ -47,6 +47,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -192,9 +193,8 @@ std::optional<int> runInSessionOfItsOwn(int argc, char** argv)
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     // The program's own path, so that the child keeps its name.
-    std::string self(4096, '\0');
-    const ssize_t length = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
-    self.resize(length > 0 ? std::size_t(length) : 0);
+    std::error_code unreadable;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe", unreadable).string();
     pid_t child = 0;
     const int failed
         = self.empty() ? ENOENT : posix_spawn(&child, self.c_str(), nullptr, &attributes, argv, environ);

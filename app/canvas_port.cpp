@@ -94,8 +94,8 @@ std::unique_ptr<CanvasPort> makeCanvas(
 {
     auto* canvas = new CanvasView(parent);
     canvas->setFocusPolicy(Qt::StrongFocus);
-    auto* settle = new FrameSettle(canvas);
-    DirectFrames* frames = DirectFrames::attach(canvas, settle);
+    new FrameSettle(canvas); // a child of the canvas
+    DirectFrames* frames = DirectFrames::attach(canvas);
     QObject::connect(canvas, &CanvasView::toggleScreenKeyboardRequested, canvas, std::move(toggleRequested));
     return std::make_unique<CanvasViewPort>(canvas, notes, frames);
 }

@@ -1,15 +1,18 @@
 #include "app/direct_frames.h"
 
-#include "app/frame_settle.h"
 #include "display/canvas_view.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QWindow>
 
+#include <chrono>
+#include <cstddef>
 #include <cstdlib>
+#include <vector>
 
 #ifdef ORVANE_HAVE_XCB_SHM
 #include <sys/mman.h>
@@ -33,7 +36,7 @@ struct DirectFrames::Connection {
     xcb_window_t gcWindow = 0;
 };
 
-DirectFrames* DirectFrames::attach(CanvasView* canvas, FrameSettle* settle)
+DirectFrames* DirectFrames::attach(CanvasView* canvas)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return nullptr;
@@ -56,13 +59,12 @@ DirectFrames* DirectFrames::attach(CanvasView* canvas, FrameSettle* settle)
     connection->c = c;
     connection->completion = std::uint8_t(shm->first_event + XCB_SHM_COMPLETION);
     connection->shmRequests = shm->major_opcode;
-    return new DirectFrames(canvas, settle, std::move(connection));
+    return new DirectFrames(canvas, std::move(connection));
 }
 
-DirectFrames::DirectFrames(CanvasView* canvas, FrameSettle* settle, std::unique_ptr<Connection> connection)
+DirectFrames::DirectFrames(CanvasView* canvas, std::unique_ptr<Connection> connection)
     : QObject(canvas)
     , _canvas(canvas)
-    , _settle(settle)
     , _x(std::move(connection))
 {
     canvas->installEventFilter(this);
@@ -186,26 +188,49 @@ void DirectFrames::present()
     const QRect whole(QPoint(), size);
     const ChordPresentation& now = _canvas->presentation();
     const auto changedSince = [&](const std::optional<ChordPresentation>& shown) {
-        return shown ? _canvas->chordChangeArea(*shown, now, size.width(), size.height(), 1.0) & whole
-                     : QRegion(whole);
+        return shown ? _canvas->chordChangeParts(*shown, now, size.width(), size.height(), 1.0)
+                     : std::vector<QRect> { whole };
     };
-    const QRegion drawn = changedSince(image->pictured) + (image->redraw & whole);
-    const QRegion put = _shown ? changedSince(_shown->pictured) : QRegion(whole);
+    std::vector<QRect> drawn = changedSince(image->pictured);
+    for (const QRect& part : image->redraw& whole)
+        drawn.push_back(part);
     image->redraw = QRegion();
-    if (!drawn.isEmpty()) {
-        // The canvas paints as ever, into the image instead of the window.
-        _rendering = true;
-        if (_settle)
-            _settle->setIgnoring(true);
-        _canvas->render(&image->picture, drawn.boundingRect().topLeft(), drawn, {});
-        if (_settle)
-            _settle->setIgnoring(false);
-        _rendering = false;
+    _lastDrawn = QRegion();
+    if (!drawn.empty()) {
+        // The canvas paints as ever, into the image instead of the window,
+        // each part once: parts that overlap are drawn as the rectangle
+        // around both.
+        for (bool joined = true; joined;) {
+            joined = false;
+            for (std::size_t i = 0; i < drawn.size() && !joined; ++i) {
+                for (std::size_t j = i + 1; j < drawn.size(); ++j) {
+                    if (drawn[i].intersects(drawn[j])) {
+                        drawn[i] |= drawn[j];
+                        drawn.erase(drawn.begin() + std::ptrdiff_t(j));
+                        joined = true;
+                        break;
+                    }
+                }
+            }
+        }
+        for (const QRect& part : drawn)
+            _lastDrawn += part;
+        const auto begin = std::chrono::steady_clock::now();
+        QPainter painter(&image->picture);
+        _canvas->drawParts(painter, drawn, size.width(), size.height());
+        painter.end();
+        _counts.drawingNanoseconds += std::uint64_t(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - begin)
+                .count());
     }
+    QRegion put;
+    for (const QRect& part : _shown ? changedSince(_shown->pictured) : std::vector<QRect> { whole })
+        put += part;
     image->pictured = now;
     ++_counts.frames;
     _shown = image;
     send(*image, put);
+    emit presented();
 }
 
 void DirectFrames::send(Image& image, const QRegion& region)
@@ -336,7 +361,7 @@ bool DirectFrames::eventFilter(QObject* watched, QEvent* event)
 {
     if (!_active)
         return false;
-    if (watched == _canvas && event->type() == QEvent::Paint && !_rendering) {
+    if (watched == _canvas && event->type() == QEvent::Paint) {
         // Qt painted the canvas for a reason of its own (a change beside
         // the chord): each image takes it up with its next frame.
         for (Image& image : _images)
@@ -359,7 +384,7 @@ bool DirectFrames::eventFilter(QObject* watched, QEvent* event)
 
 struct DirectFrames::Connection { };
 
-DirectFrames* DirectFrames::attach(CanvasView*, FrameSettle*) { return nullptr; }
+DirectFrames* DirectFrames::attach(CanvasView*) { return nullptr; }
 DirectFrames::~DirectFrames() = default;
 bool DirectFrames::requestFrame() { return false; }
 bool DirectFrames::nativeEventFilter(const QByteArray&, void*, qintptr*) { return false; }

@@ -15,15 +15,14 @@
 namespace orvane {
 
 class CanvasView;
-class FrameSettle;
 
 // On X11 every paint through Qt's window surface that meets pixels it
 // flushed before waits for the server to have read them. DirectFrames takes
 // a chord's frame past that wait: of two shared-memory images it takes the
-// one the server is not reading, has the canvas paint in it what changed
-// since the chord that image last showed, and has the server put in the
-// window what changed since the chord the window shows; the server tells
-// when it read an image. No frame waits for the server to read the last;
+// one the server is not reading, has the canvas draw in it, part by part,
+// what changed since the chord that image last showed, and has the server
+// put in the window what changed since the chord the window shows; the
+// server tells when it read an image. No frame waits for the server to read the last;
 // when it still reads both images, the frame is drawn as soon as one is
 // free.
 //
@@ -37,7 +36,7 @@ class DirectFrames final : public QObject, public QAbstractNativeEventFilter {
 public:
     // Frames for canvas, a child of it; nullptr off the xcb platform or
     // where the server has no shared images passed by descriptor.
-    [[nodiscard]] static DirectFrames* attach(CanvasView* canvas, FrameSettle* settle);
+    [[nodiscard]] static DirectFrames* attach(CanvasView* canvas);
     ~DirectFrames() override;
 
     // Asks for a frame of the canvas's present chord, at most one per pass
@@ -48,10 +47,19 @@ public:
     struct Counts {
         std::uint64_t frames = 0; // frames drawn here
         std::uint64_t waited = 0; // of which found the server reading both images
+        std::uint64_t drawingNanoseconds = 0; // the canvas took to draw them
     };
     [[nodiscard]] Counts counts() const { return _counts; }
+    // What the last frame drew of the canvas (its parts' rectangles).
+    [[nodiscard]] const QRegion& lastDrawn() const { return _lastDrawn; }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+signals:
+    // A frame went to the server: the window shows the present chord once
+    // the server has put it. Frames are drawn past the canvas's paint
+    // events.
+    void presented();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,7 +77,7 @@ private:
         std::uint16_t sequence = 0; // of the put the server will report
     };
 
-    DirectFrames(CanvasView* canvas, FrameSettle* settle, std::unique_ptr<Connection> connection);
+    DirectFrames(CanvasView* canvas, std::unique_ptr<Connection> connection);
     [[nodiscard]] bool usable() const;
     [[nodiscard]] bool covered() const;
     void present();
@@ -80,18 +88,17 @@ private:
     void handBack();
 
     CanvasView* _canvas;
-    FrameSettle* _settle;
     std::unique_ptr<Connection> _x;
     bool _active = false;
     bool _refused = false; // the server refused an image: Qt draws from now on
     bool _posted = false;
     bool _waiting = false; // a frame waits for an image the server read
-    bool _rendering = false;
     QObject* _watchedWindow = nullptr;
     QSize _size;
     std::array<Image, 2> _images;
     Image* _shown = nullptr; // the image the window shows
     Counts _counts;
+    QRegion _lastDrawn;
 };
 
 } // namespace orvane

@@ -27,7 +27,7 @@ FrameSettle::FrameSettle(QWidget* widget)
 bool FrameSettle::eventFilter(QObject* watched, QEvent* event)
 {
     // The region is painted and flushed before the loop runs on.
-    if (watched == _widget && event->type() == QEvent::Paint && !_ignoring) {
+    if (watched == _widget && event->type() == QEvent::Paint) {
         const QRegion& region = static_cast<QPaintEvent*>(event)->region();
         _painted += region.translated(_widget->mapTo(_widget->window(), QPoint()));
     }

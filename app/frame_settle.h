@@ -18,8 +18,6 @@ class FrameSettle final : public QObject {
 public:
     // Watches widget's paints, on the xcb platform only; a child of widget.
     explicit FrameSettle(QWidget* widget);
-    // Paints of the widget meanwhile go elsewhere than the window.
-    void setIgnoring(bool ignoring) { _ignoring = ignoring; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -29,7 +27,6 @@ private:
 
     QWidget* _widget;
     QRegion _painted; // in the window's coordinates, since the last settle
-    bool _ignoring = false;
 };
 
 } // namespace orvane

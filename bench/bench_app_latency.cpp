@@ -93,13 +93,19 @@ long residentKilobytes()
 }
 
 // Paints the canvas itself when its paint event arrives, so the time after
-// the paint is known exactly.
+// the paint is known exactly. Where the canvas's frames go to the server past
+// Qt's surface, and past its paint events, a frame ends when it was sent.
 class PaintClock : public QObject {
 public:
-    std::atomic<std::uint64_t> paints = 0;
+    std::atomic<std::uint64_t> paints = 0; // paints through Qt and frames sent
     Clock::time_point lastPaintEnd;
     std::function<void(Clock::time_point)> onPainted;
     std::vector<double> paintMs; // how long each paint itself took
+
+    void watchFrames(const orvane::DirectFrames* frames)
+    {
+        QObject::connect(frames, &orvane::DirectFrames::presented, this, [this] { ended(); });
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -110,12 +116,18 @@ protected:
         const auto begin = Clock::now();
         QCoreApplication::sendEvent(watched, event);
         _inside = false;
+        paintMs.push_back(millisecondsSince(begin));
+        ended();
+        return true;
+    }
+
+private:
+    void ended()
+    {
         lastPaintEnd = Clock::now();
-        paintMs.push_back(millisecondsSince(begin, lastPaintEnd));
         ++paints;
         if (onPainted)
             onPainted(lastPaintEnd);
-        return true;
     }
 
 private:
@@ -264,6 +276,8 @@ int main(int argc, char** argv)
     PaintClock clock;
     app.applicationDidFinishLaunching();
     app.canvas()->widget()->installEventFilter(&clock);
+    if (const auto* frames = app.canvas()->widget()->findChild<orvane::DirectFrames*>())
+        clock.watchFrames(frames);
     app.canvas()->widget()->update();
     if (!spinUntil([&] { return clock.paints > 0; }, 10000)) {
         std::fprintf(stderr, "bench_app_latency: the canvas never painted\n");
@@ -350,6 +364,7 @@ int main(int argc, char** argv)
         accountedCount = std::max(accountedCount, applied);
     };
     const std::uint64_t paintsBefore = clock.paints;
+    const std::size_t paintTimesBefore = clock.paintMs.size();
     const auto* frames = app.canvas()->widget()->findChild<orvane::DirectFrames*>();
     const orvane::DirectFrames::Counts framesBefore
         = frames ? frames->counts() : orvane::DirectFrames::Counts();
@@ -383,8 +398,8 @@ int main(int argc, char** argv)
     const double mainThreadBusy
         = (threadCpuMilliseconds() - cpuBefore) / std::max(1.0, millisecondsSince(floodStart));
     const Percentiles flooded = percentiles(floodLatencies);
-    const Percentiles floodPaint = percentiles(std::vector<double>(
-        clock.paintMs.end() - std::ptrdiff_t(clock.paints - paintsBefore), clock.paintMs.end()));
+    const Percentiles floodPaint = percentiles(
+        std::vector<double>(clock.paintMs.begin() + std::ptrdiff_t(paintTimesBefore), clock.paintMs.end()));
     const std::uint64_t floodPaints = clock.paints - paintsBefore;
     std::printf("flood %d events/s for %.0f s     median %.3f ms, p99 %.3f ms, max %.3f ms (%zu batches, "
                 "%d hand-offs, %llu paints)\n",
@@ -399,9 +414,14 @@ int main(int argc, char** argv)
     if (frames) {
         // Frames the canvas put in the window itself, past Qt's surface.
         const orvane::DirectFrames::Counts framesAfter = frames->counts();
+        const std::uint64_t sent = framesAfter.frames - framesBefore.frames;
         std::printf("  frames sent directly         %llu, %llu of them after the server read an image\n",
-            static_cast<unsigned long long>(framesAfter.frames - framesBefore.frames),
+            static_cast<unsigned long long>(sent),
             static_cast<unsigned long long>(framesAfter.waited - framesBefore.waited));
+        std::printf("  of which the drawing         mean %.3f ms\n",
+            sent == 0 ? 0.0
+                      : double(framesAfter.drawingNanoseconds - framesBefore.drawingNanoseconds) * 1e-6
+                    / double(sent));
     }
     std::printf("  main thread busy             %.0f %% of the flood\n", 100 * mainThreadBusy);
     std::printf(

@@ -15,8 +15,10 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace orvane {
@@ -102,6 +104,61 @@ namespace {
         if (type == "flat")
             return { 2.28, -0.08 };
         return { 1.9, 0 };
+    }
+
+    // The images a sign is drawn from and where each goes: a double flat is
+    // two flats side by side.
+    template <typename Use>
+    void accidentalImages(std::string_view type, QPointF centre, double gap, const Use& use)
+    {
+        if (type == "double-flat") {
+            accidentalImages("flat", { centre.x() - 0.26 * gap, centre.y() }, gap, use);
+            accidentalImages("flat", { centre.x() + 0.26 * gap, centre.y() }, gap, use);
+            return;
+        }
+        const auto image = notationAsset(accidentalImageName(type));
+        if (!image)
+            return;
+        const AccidentalBox box = accidentalBox(type);
+        const double h = box.height * gap;
+        const QSizeF size = image->size();
+        const double w = size.height() > 0 ? h * (size.width() / size.height()) : h * 0.34;
+        use(*image, QRectF(centre.x() - w / 2, centre.y() + box.offset * gap - h / 2, w, h));
+    }
+
+    QRectF wholeNoteRect(QPointF centre, double gap)
+    {
+        const double h = StaffDesign::noteHeadHeight * gap;
+        const double w = StaffDesign::noteHeadAspect * h;
+        return { centre.x() - w / 2, centre.y() - h / 2, w, h };
+    }
+
+    // What a text of the standard layout may cover beyond its box: the
+    // smoothed edges of its glyphs, and a first line a little taller than
+    // the box, which is drawn all the same.
+    QRectF textReach(const LayoutRect& box)
+    {
+        return QRectF(box.x, box.y, box.width, box.height).adjusted(-6, -8, 6, 8);
+    }
+
+    // The pixels a placed staff's notes cover: their heads with the ring of
+    // a melody note, their signs and ledger lines, the ottavas with their
+    // labels.
+    QRectF notesReach(const StaffPlacement& placement, double gap)
+    {
+        QRectF reach;
+        for (const PlacedNote& note : placement.notes)
+            reach |= wholeNoteRect({ note.x, note.y }, gap).adjusted(-4, -4, 4, 4);
+        for (const PlacedAccidental& sign : placement.accidentals)
+            accidentalImages(AccidentalTypeName(sign.type), { sign.centre.x, sign.centre.y }, gap,
+                [&](const NotationImage&, const QRectF& rect) { reach |= rect; });
+        const double ledgerHalf = StaffDesign::ledgerHalfWidth * gap;
+        for (const LedgerLine& ledger : placement.ledgerLines)
+            reach |= QRectF(ledger.x - ledgerHalf, ledger.y - gap / 2, 2 * ledgerHalf, gap);
+        for (const OttavaLine& line : placement.ottavas)
+            reach
+                |= QRectF(line.left, line.y - 1.5 * gap, std::max(line.right - line.left, 10 * gap), 3 * gap);
+        return reach.isEmpty() ? reach : reach.adjusted(-2, -2, 2, 2);
     }
 
 } // namespace
@@ -232,6 +289,8 @@ namespace {
         const QRectF area = rect.adjusted(-1, -1, 1, 1);
         const LayoutRect keyboard { rect.x(), rect.y(), rect.width(), rect.height() };
         const QColor accent = accentColor();
+        const std::optional<QRectF> clip
+            = painter.hasClipping() ? std::optional<QRectF>(painter.clipBoundingRect()) : std::nullopt;
         for (const int midi : shown.notes) {
             const std::optional<LayoutRect> key = pianoKeyRect(midi, keyboard);
             if (!key)
@@ -240,6 +299,8 @@ namespace {
             // in device pixels.
             const QRectF region
                 = CachedLayer::devicePixels(qrect(*key).adjusted(-1, -1, 1, 1).intersected(area), ratio);
+            if (clip && !clip->intersects(region))
+                continue;
             // Every key whose strokes can reach those pixels is within five
             // semitones.
             LayerKey name;
@@ -289,24 +350,42 @@ void CanvasView::paintEvent(QPaintEvent* event)
 
 void CanvasView::drawRegion(QPainter& painter, const QRegion& region, double width, double height) const
 {
-    // Both parts under one clip of two rectangles would take the raster
-    // engine off its plain fills and copies for every stroke.
-    if (!_stripMode && region.rectCount() == 2) {
-        for (const QRect& part : region) {
-            painter.save();
-            painter.setClipRect(part);
-            drawRect(painter, width, height);
-            drawQuietLine(painter);
-            painter.restore();
-        }
+    constexpr int kMostParts = 48;
+    if (!_stripMode && region.rectCount() <= kMostParts
+        && region != QRegion(0, 0, qCeil(width), qCeil(height))) {
+        drawParts(painter, std::vector<QRect>(region.begin(), region.end()), width, height);
         return;
     }
     drawRect(painter, width, height);
     drawQuietLine(painter);
 }
 
+void CanvasView::drawParts(
+    QPainter& painter, const std::vector<QRect>& parts, double width, double height) const
+{
+    // Each under a clip of its own: one clip of several rectangles would
+    // take the raster engine off its plain fills and copies, and draw the
+    // edges of some strokes a level apart from a whole drawing.
+    for (const QRect& part : parts) {
+        painter.save();
+        painter.setClipRect(part);
+        drawRect(painter, width, height);
+        drawQuietLine(painter);
+        painter.restore();
+    }
+}
+
 QRegion CanvasView::chordChangeArea(const ChordPresentation& before, const ChordPresentation& after,
     double width, double height, double pixelRatio) const
+{
+    QRegion region;
+    for (const QRect& part : chordChangeParts(before, after, width, height, pixelRatio))
+        region += part;
+    return region;
+}
+
+std::vector<QRect> CanvasView::chordChangeParts(const ChordPresentation& before,
+    const ChordPresentation& after, double width, double height, double pixelRatio) const
 {
     const QRect whole(0, 0, qCeil(width), qCeil(height));
     const CanvasLayout layout = canvasLayoutFor(width, height);
@@ -315,48 +394,90 @@ QRegion CanvasView::chordChangeArea(const ChordPresentation& before, const Chord
     if (_stripMode || _pianoCacheMode != PianoCacheMode::Enabled || pixelRatio != std::floor(pixelRatio)
         || pianoGroundFor(layout, before) != PianoGround::Background
         || pianoGroundFor(layout, after) != PianoGround::Background)
-        return whole;
+        return { whole };
     const QRectF keyboardArea = keyboardAreaOf(layout);
-
-    // Everything above the keyboard that a chord, the pedal or the quiet
-    // line can change; the staff's notes reach down to the pedal row.
-    QRectF above = qrect(layout.chordPanel);
-    for (const LayoutRect& part :
-        { layout.noteStrip, layout.staff, layout.symbol, layout.nameLine, layout.numeralLine,
-            layout.intervalLine, layout.alternateLine, layout.pedalDot, layout.sustainLabel })
-        above |= qrect(part);
-    above |= quietLineRect(width);
-    above = above.adjusted(-4, -4, 4, 4);
-    above.setTop(std::max(above.top(), 0.0));
-    above.setBottom(std::min(above.bottom(), keyboardArea.top()));
-
-    // The keys whose state changed, each with its smoothed edges; all of
-    // them when the labels or the split mark may have moved.
-    QRectF keys;
-    const NamingPreferences& was = before.input.naming;
-    const NamingPreferences& is = after.input.naming;
-    if (was.noteNames != is.noteNames || was.middleC != is.middleC || before.splitNote != after.splitNote) {
-        keys = keyboardArea;
-    } else {
-        const LayoutRect keyboard = layout.piano;
-        for (int midi = 0; midi < 128; ++midi) {
-            if (before.keyState(midi) == after.keyState(midi))
-                continue;
-            if (const std::optional<LayoutRect> key = pianoKeyRect(midi, keyboard))
-                keys |= qrect(*key).adjusted(-1, 0, 1, 0);
-        }
-        if (!keys.isEmpty())
-            keys = QRectF(keys.left(), keyboardArea.top(), keys.width(), keyboardArea.height())
-                       .intersected(keyboardArea);
-    }
     // Whole device pixels, so each part's clip meets the copies exactly.
     const auto pixels = [pixelRatio](const QRectF& area) {
         return CachedLayer::devicePixels(area, pixelRatio).toAlignedRect();
     };
-    QRegion region(pixels(above));
-    if (!keys.isEmpty())
-        region += pixels(keys);
-    return region & whole;
+    std::vector<QRect> parts;
+    const auto take = [&](const QRectF& area) {
+        if (const QRect part = pixels(area) & whole; !part.isEmpty())
+            parts.push_back(part);
+    };
+    // The parts above the keyboard end where it begins.
+    const auto add = [&](QRectF area) {
+        area.setBottom(std::min(area.bottom(), keyboardArea.top()));
+        if (!area.isEmpty())
+            take(area);
+    };
+
+    // Above the keyboard, each part that shows something else: the panel
+    // whole when it comes or goes or its key signature changes, else its
+    // chips; the staff's notes where they were and where they are; the
+    // texts beside it; the pedal row; the quiet line.
+    const auto grown = [](const LayoutRect& part) { return qrect(part).adjusted(-4, -4, 4, 4); };
+    const bool sounding = before.sounding || after.sounding;
+    if (before.sounding != after.sounding || before.staff.flatSignature != after.staff.flatSignature
+        || before.staff.keySignature != after.staff.keySignature)
+        add(grown(layout.chordPanel));
+    else if (sounding)
+        add(grown(layout.noteStrip));
+    add(staffNotesReach(layout, before));
+    add(staffNotesReach(layout, after));
+    if (sounding
+        && (before.sounding != after.sounding || before.symbol != after.symbol
+            || before.nameLine != after.nameLine || before.numeral != after.numeral
+            || before.intervalLine != after.intervalLine || before.alternateLine != after.alternateLine)) {
+        QRectF texts;
+        for (const LayoutRect& line :
+            { layout.symbol, layout.nameLine, layout.numeralLine, layout.intervalLine, layout.alternateLine })
+            texts |= textReach(line);
+        add(texts);
+    }
+    if (before.sustain != after.sustain || before.sustainLabel != after.sustainLabel)
+        add(grown(layout.pedalDot) | textReach(layout.sustainLabel));
+    if (before.notes.empty() != after.notes.empty() || before.noMidiLine != after.noMidiLine)
+        add(quietLineRect(width).adjusted(-4, -4, 4, 4));
+
+    // The keys whose state changed, each with its smoothed edges, those
+    // close together as one; all of them when the labels or the split mark
+    // may have moved.
+    const NamingPreferences& was = before.input.naming;
+    const NamingPreferences& is = after.input.naming;
+    if (was.noteNames != is.noteNames || was.middleC != is.middleC || before.splitNote != after.splitNote) {
+        take(keyboardArea);
+    } else {
+        constexpr double kJoined = 16; // apart by less, two bands are drawn as one
+        const LayoutRect keyboard = layout.piano;
+        std::optional<std::pair<double, double>> band;
+        const auto addBand = [&] {
+            if (band)
+                take(
+                    QRectF(band->first, keyboardArea.top(), band->second - band->first, keyboardArea.height())
+                        .intersected(keyboardArea));
+        };
+        // Keys by their left edge: each black key's edges lie within its
+        // white neighbours' span.
+        for (int midi = 0; midi < 128; ++midi) {
+            if (before.keyState(midi) == after.keyState(midi))
+                continue;
+            const std::optional<LayoutRect> key = pianoKeyRect(midi, keyboard);
+            if (!key)
+                continue;
+            const double left = key->x - 1;
+            const double right = key->x + key->width + 1;
+            if (band && left <= band->second + kJoined) {
+                band->first = std::min(band->first, left);
+                band->second = std::max(band->second, right);
+                continue;
+            }
+            addBand();
+            band = std::pair { left, right };
+        }
+        addBand();
+    }
+    return parts;
 }
 
 QString CanvasView::quietLine() const
@@ -470,49 +591,64 @@ void CanvasView::drawRect(QPainter& painter, double width, double height) const
 void CanvasView::drawAboveKeyboard(QPainter& painter, const CanvasLayout& layout, bool panelWithStaff) const
 {
     const ChordPresentation& shown = presentation();
+    // Under a clip, only the parts that reach into it.
+    const std::optional<QRectF> clip
+        = painter.hasClipping() ? std::optional<QRectF>(painter.clipBoundingRect()) : std::nullopt;
+    const auto reaches = [&](const QRectF& reach) { return !clip || clip->intersects(reach); };
     if (shown.sounding) {
-        const bool panelCopied = panelWithStaff
-            && chordPanelLayer(painter, qrect(layout.chordPanel), layout.chordPanelRadius,
-                colors::panelFill(), colors::panelBorder(), qrect(layout.staff));
-        if (!panelCopied)
-            panel(painter, qrect(layout.chordPanel), layout.chordPanelRadius, colors::panelFill(),
-                colors::panelBorder());
-        noteStrip(painter, qrect(layout.noteStrip));
-        // The notes stay below the chips, as far as they reach, and above
-        // the pedal row.
-        staff(painter, qrect(layout.staff),
-            { layout.noteStrip.bottom() + 2, layout.sustainLabel.y - 2,
-                chipRow(qrect(layout.noteStrip)).right() + 2 },
-            panelCopied ? StaffPicture::Drawn : StaffPicture::Draw);
+        if (reaches(qrect(layout.chordPanel).adjusted(-2, -2, 2, 2))) {
+            const bool panelCopied = panelWithStaff
+                && chordPanelLayer(painter, qrect(layout.chordPanel), layout.chordPanelRadius,
+                    colors::panelFill(), colors::panelBorder(), qrect(layout.staff));
+            if (!panelCopied)
+                panel(painter, qrect(layout.chordPanel), layout.chordPanelRadius, colors::panelFill(),
+                    colors::panelBorder());
+            if (reaches(qrect(layout.noteStrip).adjusted(-2, -2, 2, 2)))
+                noteStrip(painter, qrect(layout.noteStrip));
+            staff(painter, qrect(layout.staff), staffBoundsFor(layout, shown),
+                panelCopied ? StaffPicture::Drawn : StaffPicture::Draw);
+        } else {
+            // The notes may reach past the panel, down to the pedal row.
+            staff(painter, qrect(layout.staff), staffBoundsFor(layout, shown), StaffPicture::Drawn);
+        }
 
-        const QString symbol = qs(shown.symbol);
-        const QRectF symbolRect = qrect(layout.symbol);
-        text(painter, symbol, symbolRect,
-            fittedFont(painter, symbol, symbolRect, InterfaceFont(layout.symbolFontSize),
-                layout.symbolMinimumFontSize),
-            colors::ink());
-        const QString name = qs(shown.nameLine);
-        const QRectF nameRect = qrect(layout.nameLine);
-        text(painter, name, nameRect,
-            fittedFont(
-                painter, name, nameRect, InterfaceFont(layout.nameFontSize), layout.nameMinimumFontSize),
-            colors::secondaryText());
-        if (!shown.numeral.empty()) {
+        if (reaches(textReach(layout.symbol))) {
+            const QString symbol = qs(shown.symbol);
+            const QRectF symbolRect = qrect(layout.symbol);
+            text(painter, symbol, symbolRect,
+                fittedFont(painter, symbol, symbolRect, InterfaceFont(layout.symbolFontSize),
+                    layout.symbolMinimumFontSize),
+                colors::ink());
+        }
+        if (reaches(textReach(layout.nameLine))) {
+            const QString name = qs(shown.nameLine);
+            const QRectF nameRect = qrect(layout.nameLine);
+            text(painter, name, nameRect,
+                fittedFont(
+                    painter, name, nameRect, InterfaceFont(layout.nameFontSize), layout.nameMinimumFontSize),
+                colors::secondaryText());
+        }
+        if (!shown.numeral.empty() && reaches(textReach(layout.numeralLine))) {
             const QString numeral = qs(shown.numeral);
             const QRectF numeralRect = qrect(layout.numeralLine);
             text(painter, numeral, numeralRect,
                 fittedFont(painter, numeral, numeralRect, InterfaceFontBold(layout.numeralFontSize), 8),
                 colors::secondaryText());
         }
-        intervalLine(painter, qrect(layout.intervalLine));
-        alternateLine(painter, qrect(layout.alternateLine));
+        if (reaches(textReach(layout.intervalLine)))
+            intervalLine(painter, qrect(layout.intervalLine));
+        if (reaches(textReach(layout.alternateLine)))
+            alternateLine(painter, qrect(layout.alternateLine));
     }
 
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(shown.sustain ? colors::systemGreen() : colors::secondaryText());
-    painter.drawEllipse(qrect(layout.pedalDot));
-    text(painter, qs(shown.sustainLabel), qrect(layout.sustainLabel), InterfaceFont(layout.sustainFontSize),
-        colors::ink());
+    if (reaches(qrect(layout.pedalDot).adjusted(-2, -2, 2, 2))) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(shown.sustain ? colors::systemGreen() : colors::secondaryText());
+        painter.drawEllipse(qrect(layout.pedalDot));
+    }
+    if (reaches(textReach(layout.sustainLabel)))
+        text(painter, qs(shown.sustainLabel), qrect(layout.sustainLabel),
+            InterfaceFont(layout.sustainFontSize), colors::ink());
 }
 
 CanvasView::PianoGround CanvasView::pianoGroundFor(const CanvasLayout& layout, const ChordPresentation& shown)
@@ -690,6 +826,9 @@ void CanvasView::staff(
     const WrittenStaff& written = shown.staff;
     const StaffPlacement placement = placeStaff(metrics, written, bounds);
     const double gap = metrics.gap;
+    // Nothing more to draw under a clip that none of the notes reach.
+    if (painter.hasClipping() && !painter.clipBoundingRect().intersects(notesReach(placement, gap)))
+        return;
 
     // Each note draws its accidental, its head, then its ledger lines, so a
     // later note paints over an earlier one as the notes rise.
@@ -746,31 +885,31 @@ void CanvasView::staff(
     }
 }
 
+namespace {
+
+    // Whether an image drawn in rect can reach a pixel painter's clip keeps.
+    bool reachesClip(const QPainter& painter, const QRectF& rect)
+    {
+        return !painter.hasClipping() || painter.clipBoundingRect().intersects(rect.adjusted(-1, -1, 1, 1));
+    }
+
+} // namespace
+
 void CanvasView::wholeNoteAt(QPainter& painter, QPointF centre, const StaffLayout& metrics) const
 {
-    const auto head = notationAsset("notehead-whole");
-    if (!head)
+    const QRectF rect = wholeNoteRect(centre, metrics.gap);
+    if (!reachesClip(painter, rect))
         return;
-    const double h = StaffDesign::noteHeadHeight * metrics.gap;
-    const double w = StaffDesign::noteHeadAspect * h;
-    head->draw(painter, QRectF(centre.x() - w / 2, centre.y() - h / 2, w, h));
+    if (const auto head = notationAsset("notehead-whole"))
+        head->draw(painter, rect);
 }
 
 void CanvasView::accidental(QPainter& painter, std::string_view type, QPointF centre, double gap) const
 {
-    if (type == "double-flat") {
-        accidental(painter, "flat", { centre.x() - 0.26 * gap, centre.y() }, gap);
-        accidental(painter, "flat", { centre.x() + 0.26 * gap, centre.y() }, gap);
-        return;
-    }
-    const auto image = notationAsset(accidentalImageName(type));
-    if (!image)
-        return;
-    const AccidentalBox box = accidentalBox(type);
-    const double h = box.height * gap;
-    const QSizeF size = image->size();
-    const double w = size.height() > 0 ? h * (size.width() / size.height()) : h * 0.34;
-    image->draw(painter, QRectF(centre.x() - w / 2, centre.y() + box.offset * gap - h / 2, w, h));
+    accidentalImages(type, centre, gap, [&](const NotationImage& image, const QRectF& rect) {
+        if (reachesClip(painter, rect))
+            image.draw(painter, rect);
+    });
 }
 
 void CanvasView::ledgerAtY(QPainter& painter, double y, double x, double gap) const
@@ -826,14 +965,33 @@ void CanvasView::piano(QPainter& painter, const QRectF& rect, PianoGround ground
         [&](QPainter& target, const QRectF& region) { target.fillRect(region, background); });
 }
 
-NoteChipRow CanvasView::chipRow(const QRectF& rect) const
+NoteChipRow CanvasView::chipRow(const QRectF& rect) const { return chipRowFor(presentation(), rect); }
+
+NoteChipRow CanvasView::chipRowFor(const ChordPresentation& shown, const QRectF& rect) const
 {
     std::vector<std::string> spellings;
-    spellings.reserve(presentation().chips.size());
-    for (const NoteChip& note : presentation().chips)
+    spellings.reserve(shown.chips.size());
+    for (const NoteChip& note : shown.chips)
         spellings.push_back(note.spelling);
     return layoutNoteChips(
         spellings, rect.x(), rect.right(), compactText() ? LineSize::Compact : LineSize::Normal);
+}
+
+StaffBounds CanvasView::staffBoundsFor(const CanvasLayout& layout, const ChordPresentation& shown) const
+{
+    // The notes stay below the chips, as far as they reach, and above the
+    // pedal row.
+    return { layout.noteStrip.bottom() + 2, layout.sustainLabel.y - 2,
+        chipRowFor(shown, qrect(layout.noteStrip)).right() + 2 };
+}
+
+QRectF CanvasView::staffNotesReach(const CanvasLayout& layout, const ChordPresentation& shown) const
+{
+    if (!shown.sounding || !notationAsset("grand-staff-compact"))
+        return {};
+    const QRectF rect = qrect(layout.staff);
+    const StaffLayout metrics = staffMetricsForRect(rect.x(), rect.y(), rect.width(), rect.height());
+    return notesReach(placeStaff(metrics, shown.staff, staffBoundsFor(layout, shown)), metrics.gap);
 }
 
 void CanvasView::noteStrip(QPainter& painter, const QRectF& rect) const

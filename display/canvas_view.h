@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 class QKeyEvent;
 class QPaintEvent;
@@ -83,16 +84,23 @@ public:
     // against the last paint.
     void updateChordArea();
     // What of a width x height standard view can differ between a paint of
-    // before and one of after: the parts above the keyboard and the band of
-    // the keys whose state changed, or the whole view where the keyboard
-    // shares its pixels with other parts or is not copied on painter's kind
-    // of device (pixelRatio).
+    // before and one of after: each part above the keyboard that shows
+    // something else (the chord panel, or its chips and where the staff's
+    // notes were and are; the texts beside it; the pedal row; the quiet
+    // line) and the bands of the keys whose state changed, or the whole view
+    // where the keyboard shares its pixels with other parts or is not copied
+    // on painter's kind of device (pixelRatio).
     [[nodiscard]] QRegion chordChangeArea(const ChordPresentation& before, const ChordPresentation& after,
         double width, double height, double pixelRatio) const;
+    // The same as rectangles, one per part, which may overlap.
+    [[nodiscard]] std::vector<QRect> chordChangeParts(const ChordPresentation& before,
+        const ChordPresentation& after, double width, double height, double pixelRatio) const;
     // A redraw of region: drawRect and the quiet line, once for the whole,
-    // or once per part under a clip of its own for the two parts a chord
-    // change asks for.
+    // or as drawParts does for each of its rectangles.
     void drawRegion(QPainter& painter, const QRegion& region, double width, double height) const;
+    // drawRect and the quiet line under the clip of each part in turn, each
+    // drawing only what reaches its part.
+    void drawParts(QPainter& painter, const std::vector<QRect>& parts, double width, double height) const;
 
     // Whether MIDI input is running; without it the silent live view says
     // why it stays blank and how to play anyway.
@@ -143,6 +151,13 @@ private:
     enum class PianoGround { Background, Mixed };
     // The standard layout's parts above the keyboard: all but the keyboard.
     void drawAboveKeyboard(QPainter& painter, const CanvasLayout& layout, bool panelWithStaff) const;
+    [[nodiscard]] NoteChipRow chipRowFor(const ChordPresentation& shown, const QRectF& rect) const;
+    // The band the standard layout's staff keeps shown's notes in.
+    [[nodiscard]] StaffBounds staffBoundsFor(
+        const CanvasLayout& layout, const ChordPresentation& shown) const;
+    // The pixels shown's notes cover on the standard layout's staff; empty
+    // when none sound.
+    [[nodiscard]] QRectF staffNotesReach(const CanvasLayout& layout, const ChordPresentation& shown) const;
     [[nodiscard]] static PianoGround pianoGroundFor(
         const CanvasLayout& layout, const ChordPresentation& shown);
     // The keyboard's pixels in the standard layout: its rectangle grown by one.

@@ -96,11 +96,20 @@ namespace {
     }
 
     // Counts the paint events a widget receives and keeps the last one's
-    // region.
+    // region; on X11 the canvas's own frames as well, which draw it past its
+    // paint events.
     class PaintWatch : public QObject {
     public:
         int paints = 0;
         QRegion last;
+
+        void watchFrames(const DirectFrames* frames)
+        {
+            QObject::connect(frames, &DirectFrames::presented, this, [this, frames] {
+                ++paints;
+                last = frames->lastDrawn();
+            });
+        }
 
     protected:
         bool eventFilter(QObject*, QEvent* event) override
@@ -146,6 +155,8 @@ namespace {
             port = makeCanvas(&notes, &window, [] {});
             port->widget()->setGeometry(0, 0, 920, 438);
             port->widget()->installEventFilter(&painted);
+            if (const auto* frames = port->widget()->findChild<DirectFrames*>())
+                painted.watchFrames(frames);
             window.show();
             settle();
         }

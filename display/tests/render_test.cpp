@@ -294,9 +294,11 @@ namespace {
             int height;
             qreal ratio;
             double mostRedrawn; // of the view's area, for a chord change
+            bool midi = true; // without it a silent view says so
         };
         const View views[] = {
             { 920, 438, 1.0, 0.85 },
+            { 920, 438, 1.0, 0.85, false },
             { 920, 438, 2.0, 0.85 },
             { 1400, 900, 1.0, 0.95 },
             { 920, 438, 1.5, 1.0 },
@@ -304,7 +306,7 @@ namespace {
         };
         for (const View& view : views) {
             SCOPED_TRACE(std::to_string(view.width) + " x " + std::to_string(view.height) + " at ratio "
-                + std::to_string(view.ratio));
+                + std::to_string(view.ratio) + (view.midi ? "" : " without MIDI"));
             const auto image = [&] {
                 QImage made(int(view.width * view.ratio), int(view.height * view.ratio),
                     QImage::Format_ARGB32_Premultiplied);
@@ -313,6 +315,7 @@ namespace {
                 return made;
             };
             CanvasView live;
+            live.setMidiAvailable(view.midi);
             ChordPresentation before;
             QImage shown;
             for (const Step& step : steps) {
@@ -332,6 +335,7 @@ namespace {
                     canvas.drawRegion(painter, area, view.width, view.height);
                 };
                 CanvasView full;
+                full.setMidiAvailable(view.midi);
                 full.setPresentation(&after);
                 QImage expected = image();
                 for (int twice = 0; twice < 2; ++twice) {

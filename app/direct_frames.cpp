@@ -10,7 +10,6 @@
 #include <QWindow>
 
 #include <chrono>
-#include <cstddef>
 #include <cstdlib>
 #include <vector>
 
@@ -197,22 +196,9 @@ void DirectFrames::present()
     image->redraw = QRegion();
     _lastDrawn = QRegion();
     if (!drawn.empty()) {
-        // The canvas paints as ever, into the image instead of the window,
-        // each part once: parts that overlap are drawn as the rectangle
-        // around both.
-        for (bool joined = true; joined;) {
-            joined = false;
-            for (std::size_t i = 0; i < drawn.size() && !joined; ++i) {
-                for (std::size_t j = i + 1; j < drawn.size(); ++j) {
-                    if (drawn[i].intersects(drawn[j])) {
-                        drawn[i] |= drawn[j];
-                        drawn.erase(drawn.begin() + std::ptrdiff_t(j));
-                        joined = true;
-                        break;
-                    }
-                }
-            }
-        }
+        // The canvas draws as it paints, into the image instead of the
+        // window, each pixel once.
+        drawn = joinedParts(std::move(drawn));
         for (const QRect& part : drawn)
             _lastDrawn += part;
         const auto begin = std::chrono::steady_clock::now();
@@ -229,8 +215,8 @@ void DirectFrames::present()
     image->pictured = now;
     ++_counts.frames;
     _shown = image;
+    emit frameDrawn();
     send(*image, put);
-    emit presented();
 }
 
 void DirectFrames::send(Image& image, const QRegion& region)

@@ -56,10 +56,10 @@ public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 signals:
-    // A frame went to the server: the window shows the present chord once
-    // the server has put it. Frames are drawn past the canvas's paint
-    // events.
-    void presented();
+    // A frame of the present chord is drawn, past the canvas's paint
+    // events, and goes to the server next (a frame that changes nothing the
+    // image showed draws nothing).
+    void frameDrawn();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -94,7 +94,7 @@ long residentKilobytes()
 
 // Paints the canvas itself when its paint event arrives, so the time after
 // the paint is known exactly. Where the canvas's frames go to the server past
-// Qt's surface, and past its paint events, a frame ends when it was sent.
+// Qt's surface, and past its paint events, a frame ends when it is drawn.
 class PaintClock : public QObject {
 public:
     std::atomic<std::uint64_t> paints = 0; // paints through Qt and frames sent
@@ -104,7 +104,7 @@ public:
 
     void watchFrames(const orvane::DirectFrames* frames)
     {
-        QObject::connect(frames, &orvane::DirectFrames::presented, this, [this] { ended(); });
+        QObject::connect(frames, &orvane::DirectFrames::frameDrawn, this, [this] { ended(); });
     }
 
 protected:

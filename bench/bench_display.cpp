@@ -71,7 +71,7 @@ void paintChanging(benchmark::State& state, bool strip)
 }
 
 // The standard layout redrawn, for each new chord, only where the chord
-// changed it: what the live view asks the window for.
+// changed it, part by part: what the live view's frames draw.
 void BM_PaintStandardLayoutChangedParts(benchmark::State& state)
 {
     const std::vector<orvane::ChordPresentation> chords = changingChords();
@@ -81,11 +81,11 @@ void BM_PaintStandardLayoutChangedParts(benchmark::State& state)
     for (auto _ : state) {
         const orvane::ChordPresentation& before = chords[next % chords.size()];
         const orvane::ChordPresentation& after = chords[++next % chords.size()];
-        const QRegion area = canvas.chordChangeArea(before, after, 920, 438, 1.0);
+        const std::vector<QRect> parts
+            = orvane::joinedParts(canvas.chordChangeParts(before, after, 920, 438, 1.0));
         canvas.setPresentation(&after);
         QPainter painter(&image);
-        painter.setClipRegion(area);
-        canvas.drawRegion(painter, area, 920, 438);
+        canvas.drawParts(painter, parts, 920, 438);
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
     }

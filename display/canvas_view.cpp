@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -358,6 +359,24 @@ void CanvasView::drawRegion(QPainter& painter, const QRegion& region, double wid
     }
     drawRect(painter, width, height);
     drawQuietLine(painter);
+}
+
+std::vector<QRect> joinedParts(std::vector<QRect> parts)
+{
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (std::size_t i = 0; i < parts.size() && !joined; ++i) {
+            for (std::size_t j = i + 1; j < parts.size(); ++j) {
+                if (parts[i].intersects(parts[j])) {
+                    parts[i] |= parts[j];
+                    parts.erase(parts.begin() + std::ptrdiff_t(j));
+                    joined = true;
+                    break;
+                }
+            }
+        }
+    }
+    return parts;
 }
 
 void CanvasView::drawParts(

@@ -41,6 +41,10 @@ enum class PianoCacheMode { Enabled, Disabled };
 // the notes over a picture already drawn.
 enum class StaffPicture { Draw, Drawn };
 
+// Parts to draw each pixel once: those that overlap become the rectangle
+// around both.
+[[nodiscard]] std::vector<QRect> joinedParts(std::vector<QRect> parts);
+
 class CanvasView : public QWidget {
     Q_OBJECT
 

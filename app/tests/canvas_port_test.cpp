@@ -105,7 +105,7 @@ namespace {
 
         void watchFrames(const DirectFrames* frames)
         {
-            QObject::connect(frames, &DirectFrames::presented, this, [this, frames] {
+            QObject::connect(frames, &DirectFrames::frameDrawn, this, [this, frames] {
                 ++paints;
                 last = frames->lastDrawn();
             });

@@ -440,10 +440,15 @@ std::vector<QRect> CanvasView::chordChangeParts(const ChordPresentation& before,
     if (before.sounding != after.sounding || before.staff.flatSignature != after.staff.flatSignature
         || before.staff.keySignature != after.staff.keySignature)
         add(grown(layout.chordPanel));
-    else if (sounding)
+    else if (sounding && before.chips != after.chips)
         add(grown(layout.noteStrip));
-    add(staffNotesReach(layout, before));
-    add(staffNotesReach(layout, after));
+    // The notes are placed from the written staff, in the band the chips
+    // leave them; the melody's are ringed.
+    if (before.sounding != after.sounding || before.staff != after.staff || before.chips != after.chips
+        || before.melody != after.melody) {
+        add(staffNotesReach(layout, before));
+        add(staffNotesReach(layout, after));
+    }
     if (sounding
         && (before.sounding != after.sounding || before.symbol != after.symbol
             || before.nameLine != after.nameLine || before.numeral != after.numeral

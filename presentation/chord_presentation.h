@@ -44,6 +44,8 @@ struct NoteChip {
     std::string text; // as shown, "F𝄪"
     bool root = false;
     bool melody = false; // at or above the split note; not named
+
+    bool operator==(const NoteChip&) const = default;
 };
 
 struct ChordPresentation {

@@ -178,6 +178,8 @@ struct WrittenNote {
     int accidentalColumn = 0;
     std::optional<double> accidentalOffset; // gaps left of the first sign column, instead of columns
     int ledgerLines = 0;
+
+    bool operator==(const WrittenNote&) const = default;
 };
 
 // The staff's content for one set of notes, key and chord, independent of
@@ -189,6 +191,8 @@ struct WrittenStaff {
     bool flatSignature = false;
     std::vector<WrittenNote> notes; // treble before bass, each by ascending step
     double shift = 0;
+
+    bool operator==(const WrittenStaff&) const = default;
 };
 
 // Spells and writes the notes (any order; numbers outside 0-127 are no

@@ -371,6 +371,44 @@ namespace {
         }
     }
 
+    // A new chord in the same key redraws its chips, where its notes were
+    // and are on the staff, the texts and the keys that changed: not the
+    // rest of the panel, the ground between and below the parts, the pedal
+    // row or the keys that stayed.
+    TEST_F(Render, AChordChangeRedrawsOnlyWhatItChanged)
+    {
+        CanvasView canvas;
+        const ChordPresentation before = presentationOf({ 60, 64, 67 }, "C", false);
+        const ChordPresentation after = presentationOf({ 62, 65, 69 }, "C", false);
+        const QRegion area = canvas.chordChangeArea(before, after, 920, 438, 1.0);
+        const CanvasLayout layout = canvasLayoutFor(920, 438);
+        const auto at = [](double x, double y) { return QPoint(int(x), int(y)); };
+        const auto centre = [](const LayoutRect& part) {
+            return QPointF(part.x + part.width / 2, part.y + part.height / 2);
+        };
+        EXPECT_TRUE(area.contains(centre(layout.noteStrip).toPoint()));
+        EXPECT_TRUE(area.contains(centre(layout.symbol).toPoint()));
+        EXPECT_TRUE(area.contains(centre(layout.intervalLine).toPoint()));
+        const std::optional<LayoutRect> d4 = pianoKeyRect(62, layout.piano);
+        ASSERT_TRUE(d4.has_value());
+        EXPECT_TRUE(area.contains(centre(*d4).toPoint()));
+        // The panel's corner, the ground between panel and texts and under
+        // the texts, the pedal row, a key far from the chord.
+        EXPECT_FALSE(area.contains(at(layout.chordPanel.x + 8, layout.chordPanel.bottom() - 8)));
+        EXPECT_FALSE(area.contains(at((layout.chordPanel.right() + layout.symbol.x) / 2, 150)));
+        EXPECT_FALSE(area.contains(at(layout.symbol.x + 20, layout.alternateLine.bottom() + 40)));
+        EXPECT_FALSE(area.contains(centre(layout.sustainLabel).toPoint()));
+        const std::optional<LayoutRect> a0 = pianoKeyRect(21, layout.piano);
+        ASSERT_TRUE(a0.has_value());
+        EXPECT_FALSE(area.contains(centre(*a0).toPoint()));
+        // The pedal alone redraws its row.
+        const ChordPresentation pedal = presentationOf({ 62, 65, 69 }, "C", true);
+        const QRect pedalArea = canvas.chordChangeArea(after, pedal, 920, 438, 1.0).boundingRect();
+        EXPECT_FALSE(pedalArea.isEmpty());
+        EXPECT_GE(pedalArea.top(), layout.sustainLabel.y - 12);
+        EXPECT_LE(pedalArea.bottom(), layout.sustainLabel.bottom() + 12);
+    }
+
     // A new chord, pedal or key changes no pixel of the strip left of its
     // chord area, which is all the live view redraws for it: the controls
     // over the left module are not painted again.

@@ -22,6 +22,14 @@
 
 namespace orvane {
 
+QRegion DirectFrames::lastDrawn() const
+{
+    QRegion region;
+    for (const QRect& part : _lastDrawn)
+        region += part;
+    return region;
+}
+
 #ifdef ORVANE_HAVE_XCB_SHM
 
 // Qt's own connection to the server, so that the frames' requests keep
@@ -191,19 +199,16 @@ void DirectFrames::present()
                      : std::vector<QRect> { whole };
     };
     std::vector<QRect> drawn = changedSince(image->pictured);
-    for (const QRect& part : image->redraw& whole)
-        drawn.push_back(part);
+    const QRegion redrawn = image->redraw & whole;
+    drawn.insert(drawn.end(), redrawn.begin(), redrawn.end());
     image->redraw = QRegion();
-    _lastDrawn = QRegion();
-    if (!drawn.empty()) {
-        // The canvas draws as it paints, into the image instead of the
-        // window, each pixel once.
-        drawn = joinedParts(std::move(drawn));
-        for (const QRect& part : drawn)
-            _lastDrawn += part;
+    // The canvas draws as it paints, into the image instead of the window,
+    // each pixel once.
+    _lastDrawn = joinedParts(std::move(drawn));
+    if (!_lastDrawn.empty()) {
         const auto begin = std::chrono::steady_clock::now();
         QPainter painter(&image->picture);
-        _canvas->drawParts(painter, drawn, size.width(), size.height());
+        _canvas->drawParts(painter, _lastDrawn, size.width(), size.height());
         painter.end();
         _counts.drawingNanoseconds += std::uint64_t(
             std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - begin)

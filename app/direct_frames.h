@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace orvane {
 
@@ -22,9 +23,9 @@ class CanvasView;
 // one the server is not reading, has the canvas draw in it, part by part,
 // what changed since the chord that image last showed, and has the server
 // put in the window what changed since the chord the window shows; the
-// server tells when it read an image. No frame waits for the server to read the last;
-// when it still reads both images, the frame is drawn as soon as one is
-// free.
+// server tells when it read an image. No frame waits for the server to read
+// the last; when it still reads both images, the frame is drawn as soon as
+// one is free.
 //
 // It serves only where the canvas has the window's pixels to itself (the
 // standard layout, nothing laid over it), at a pixel ratio of 1, in an
@@ -50,8 +51,8 @@ public:
         std::uint64_t drawingNanoseconds = 0; // the canvas took to draw them
     };
     [[nodiscard]] Counts counts() const { return _counts; }
-    // What the last frame drew of the canvas (its parts' rectangles).
-    [[nodiscard]] const QRegion& lastDrawn() const { return _lastDrawn; }
+    // What the last frame drew of the canvas.
+    [[nodiscard]] QRegion lastDrawn() const;
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
@@ -98,7 +99,7 @@ private:
     std::array<Image, 2> _images;
     Image* _shown = nullptr; // the image the window shows
     Counts _counts;
-    QRegion _lastDrawn;
+    std::vector<QRect> _lastDrawn; // the parts the last frame drew
 };
 
 } // namespace orvane

@@ -97,7 +97,7 @@ long residentKilobytes()
 // Qt's surface, and past its paint events, a frame ends when it is drawn.
 class PaintClock : public QObject {
 public:
-    std::atomic<std::uint64_t> paints = 0; // paints through Qt and frames sent
+    std::atomic<std::uint64_t> paints = 0; // paints through Qt and frames drawn
     Clock::time_point lastPaintEnd;
     std::function<void(Clock::time_point)> onPainted;
     std::vector<double> paintMs; // how long each paint itself took
@@ -130,7 +130,6 @@ private:
             onPainted(lastPaintEnd);
     }
 
-private:
     bool _inside = false;
 };
 
@@ -276,7 +275,9 @@ int main(int argc, char** argv)
     PaintClock clock;
     app.applicationDidFinishLaunching();
     app.canvas()->widget()->installEventFilter(&clock);
-    if (const auto* frames = app.canvas()->widget()->findChild<orvane::DirectFrames*>())
+    // The canvas's own frames on X11; nullptr elsewhere.
+    const auto* frames = app.canvas()->widget()->findChild<orvane::DirectFrames*>();
+    if (frames)
         clock.watchFrames(frames);
     app.canvas()->widget()->update();
     if (!spinUntil([&] { return clock.paints > 0; }, 10000)) {
@@ -365,7 +366,6 @@ int main(int argc, char** argv)
     };
     const std::uint64_t paintsBefore = clock.paints;
     const std::size_t paintTimesBefore = clock.paintMs.size();
-    const auto* frames = app.canvas()->widget()->findChild<orvane::DirectFrames*>();
     const orvane::DirectFrames::Counts framesBefore
         = frames ? frames->counts() : orvane::DirectFrames::Counts();
     const double cpuBefore = threadCpuMilliseconds();

@@ -127,6 +127,12 @@ namespace {
         use(*image, QRectF(centre.x() - w / 2, centre.y() + box.offset * gap - h / 2, w, h));
     }
 
+    // Whether what is drawn in reach can meet a pixel painter's clip keeps.
+    bool clipReaches(const QPainter& painter, const QRectF& reach)
+    {
+        return !painter.hasClipping() || painter.clipBoundingRect().intersects(reach);
+    }
+
     QRectF wholeNoteRect(QPointF centre, double gap)
     {
         const double h = StaffDesign::noteHeadHeight * gap;
@@ -290,8 +296,6 @@ namespace {
         const QRectF area = rect.adjusted(-1, -1, 1, 1);
         const LayoutRect keyboard { rect.x(), rect.y(), rect.width(), rect.height() };
         const QColor accent = accentColor();
-        const std::optional<QRectF> clip
-            = painter.hasClipping() ? std::optional<QRectF>(painter.clipBoundingRect()) : std::nullopt;
         for (const int midi : shown.notes) {
             const std::optional<LayoutRect> key = pianoKeyRect(midi, keyboard);
             if (!key)
@@ -300,7 +304,7 @@ namespace {
             // in device pixels.
             const QRectF region
                 = CachedLayer::devicePixels(qrect(*key).adjusted(-1, -1, 1, 1).intersected(area), ratio);
-            if (clip && !clip->intersects(region))
+            if (!clipReaches(painter, region))
                 continue;
             // Every key whose strokes can reach those pixels is within five
             // semitones.
@@ -616,10 +620,9 @@ void CanvasView::drawAboveKeyboard(QPainter& painter, const CanvasLayout& layout
 {
     const ChordPresentation& shown = presentation();
     // Under a clip, only the parts that reach into it.
-    const std::optional<QRectF> clip
-        = painter.hasClipping() ? std::optional<QRectF>(painter.clipBoundingRect()) : std::nullopt;
-    const auto reaches = [&](const QRectF& reach) { return !clip || clip->intersects(reach); };
+    const auto reaches = [&](const QRectF& reach) { return clipReaches(painter, reach); };
     if (shown.sounding) {
+        const StaffBounds bounds = staffBoundsFor(layout, shown);
         if (reaches(qrect(layout.chordPanel).adjusted(-2, -2, 2, 2))) {
             const bool panelCopied = panelWithStaff
                 && chordPanelLayer(painter, qrect(layout.chordPanel), layout.chordPanelRadius,
@@ -629,11 +632,11 @@ void CanvasView::drawAboveKeyboard(QPainter& painter, const CanvasLayout& layout
                     colors::panelBorder());
             if (reaches(qrect(layout.noteStrip).adjusted(-2, -2, 2, 2)))
                 noteStrip(painter, qrect(layout.noteStrip));
-            staff(painter, qrect(layout.staff), staffBoundsFor(layout, shown),
-                panelCopied ? StaffPicture::Drawn : StaffPicture::Draw);
+            staff(
+                painter, qrect(layout.staff), bounds, panelCopied ? StaffPicture::Drawn : StaffPicture::Draw);
         } else {
             // The notes may reach past the panel, down to the pedal row.
-            staff(painter, qrect(layout.staff), staffBoundsFor(layout, shown), StaffPicture::Drawn);
+            staff(painter, qrect(layout.staff), bounds, StaffPicture::Drawn);
         }
 
         if (reaches(textReach(layout.symbol))) {
@@ -851,7 +854,7 @@ void CanvasView::staff(
     const StaffPlacement placement = placeStaff(metrics, written, bounds);
     const double gap = metrics.gap;
     // Nothing more to draw under a clip that none of the notes reach.
-    if (painter.hasClipping() && !painter.clipBoundingRect().intersects(notesReach(placement, gap)))
+    if (!clipReaches(painter, notesReach(placement, gap)))
         return;
 
     // Each note draws its accidental, its head, then its ledger lines, so a
@@ -869,12 +872,11 @@ void CanvasView::staff(
         wholeNoteAt(painter, { note.x, note.y }, metrics);
         // A melody note, at or above the split, is ringed in the melody colour.
         if (std::binary_search(shown.melody.begin(), shown.melody.end(), note.midi)) {
-            const double h = StaffDesign::noteHeadHeight * gap;
-            const double w = StaffDesign::noteHeadAspect * h;
+            const QRectF head = wholeNoteRect({ note.x, note.y }, gap);
             QPen ring(melodyColour(), 1.6);
             painter.setPen(ring);
             painter.setBrush(Qt::NoBrush);
-            painter.drawEllipse(QPointF(note.x, note.y), 0.5 * w + 2.5, 0.5 * h + 2.5);
+            painter.drawEllipse(QPointF(note.x, note.y), 0.5 * head.width() + 2.5, 0.5 * head.height() + 2.5);
         }
         // Counted where the note is drawn, which an ottava may have moved.
         int ledgers = note.step <= -2 ? -note.step / 2 : (note.step >= 10 ? (note.step - 10) / 2 + 1 : 0);
@@ -909,20 +911,11 @@ void CanvasView::staff(
     }
 }
 
-namespace {
-
-    // Whether an image drawn in rect can reach a pixel painter's clip keeps.
-    bool reachesClip(const QPainter& painter, const QRectF& rect)
-    {
-        return !painter.hasClipping() || painter.clipBoundingRect().intersects(rect.adjusted(-1, -1, 1, 1));
-    }
-
-} // namespace
-
 void CanvasView::wholeNoteAt(QPainter& painter, QPointF centre, const StaffLayout& metrics) const
 {
+    // An image's smoothed edges reach a pixel past its box.
     const QRectF rect = wholeNoteRect(centre, metrics.gap);
-    if (!reachesClip(painter, rect))
+    if (!clipReaches(painter, rect.adjusted(-1, -1, 1, 1)))
         return;
     if (const auto head = notationAsset("notehead-whole"))
         head->draw(painter, rect);
@@ -931,7 +924,7 @@ void CanvasView::wholeNoteAt(QPainter& painter, QPointF centre, const StaffLayou
 void CanvasView::accidental(QPainter& painter, std::string_view type, QPointF centre, double gap) const
 {
     accidentalImages(type, centre, gap, [&](const NotationImage& image, const QRectF& rect) {
-        if (reachesClip(painter, rect))
+        if (clipReaches(painter, rect.adjusted(-1, -1, 1, 1)))
             image.draw(painter, rect);
     });
 }

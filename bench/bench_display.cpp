@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -75,6 +76,41 @@ void paintChanging(benchmark::State& state, bool strip)
 void BM_PaintStandardLayoutChangedParts(benchmark::State& state)
 {
     const std::vector<orvane::ChordPresentation> chords = changingChords();
+    orvane::CanvasView canvas;
+    QImage image(920, 438, QImage::Format_ARGB32_Premultiplied);
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const orvane::ChordPresentation& before = chords[next % chords.size()];
+        const orvane::ChordPresentation& after = chords[++next % chords.size()];
+        const std::vector<QRect> parts
+            = orvane::joinedParts(canvas.chordChangeParts(before, after, 920, 438, 1.0));
+        canvas.setPresentation(&after);
+        QPainter painter(&image);
+        canvas.drawParts(painter, parts, 920, 438);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+// The chords of a dense passage in one key, one for every ten note events
+// (on and off in turn, each off releasing the note started four events
+// before), as the latency bench's flood plays them, each redrawn where it
+// differs from the one before.
+void BM_PaintStandardLayoutPassageParts(benchmark::State& state)
+{
+    std::vector<orvane::ChordPresentation> chords;
+    std::set<int> sounding;
+    const auto pitch = [](long k) { return 36 + int((k * 7) % 48); };
+    for (long event = 0; chords.size() < 96; ++event) {
+        const long step = event / 2;
+        if (event % 2 == 0)
+            sounding.insert(pitch(step));
+        else
+            sounding.erase(pitch(step - 3));
+        if (event % 10 == 9)
+            chords.push_back(orvane::makeChordPresentation(
+                { sounding, false, std::nullopt, orvane::Language::English, {} }));
+    }
     orvane::CanvasView canvas;
     QImage image(920, 438, QImage::Format_ARGB32_Premultiplied);
     std::size_t next = 0;
@@ -163,6 +199,7 @@ void BM_PaintStripChanging(benchmark::State& state) { paintChanging(state, true)
 BENCHMARK(BM_PaintStandardLayoutChanging)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintStripChanging)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintStandardLayoutChangedParts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintStandardLayoutPassageParts)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -143,9 +143,16 @@ namespace {
     // What a text of the standard layout may cover beyond its box: the
     // smoothed edges of its glyphs, and a first line a little taller than
     // the box, which is drawn all the same.
-    QRectF textReach(const LayoutRect& box)
+    QRectF textReach(const QRectF& box) { return box.adjusted(-6, -8, 6, 8); }
+
+    // Where the texts beside the chord panel may draw.
+    QRectF sideColumnOf(const CanvasLayout& layout)
     {
-        return QRectF(box.x, box.y, box.width, box.height).adjusted(-6, -8, 6, 8);
+        QRectF column;
+        for (const LayoutRect& line :
+            { layout.symbol, layout.nameLine, layout.numeralLine, layout.intervalLine, layout.alternateLine })
+            column |= textReach(qrect(line));
+        return column;
     }
 
     // The pixels a placed staff's notes cover: their heads with the ring of
@@ -453,18 +460,17 @@ std::vector<QRect> CanvasView::chordChangeParts(const ChordPresentation& before,
         add(staffNotesReach(layout, before));
         add(staffNotesReach(layout, after));
     }
-    if (sounding
-        && (before.sounding != after.sounding || before.symbol != after.symbol
-            || before.nameLine != after.nameLine || before.numeral != after.numeral
-            || before.intervalLine != after.intervalLine || before.alternateLine != after.alternateLine)) {
-        QRectF texts;
-        for (const LayoutRect& line :
-            { layout.symbol, layout.nameLine, layout.numeralLine, layout.intervalLine, layout.alternateLine })
-            texts |= textReach(line);
-        add(texts);
+    // Each text beside the panel that reads otherwise, where its ink was
+    // and where it will be.
+    if (sounding) {
+        keepSideInksFor(layout);
+        for (std::size_t line = 0; line < kSideTexts; ++line) {
+            if (before.sounding != after.sounding || sideString(before, line) != sideString(after, line))
+                add(sideTextInk(layout, before, line) | sideTextInk(layout, after, line));
+        }
     }
     if (before.sustain != after.sustain || before.sustainLabel != after.sustainLabel)
-        add(grown(layout.pedalDot) | textReach(layout.sustainLabel));
+        add(grown(layout.pedalDot) | textReach(qrect(layout.sustainLabel)));
     if (before.notes.empty() != after.notes.empty() || before.noMidiLine != after.noMidiLine)
         add(quietLineRect(width).adjusted(-4, -4, 4, 4));
 
@@ -559,6 +565,47 @@ void CanvasView::updateChordArea()
     update(QRect(left, 0, width() - left, height()));
 }
 
+const std::string& CanvasView::sideString(const ChordPresentation& shown, std::size_t line)
+{
+    const std::string* strings[kSideTexts]
+        = { &shown.symbol, &shown.nameLine, &shown.numeral, &shown.intervalLine, &shown.alternateLine };
+    return *strings[line];
+}
+
+void CanvasView::keepSideInksFor(const CanvasLayout& layout) const
+{
+    // Texts are set by the dpi of the device they are drawn on, which for a
+    // view's paints is the view's own, and fitted to their boxes, which
+    // follow the view's width: the inks are kept for both.
+    const int dotsPerMeterX = qRound(logicalDpiX() / 0.0254);
+    const int dotsPerMeterY = qRound(logicalDpiY() / 0.0254);
+    constexpr std::size_t kKeptInks = 1024;
+    if (_measuring.isNull() || _measuring.dotsPerMeterX() != dotsPerMeterX
+        || _measuring.dotsPerMeterY() != dotsPerMeterY || _sideInksWidth != layout.symbol.width
+        || _sideInks.size() >= kKeptInks) {
+        _measuring = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+        _measuring.setDotsPerMeterX(dotsPerMeterX);
+        _measuring.setDotsPerMeterY(dotsPerMeterY);
+        _sideInksWidth = layout.symbol.width;
+        _sideInks.clear();
+    }
+}
+
+QRectF CanvasView::sideTextInk(const CanvasLayout& layout, const ChordPresentation& shown, std::size_t line) const
+{
+    const std::string& string = sideString(shown, line);
+    if (!shown.sounding || string.empty())
+        return {};
+    std::string key = std::to_string(line) + ":" + string;
+    if (const auto found = _sideInks.find(key); found != _sideInks.end())
+        return found->second;
+    QPainter measure(&_measuring);
+    const PlacedText placed = sideTexts(measure, layout, shown)[line];
+    const QRectF ink = textInk(measure, placed.string, placed.box, placed.font, placed.colour);
+    _sideInks.emplace(std::move(key), ink);
+    return ink;
+}
+
 QString CanvasView::accessibleChordText() const { return qs(presentation().spoken); }
 
 void CanvasView::announceChord()
@@ -639,33 +686,12 @@ void CanvasView::drawAboveKeyboard(QPainter& painter, const CanvasLayout& layout
             staff(painter, qrect(layout.staff), bounds, StaffPicture::Drawn);
         }
 
-        if (reaches(textReach(layout.symbol))) {
-            const QString symbol = qs(shown.symbol);
-            const QRectF symbolRect = qrect(layout.symbol);
-            text(painter, symbol, symbolRect,
-                fittedFont(painter, symbol, symbolRect, InterfaceFont(layout.symbolFontSize),
-                    layout.symbolMinimumFontSize),
-                colors::ink());
+        if (reaches(sideColumnOf(layout))) {
+            for (const PlacedText& line : sideTexts(painter, layout, shown)) {
+                if (!line.string.isEmpty() && reaches(textReach(line.box)))
+                    text(painter, line.string, line.box, line.font, line.colour);
+            }
         }
-        if (reaches(textReach(layout.nameLine))) {
-            const QString name = qs(shown.nameLine);
-            const QRectF nameRect = qrect(layout.nameLine);
-            text(painter, name, nameRect,
-                fittedFont(
-                    painter, name, nameRect, InterfaceFont(layout.nameFontSize), layout.nameMinimumFontSize),
-                colors::secondaryText());
-        }
-        if (!shown.numeral.empty() && reaches(textReach(layout.numeralLine))) {
-            const QString numeral = qs(shown.numeral);
-            const QRectF numeralRect = qrect(layout.numeralLine);
-            text(painter, numeral, numeralRect,
-                fittedFont(painter, numeral, numeralRect, InterfaceFontBold(layout.numeralFontSize), 8),
-                colors::secondaryText());
-        }
-        if (reaches(textReach(layout.intervalLine)))
-            intervalLine(painter, qrect(layout.intervalLine));
-        if (reaches(textReach(layout.alternateLine)))
-            alternateLine(painter, qrect(layout.alternateLine));
     }
 
     if (reaches(qrect(layout.pedalDot).adjusted(-2, -2, 2, 2))) {
@@ -673,7 +699,7 @@ void CanvasView::drawAboveKeyboard(QPainter& painter, const CanvasLayout& layout
         painter.setBrush(shown.sustain ? colors::systemGreen() : colors::secondaryText());
         painter.drawEllipse(qrect(layout.pedalDot));
     }
-    if (reaches(textReach(layout.sustainLabel)))
+    if (reaches(textReach(qrect(layout.sustainLabel))))
         text(painter, qs(shown.sustainLabel), qrect(layout.sustainLabel),
             InterfaceFont(layout.sustainFontSize), colors::ink());
 }
@@ -1039,25 +1065,64 @@ void CanvasView::noteStrip(QPainter& painter, const QRectF& rect) const
     }
 }
 
-void CanvasView::intervalLine(QPainter& painter, const QRectF& rect) const
+CanvasView::PlacedText CanvasView::intervalText(
+    QPainter& painter, const ChordPresentation& shown, const QRectF& rect) const
 {
     const InfoLineMetrics& m = infoLineMetrics(compactText() ? LineSize::Compact : LineSize::Normal);
-    const QString line = qs(presentation().intervalLine);
-    text(painter, line, rect,
+    const QString line = qs(shown.intervalLine);
+    return { line, rect,
         fittedFont(painter, line, rect, InterfaceFont(m.intervalFontSize), 0.7 * m.intervalFontSize),
-        colors::secondaryText());
+        colors::secondaryText() };
+}
+
+CanvasView::PlacedText CanvasView::alternateText(
+    QPainter& painter, const ChordPresentation& shown, const QRectF& rect) const
+{
+    if (shown.alternateLine.empty())
+        return { {}, rect, {}, {} };
+    const InfoLineMetrics& m = infoLineMetrics(compactText() ? LineSize::Compact : LineSize::Normal);
+    const QString line = qs(shown.alternateLine);
+    return { line, rect,
+        fittedFont(painter, line, rect, InterfaceFont(m.alternateFontSize), 0.7 * m.alternateFontSize),
+        colors::grey(0.48) };
+}
+
+void CanvasView::intervalLine(QPainter& painter, const QRectF& rect) const
+{
+    const PlacedText line = intervalText(painter, presentation(), rect);
+    text(painter, line.string, line.box, line.font, line.colour);
 }
 
 void CanvasView::alternateLine(QPainter& painter, const QRectF& rect) const
 {
-    const ChordPresentation& shown = presentation();
-    if (shown.alternateLine.empty())
-        return;
-    const InfoLineMetrics& m = infoLineMetrics(compactText() ? LineSize::Compact : LineSize::Normal);
-    const QString line = qs(shown.alternateLine);
-    text(painter, line, rect,
-        fittedFont(painter, line, rect, InterfaceFont(m.alternateFontSize), 0.7 * m.alternateFontSize),
-        colors::grey(0.48));
+    const PlacedText line = alternateText(painter, presentation(), rect);
+    if (!line.string.isEmpty())
+        text(painter, line.string, line.box, line.font, line.colour);
+}
+
+std::array<CanvasView::PlacedText, CanvasView::kSideTexts> CanvasView::sideTexts(
+    QPainter& painter, const CanvasLayout& layout, const ChordPresentation& shown) const
+{
+    if (!shown.sounding)
+        return {};
+    const auto fitted = [&](const std::string& string, const LayoutRect& box, const QFont& font,
+                            double minimumSize, const QColor& colour) {
+        const QString line = qs(string);
+        return PlacedText { line, qrect(box), fittedFont(painter, line, qrect(box), font, minimumSize),
+            colour };
+    };
+    return {
+        fitted(shown.symbol, layout.symbol, InterfaceFont(layout.symbolFontSize), layout.symbolMinimumFontSize,
+            colors::ink()),
+        fitted(shown.nameLine, layout.nameLine, InterfaceFont(layout.nameFontSize), layout.nameMinimumFontSize,
+            colors::secondaryText()),
+        shown.numeral.empty()
+            ? PlacedText { {}, qrect(layout.numeralLine), {}, {} }
+            : fitted(shown.numeral, layout.numeralLine, InterfaceFontBold(layout.numeralFontSize), 8,
+                colors::secondaryText()),
+        intervalText(painter, shown, qrect(layout.intervalLine)),
+        alternateText(painter, shown, qrect(layout.alternateLine)),
+    };
 }
 
 } // namespace orvane

@@ -12,6 +12,7 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -147,6 +148,34 @@ private:
         return _stripMode && _stripContentScale > 0 && _stripContentScale < 0.99;
     }
 
+    static constexpr std::size_t kSideTexts = 5;
+    // A text as it is drawn: its string, box, font and colour.
+    struct PlacedText {
+        QString string;
+        QRectF box;
+        QFont font;
+        QColor colour;
+    };
+    // The standard layout's texts beside the chord panel for shown, in the
+    // order they are drawn: symbol, long name, numeral, interval line,
+    // alternate line. None while nothing sounds; an empty string where a
+    // line shows nothing.
+    [[nodiscard]] std::array<PlacedText, kSideTexts> sideTexts(
+        QPainter& painter, const CanvasLayout& layout, const ChordPresentation& shown) const;
+    [[nodiscard]] PlacedText intervalText(
+        QPainter& painter, const ChordPresentation& shown, const QRectF& rect) const;
+    [[nodiscard]] PlacedText alternateText(
+        QPainter& painter, const ChordPresentation& shown, const QRectF& rect) const;
+
+    // The string of shown's side text number line, in sideTexts' order.
+    [[nodiscard]] static const std::string& sideString(const ChordPresentation& shown, std::size_t line);
+    // Makes the kept inks those of the view's present dpi and layout.
+    void keepSideInksFor(const CanvasLayout& layout) const;
+    // The pixels that text covers as the view's paints draw it (after
+    // keepSideInksFor(layout)); empty when it is not drawn.
+    [[nodiscard]] QRectF sideTextInk(
+        const CanvasLayout& layout, const ChordPresentation& shown, std::size_t line) const;
+
     void drawQuietLine(QPainter& painter) const;
     // Where the standard layout's quiet line stands in a view this wide.
     [[nodiscard]] static QRectF quietLineRect(double width) { return { 68, 140, width - 136, 40 }; }
@@ -199,6 +228,11 @@ private:
     // width of the symbol.
     mutable std::unordered_map<std::string, CachedLayer> _chordPanelLayers;
     mutable CachedLayer _stripLayer;
+    // The side texts' inks, by line and string, measured on an image of
+    // the view's dpi for boxes of a width.
+    mutable QImage _measuring;
+    mutable double _sideInksWidth = 0;
+    mutable std::unordered_map<std::string, QRectF> _sideInks;
     // The sounding keys drawn over the keyboard, by what each shows.
     mutable std::unordered_map<std::string, CachedLayer> _keyLayers;
 };

@@ -20,7 +20,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -130,12 +133,30 @@ QString ensureGlyphFonts()
 
 QFont SystemFont(double size, QFont::Weight weight)
 {
+    // Resolving the system font's face asks the font database, and every
+    // text drawn asks for a font: those made are kept while the system font
+    // stays the same. Never destroyed, as the text answers.
+    struct Made {
+        std::mutex lock;
+        QFont base;
+        std::map<std::pair<double, int>, QFont> fonts;
+    };
+    static auto* made = new Made;
+    constexpr std::size_t kKeptFonts = 256;
     const QFont base = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    // The system font may be named by an alias ("Sans Serif"); a family list
-    // skips aliases, so ask for the face it resolves to.
-    QFont font = withFallbacks(base, QFontInfo(base).family(), size);
-    font.setWeight(weight);
-    return font;
+    const std::lock_guard guard(made->lock);
+    if (!(made->base == base) || made->fonts.size() >= kKeptFonts) {
+        made->base = base;
+        made->fonts.clear();
+    }
+    const auto [found, added] = made->fonts.try_emplace({ size, static_cast<int>(weight) });
+    if (added) {
+        // The system font may be named by an alias ("Sans Serif"); a family
+        // list skips aliases, so ask for the face it resolves to.
+        found->second = withFallbacks(base, QFontInfo(base).family(), size);
+        found->second.setWeight(weight);
+    }
+    return found->second;
 }
 
 QFont InterfaceFont(double size, QFont::Weight weight)
@@ -322,7 +343,34 @@ namespace {
         }
         QTextLayout layout;
         int shown = 0;
+        // The ink of the shown lines, in layout coordinates, once asked.
+        mutable std::optional<QRectF> ink;
     };
+
+    QRectF inkOf(const LaidOutText& laid)
+    {
+        if (laid.ink)
+            return *laid.ink;
+        QRectF ink;
+        for (int l = 0; l < laid.shown; ++l) {
+            for (const QGlyphRun& run : laid.layout.lineAt(l).glyphRuns()) {
+                const QRawFont raw = run.rawFont();
+                const QList<quint32> glyphs = run.glyphIndexes();
+                const QList<QPointF> positions = run.positions();
+                for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i)
+                    ink |= raw.boundingRect(glyphs[i]).translated(positions[i]);
+            }
+        }
+        if (!ink.isEmpty()) {
+            // Smoothing and hinting reach a pixel or two past the outlines,
+            // an emboldened face or the double flat's outline a little more
+            // in large type.
+            const double margin = 2 + 0.06 * QFontMetricsF(laid.layout.font()).height();
+            ink.adjust(-margin, -margin, margin, margin);
+        }
+        laid.ink = ink;
+        return ink;
+    }
 
     std::shared_ptr<const LaidOutText> layOutText(QPainter& painter, const QString& string,
         const QRectF& rect, const QFont& font, const QColor& color, TextAlign align)
@@ -343,6 +391,16 @@ namespace {
         return laid;
     }
 
+
+    std::shared_ptr<const LaidOutText> laidOutText(QPainter& painter, const QString& string, const QRectF& rect,
+        const QFont& font, const QColor& color, TextAlign align)
+    {
+        return keptOr<std::shared_ptr<const LaidOutText>>(
+            textKey(TextQuestion::Layout, painter, string, font, rect.width(), rect.height(), 0,
+                static_cast<int>(align), color.rgba()),
+            [&] { return layOutText(painter, string, rect, font, color, align); });
+    }
+
 } // namespace
 
 void text(QPainter& painter, const QString& string, const QRectF& rect, const QFont& font,
@@ -350,10 +408,7 @@ void text(QPainter& painter, const QString& string, const QRectF& rect, const QF
 {
     if (string.isEmpty() || rect.width() <= 0)
         return;
-    const std::shared_ptr<const LaidOutText> laid = keptOr<std::shared_ptr<const LaidOutText>>(
-        textKey(TextQuestion::Layout, painter, string, font, rect.width(), rect.height(), 0,
-            static_cast<int>(align), color.rgba()),
-        [&] { return layOutText(painter, string, rect, font, color, align); });
+    const std::shared_ptr<const LaidOutText> laid = laidOutText(painter, string, rect, font, color, align);
     const QTextLayout& layout = laid->layout;
 
     // An SVG keeps the text as outlines, so the picture looks the same
@@ -375,6 +430,14 @@ void text(QPainter& painter, const QString& string, const QRectF& rect, const QF
     painter.setPen(color);
     for (int l = 0; l < laid->shown; ++l)
         layout.lineAt(l).draw(&painter, rect.topLeft());
+}
+
+QRectF textInk(QPainter& painter, const QString& string, const QRectF& rect, const QFont& font,
+    const QColor& color, TextAlign align)
+{
+    if (string.isEmpty() || rect.width() <= 0)
+        return {};
+    return inkOf(*laidOutText(painter, string, rect, font, color, align)).translated(rect.topLeft());
 }
 
 namespace {

@@ -79,6 +79,12 @@ enum class TextAlign { Left, Center, Right };
 void text(QPainter& painter, const QString& string, const QRectF& rect, const QFont& font,
     const QColor& color, TextAlign align = TextAlign::Left);
 
+// The pixels text() can cover when it draws string in rect with the same
+// font, colour and alignment: the ink of the lines it shows, grown for the
+// smoothed edges of its glyphs. Empty for an empty string.
+[[nodiscard]] QRectF textInk(QPainter& painter, const QString& string, const QRectF& rect, const QFont& font,
+    const QColor& color, TextAlign align = TextAlign::Left);
+
 // font itself when the whole of string fits in rect as text() wraps it, else
 // the same font made smaller, down to minimumSize, until it does. Texts sized
 // for the narrow interface face can run longer in a wider fallback face; a

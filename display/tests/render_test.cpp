@@ -285,6 +285,8 @@ namespace {
             { { 48, 52, 55, 62, 72, 76 }, "C", false, split, Language::English },
             { { 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70 }, "Cb", false, {}, Language::Chinese },
             { { 36, 84, 96, 103 }, "", false, c4, Language::Chinese },
+            { { 55, 59, 62 }, "Cb", false, {}, Language::English },
+            { { 52, 55, 59, 62 }, "Cb", false, {}, Language::English },
             { { 47, 59, 62, 66, 69, 71, 74 }, "Cb", true, {}, Language::English },
             { { 47, 59, 62, 66, 69, 71, 74 }, "Cb", false, {}, Language::English },
             { {}, "Cb", false, {}, Language::English },
@@ -387,8 +389,13 @@ namespace {
             return QPointF(part.x + part.width / 2, part.y + part.height / 2);
         };
         EXPECT_TRUE(area.contains(centre(layout.noteStrip).toPoint()));
-        EXPECT_TRUE(area.contains(centre(layout.symbol).toPoint()));
-        EXPECT_TRUE(area.contains(centre(layout.intervalLine).toPoint()));
+        // The texts where their letters stand (from the left of their
+        // boxes), not the rest of their boxes.
+        const auto start = [&](const LayoutRect& line) { return at(line.x + 12, line.y + line.height / 2); };
+        EXPECT_TRUE(area.contains(start(layout.symbol)));
+        EXPECT_TRUE(area.contains(start(layout.nameLine)));
+        EXPECT_TRUE(area.contains(start(layout.intervalLine)));
+        EXPECT_FALSE(area.contains(at(layout.symbol.right() - 12, layout.symbol.y + layout.symbol.height / 2)));
         const std::optional<LayoutRect> d4 = pianoKeyRect(62, layout.piano);
         ASSERT_TRUE(d4.has_value());
         EXPECT_TRUE(area.contains(centre(*d4).toPoint()));

@@ -32,14 +32,27 @@ QRectF CachedLayer::devicePixels(const QRectF& region, qreal ratio)
 bool CachedLayer::draw(QPainter& painter, const QRectF& region, const std::string& key,
     const std::function<void(QPainter&)>& paint)
 {
+    return draw(painter, region, key, paint, false);
+}
+
+bool CachedLayer::drawMovable(QPainter& painter, const QRectF& region, const std::string& key,
+    const std::function<void(QPainter&)>& paint)
+{
+    return draw(painter, region, key, paint, true);
+}
+
+bool CachedLayer::draw(QPainter& painter, const QRectF& region, const std::string& key,
+    const std::function<void(QPainter&)>& paint, bool movable)
+{
     if (!usable(painter) || region.isEmpty())
         return false;
     const QPaintDevice* device = painter.device();
     const qreal ratio = device->devicePixelRatioF();
     const int dpi = device->logicalDpiY();
     const QRectF area = devicePixels(region, ratio);
-    if (_image.isNull() || _region != area || _ratio != ratio || _dpi != dpi
-        || _hints != painter.renderHints() || _key != key) {
+    const bool sameRegion = movable ? _region.size() == area.size() : _region == area;
+    if (_image.isNull() || !sameRegion || _ratio != ratio || _dpi != dpi || _hints != painter.renderHints()
+        || _key != key) {
         // Opaque by contract, so the copy is a plain copy of its rows.
         QImage image(qRound(area.width() * ratio), qRound(area.height() * ratio), QImage::Format_RGB32);
         image.setDevicePixelRatio(ratio);

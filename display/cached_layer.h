@@ -32,6 +32,12 @@ public:
     // the caller draws directly.
     bool draw(QPainter& painter, const QRectF& region, const std::string& key,
         const std::function<void(QPainter&)>& paint);
+    // The same for a picture that looks alike wherever it stands, on whole
+    // device pixels (a chip over a plain ground, at the same fractions of a
+    // pixel within region, as key must say): drawn once, for the region it
+    // first stands in, and copied to any region of that size.
+    bool drawMovable(QPainter& painter, const QRectF& region, const std::string& key,
+        const std::function<void(QPainter&)>& paint);
 
     // Whether a copy onto painter can stand for drawing directly.
     [[nodiscard]] static bool usable(const QPainter& painter);
@@ -42,6 +48,9 @@ public:
     void clear() { _image = {}; }
 
 private:
+    bool draw(QPainter& painter, const QRectF& region, const std::string& key,
+        const std::function<void(QPainter&)>& paint, bool movable);
+
     QImage _image;
     QRectF _region;
     qreal _ratio = 0;

@@ -677,8 +677,15 @@ void CanvasView::drawAboveKeyboard(QPainter& painter, const CanvasLayout& layout
             if (!panelCopied)
                 panel(painter, qrect(layout.chordPanel), layout.chordPanelRadius, colors::panelFill(),
                     colors::panelBorder());
-            if (reaches(qrect(layout.noteStrip).adjusted(-2, -2, 2, 2)))
-                noteStrip(painter, qrect(layout.noteStrip));
+            if (reaches(qrect(layout.noteStrip).adjusted(-2, -2, 2, 2))) {
+                // Well inside the panel the chips stand on its plain fill.
+                const double inset = layout.chordPanelRadius + 2;
+                const QColor fill = colors::panelFill();
+                const bool plain = qrect(layout.chordPanel)
+                                       .adjusted(inset, inset, -inset, -inset)
+                                       .contains(qrect(layout.noteStrip).adjusted(-2, -2, 2, 2));
+                noteStrip(painter, qrect(layout.noteStrip), plain ? &fill : nullptr);
+            }
             staff(
                 painter, qrect(layout.staff), bounds, panelCopied ? StaffPicture::Drawn : StaffPicture::Draw);
         } else {
@@ -1037,7 +1044,9 @@ QRectF CanvasView::staffNotesReach(const CanvasLayout& layout, const ChordPresen
     return notesReach(placeStaff(metrics, shown.staff, staffBoundsFor(layout, shown)), metrics.gap);
 }
 
-void CanvasView::noteStrip(QPainter& painter, const QRectF& rect) const
+void CanvasView::noteStrip(QPainter& painter, const QRectF& rect) const { noteStrip(painter, rect, nullptr); }
+
+void CanvasView::noteStrip(QPainter& painter, const QRectF& rect, const QColor* ground) const
 {
     const LineSize size = compactText() ? LineSize::Compact : LineSize::Normal;
     const InfoLineMetrics& m = infoLineMetrics(size);
@@ -1045,24 +1054,61 @@ void CanvasView::noteStrip(QPainter& painter, const QRectF& rect) const
     const QColor chipText = colors::ink();
     const NoteChipRow row = chipRow(rect);
     const std::vector<NoteChip>& chips = presentation().chips;
+    // A chip and its text, inset as given.
+    const auto chipAt = [&](const QRectF& chip, const QString& label, double insetX, const QColor& fill,
+                            const QColor& ink) {
+        drawChip(painter, chip, ground,
+            label + QLatin1Char('\n') + QString::number(fill.rgba()) + QLatin1Char(' ') + QString::number(ink.rgba()),
+            [&](QPainter& target) {
+                panel(target, chip, m.chipRadius, fill);
+                text(target, label, chip.adjusted(insetX, m.chipInsetY, -insetX, -m.chipInsetY), font, ink,
+                    TextAlign::Center);
+            });
+    };
     for (std::size_t i = 0; i < row.chips.size() && i < chips.size(); ++i) {
         const NoteChip& note = chips[i];
-        const QRectF chip(row.chips[i].x, rect.y(), row.chips[i].width, rect.height());
-        panel(painter, chip, m.chipRadius,
+        chipAt(QRectF(row.chips[i].x, rect.y(), row.chips[i].width, rect.height()), qs(note.text), m.chipInsetX,
             note.root         ? accentColor()
                 : note.melody ? melodyColour().lighter(150)
-                              : colors::grey(0.93));
-        text(painter, qs(note.text), chip.adjusted(m.chipInsetX, m.chipInsetY, -m.chipInsetX, -m.chipInsetY),
-            font, note.root ? QColor(Qt::white) : chipText, TextAlign::Center);
+                              : colors::grey(0.93),
+            note.root ? QColor(Qt::white) : chipText);
     }
     // The notes that found no room are counted on a last chip.
-    if (row.hidden > 0) {
-        const QRectF chip(row.more.x, rect.y(), row.more.width, rect.height());
-        panel(painter, chip, m.chipRadius, colors::grey(0.86));
-        text(painter, QStringLiteral("+%1").arg(row.hidden),
-            chip.adjusted(m.chipInsetX / 2, m.chipInsetY, -m.chipInsetX / 2, -m.chipInsetY), font, chipText,
-            TextAlign::Center);
+    if (row.hidden > 0)
+        chipAt(QRectF(row.more.x, rect.y(), row.more.width, rect.height()), QStringLiteral("+%1").arg(row.hidden),
+            m.chipInsetX / 2, colors::grey(0.86), chipText);
+}
+
+void CanvasView::drawChip(QPainter& painter, const QRectF& chip, const QColor* ground, const QString& look,
+    const std::function<void(QPainter&)>& draw) const
+{
+    // A chip's smoothed edges reach a pixel past its box.
+    const QRectF reach = chip.adjusted(-1, -1, 1, 1);
+    if (!clipReaches(painter, reach))
+        return;
+    // Over a plain ground a chip looks the same wherever it stands on whole
+    // pixels: it is drawn once for each look and copied.
+    if (ground && _pianoCacheMode == PianoCacheMode::Enabled && CachedLayer::usable(painter)) {
+        const QRectF region = CachedLayer::devicePixels(reach, painter.device()->devicePixelRatioF());
+        LayerKey key;
+        key << region.width() << region.height() << (chip.x() - region.x()) << (chip.y() - region.y())
+            << chip.width() << chip.height() << *ground << (compactText() ? 1 : 0);
+        std::string bytes = key.bytes() + look.toStdString();
+        // A few dozen spellings in three colours, a few kilobytes each.
+        constexpr std::size_t kKeptChips = 512;
+        auto found = _chipLayers.find(bytes);
+        if (found == _chipLayers.end()) {
+            if (_chipLayers.size() >= kKeptChips)
+                _chipLayers.clear();
+            found = _chipLayers.emplace(std::move(bytes), CachedLayer()).first;
+        }
+        if (found->second.drawMovable(painter, region, {}, [&](QPainter& target) {
+                target.fillRect(region, *ground);
+                draw(target);
+            }))
+            return;
     }
+    draw(painter);
 }
 
 CanvasView::PlacedText CanvasView::intervalText(

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -176,6 +177,13 @@ private:
     [[nodiscard]] QRectF sideTextInk(
         const CanvasLayout& layout, const ChordPresentation& shown, std::size_t line) const;
 
+    // The chips of the sounding notes in rect, over ground when it is the
+    // plain colour there (which lets each chip be copied from an image).
+    void noteStrip(QPainter& painter, const QRectF& rect, const QColor* ground) const;
+    // One chip in its box, as draw paints it; look names what it shows.
+    void drawChip(QPainter& painter, const QRectF& chip, const QColor* ground, const QString& look,
+        const std::function<void(QPainter&)>& draw) const;
+
     void drawQuietLine(QPainter& painter) const;
     // Where the standard layout's quiet line stands in a view this wide.
     [[nodiscard]] static QRectF quietLineRect(double width) { return { 68, 140, width - 136, 40 }; }
@@ -228,6 +236,8 @@ private:
     // width of the symbol.
     mutable std::unordered_map<std::string, CachedLayer> _chordPanelLayers;
     mutable CachedLayer _stripLayer;
+    // Chips over the panel's fill, by what each shows and its size.
+    mutable std::unordered_map<std::string, CachedLayer> _chipLayers;
     // The side texts' inks, by line and string, measured on an image of
     // the view's dpi for boxes of a width.
     mutable QImage _measuring;

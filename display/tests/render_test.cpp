@@ -373,6 +373,32 @@ namespace {
         }
     }
 
+    // A chip is drawn once for what it shows and copied wherever it stands
+    // next: the copy is the chip drawn there, to the pixel, also at ratio 2.
+    TEST_F(Render, ChipsCopiedToNewPlacesMatchChipsDrawnThere)
+    {
+        const ChordPresentation first = presentationOf({ 60, 64, 67, 71 }, "C", false);
+        const ChordPresentation moved = presentationOf({ 57, 60, 64, 67 }, "C", false);
+        for (const qreal ratio : { 1.0, 2.0 }) {
+            SCOPED_TRACE(ratio);
+            const auto drawn = [&](const CanvasView& canvas) {
+                QImage image(int(920 * ratio), int(438 * ratio), QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(ratio);
+                image.fill(Qt::white);
+                QPainter painter(&image);
+                canvas.drawRect(painter, 920, 438);
+                return image;
+            };
+            CanvasView copied;
+            copied.setPresentation(&first);
+            (void)drawn(copied);
+            copied.setPresentation(&moved);
+            CanvasView fresh;
+            fresh.setPresentation(&moved);
+            EXPECT_TRUE(drawn(copied) == drawn(fresh));
+        }
+    }
+
     // A new chord in the same key redraws its chips, where its notes were
     // and are on the staff, the texts and the keys that changed: not the
     // rest of the panel, the ground between and below the parts, the pedal

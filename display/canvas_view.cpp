@@ -670,6 +670,7 @@ void CanvasView::drawAboveKeyboard(QPainter& painter, const CanvasLayout& layout
     const auto reaches = [&](const QRectF& reach) { return clipReaches(painter, reach); };
     if (shown.sounding) {
         const StaffBounds bounds = staffBoundsFor(layout, shown);
+        QRectF notes;
         if (reaches(qrect(layout.chordPanel).adjusted(-2, -2, 2, 2))) {
             const bool panelCopied = panelWithStaff
                 && chordPanelLayer(painter, qrect(layout.chordPanel), layout.chordPanelRadius,
@@ -686,17 +687,28 @@ void CanvasView::drawAboveKeyboard(QPainter& painter, const CanvasLayout& layout
                                        .contains(qrect(layout.noteStrip).adjusted(-2, -2, 2, 2));
                 noteStrip(painter, qrect(layout.noteStrip), plain ? &fill : nullptr);
             }
-            staff(
+            notes = staff(
                 painter, qrect(layout.staff), bounds, panelCopied ? StaffPicture::Drawn : StaffPicture::Draw);
         } else {
             // The notes may reach past the panel, down to the pedal row.
-            staff(painter, qrect(layout.staff), bounds, StaffPicture::Drawn);
+            notes = staff(painter, qrect(layout.staff), bounds, StaffPicture::Drawn);
         }
 
         if (reaches(sideColumnOf(layout))) {
-            for (const PlacedText& line : sideTexts(painter, layout, shown)) {
-                if (!line.string.isEmpty() && reaches(textReach(line.box)))
-                    text(painter, line.string, line.box, line.font, line.colour);
+            // What is drawn before the texts: the panel with its chips, the
+            // notes, then each text in turn. A text whose pixels meet none
+            // of them stands on the plain background.
+            std::vector<QRectF> drawn { qrect(layout.chordPanel).adjusted(-2, -2, 2, 2), notes,
+                keyboardAreaOf(layout) };
+            for (std::size_t i = 0; const PlacedText& line : sideTexts(painter, layout, shown)) {
+                const std::size_t index = i++;
+                if (line.string.isEmpty() || !reaches(textReach(line.box)))
+                    continue;
+                const QRectF ink = textInk(painter, line.string, line.box, line.font, line.colour);
+                const bool plain = std::none_of(
+                    drawn.begin(), drawn.end(), [&](const QRectF& part) { return part.intersects(ink); });
+                drawSideText(painter, index, line, plain ? ink : QRectF());
+                drawn.push_back(ink);
             }
         }
     }
@@ -874,11 +886,11 @@ bool CanvasView::chordPanelLayer(QPainter& painter, const QRectF& panelRect, dou
     });
 }
 
-void CanvasView::staff(
+QRectF CanvasView::staff(
     QPainter& painter, const QRectF& rect, const StaffBounds& bounds, StaffPicture picture) const
 {
     if (!notationAsset("grand-staff-compact"))
-        return;
+        return {};
     if (picture == StaffPicture::Draw)
         staffPicture(painter, rect);
     const StaffLayout metrics = staffMetricsForRect(rect.x(), rect.y(), rect.width(), rect.height());
@@ -887,8 +899,9 @@ void CanvasView::staff(
     const StaffPlacement placement = placeStaff(metrics, written, bounds);
     const double gap = metrics.gap;
     // Nothing more to draw under a clip that none of the notes reach.
-    if (!clipReaches(painter, notesReach(placement, gap)))
-        return;
+    const QRectF reach = notesReach(placement, gap);
+    if (!clipReaches(painter, reach))
+        return reach;
 
     // Each note draws its accidental, its head, then its ledger lines, so a
     // later note paints over an earlier one as the notes rise.
@@ -942,6 +955,7 @@ void CanvasView::staff(
             painter.drawLine(QPointF(line.right, line.y), QPointF(line.right, line.y + hook));
         }
     }
+    return reach;
 }
 
 void CanvasView::wholeNoteAt(QPainter& painter, QPointF centre, const StaffLayout& metrics) const
@@ -1077,6 +1091,34 @@ void CanvasView::noteStrip(QPainter& painter, const QRectF& rect, const QColor* 
     if (row.hidden > 0)
         chipAt(QRectF(row.more.x, rect.y(), row.more.width, rect.height()), QStringLiteral("+%1").arg(row.hidden),
             m.chipInsetX / 2, colors::grey(0.86), chipText);
+}
+
+void CanvasView::drawSideText(
+    QPainter& painter, std::size_t index, const PlacedText& line, const QRectF& plainInk) const
+{
+    // A text standing on the plain background looks the same every time it
+    // is drawn there: it is drawn once and copied.
+    if (!plainInk.isEmpty() && _pianoCacheMode == PianoCacheMode::Enabled && CachedLayer::usable(painter)) {
+        const QRectF region = CachedLayer::devicePixels(plainInk, painter.device()->devicePixelRatioF());
+        const QColor ground = colors::background();
+        LayerKey key;
+        key << static_cast<int>(index) << line.box << line.colour << ground;
+        std::string bytes = key.bytes() + line.font.key().toStdString() + '\n' + line.string.toStdString();
+        // The texts of a few dozen chords, some tens of kilobytes each.
+        constexpr std::size_t kKeptTexts = 96;
+        auto found = _textLayers.find(bytes);
+        if (found == _textLayers.end()) {
+            if (_textLayers.size() >= kKeptTexts)
+                _textLayers.clear();
+            found = _textLayers.emplace(std::move(bytes), CachedLayer()).first;
+        }
+        if (found->second.draw(painter, region, {}, [&](QPainter& target) {
+                target.fillRect(region, ground);
+                text(target, line.string, line.box, line.font, line.colour);
+            }))
+            return;
+    }
+    text(painter, line.string, line.box, line.font, line.colour);
 }
 
 void CanvasView::drawChip(QPainter& painter, const QRectF& chip, const QColor* ground, const QString& look,

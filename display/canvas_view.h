@@ -122,7 +122,8 @@ public:
     void drawStrip(QPainter& painter, double width, double height) const;
 
     // The staff in rect; its notes stay within the band of bounds (view y).
-    void staff(QPainter& painter, const QRectF& rect, const StaffBounds& bounds = {},
+    // Returns where its notes may draw.
+    QRectF staff(QPainter& painter, const QRectF& rect, const StaffBounds& bounds = {},
         StaffPicture picture = StaffPicture::Draw) const;
     void wholeNoteAt(QPainter& painter, QPointF centre, const StaffLayout& metrics) const;
     void accidental(QPainter& painter, std::string_view type, QPointF centre, double gap) const;
@@ -180,6 +181,9 @@ private:
     // The chips of the sounding notes in rect, over ground when it is the
     // plain colour there (which lets each chip be copied from an image).
     void noteStrip(QPainter& painter, const QRectF& rect, const QColor* ground) const;
+    // A text beside the panel, the index-th in sideTexts' order; plainInk
+    // is where it covers the plain background alone, or empty.
+    void drawSideText(QPainter& painter, std::size_t index, const PlacedText& line, const QRectF& plainInk) const;
     // One chip in its box, as draw paints it; look names what it shows.
     void drawChip(QPainter& painter, const QRectF& chip, const QColor* ground, const QString& look,
         const std::function<void(QPainter&)>& draw) const;
@@ -236,6 +240,8 @@ private:
     // width of the symbol.
     mutable std::unordered_map<std::string, CachedLayer> _chordPanelLayers;
     mutable CachedLayer _stripLayer;
+    // Texts beside the panel over the plain background, by line and text.
+    mutable std::unordered_map<std::string, CachedLayer> _textLayers;
     // Chips over the panel's fill, by what each shows and its size.
     mutable std::unordered_map<std::string, CachedLayer> _chipLayers;
     // The side texts' inks, by line and string, measured on an image of

@@ -82,4 +82,18 @@ bool CachedLayer::draw(QPainter& painter, const QRectF& region, const std::strin
     return true;
 }
 
+CachedLayer& KeptLayers::layerFor(std::string key, const QRectF& region, qreal ratio)
+{
+    if (const auto found = _layers.find(key); found != _layers.end())
+        return found->second;
+    const std::size_t bytes = std::size_t(std::ceil(region.width() * ratio) + 1)
+        * std::size_t(std::ceil(region.height() * ratio) + 1) * 4;
+    if (_bytes + bytes > _budget) {
+        _layers.clear();
+        _bytes = 0;
+    }
+    _bytes += bytes;
+    return _layers.emplace(std::move(key), CachedLayer()).first->second;
+}
+
 } // namespace orvane

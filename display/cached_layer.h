@@ -5,7 +5,9 @@
 #include <QRectF>
 
 #include <functional>
+#include <cstddef>
 #include <string>
+#include <unordered_map>
 
 namespace orvane {
 
@@ -57,6 +59,25 @@ private:
     int _dpi = 0;
     QPainter::RenderHints _hints;
     std::string _key;
+};
+
+// Layers kept by what they show, within a budget of image bytes: when a new
+// one would pass it, all are let go and kept anew.
+class KeptLayers {
+public:
+    explicit KeptLayers(std::size_t budgetBytes)
+        : _budget(budgetBytes)
+    {
+    }
+
+    // The layer kept under key, a new one when there is none; region is
+    // what it will cover (view coordinates) at ratio.
+    CachedLayer& layerFor(std::string key, const QRectF& region, qreal ratio);
+
+private:
+    std::unordered_map<std::string, CachedLayer> _layers;
+    std::size_t _bytes = 0;
+    std::size_t _budget;
 };
 
 } // namespace orvane

@@ -1104,15 +1104,9 @@ void CanvasView::drawSideText(
         LayerKey key;
         key << static_cast<int>(index) << line.box << line.colour << ground;
         std::string bytes = key.bytes() + line.font.key().toStdString() + '\n' + line.string.toStdString();
-        // The texts of a few dozen chords, some tens of kilobytes each.
-        constexpr std::size_t kKeptTexts = 96;
-        auto found = _textLayers.find(bytes);
-        if (found == _textLayers.end()) {
-            if (_textLayers.size() >= kKeptTexts)
-                _textLayers.clear();
-            found = _textLayers.emplace(std::move(bytes), CachedLayer()).first;
-        }
-        if (found->second.draw(painter, region, {}, [&](QPainter& target) {
+        CachedLayer& layer
+            = _textLayers.layerFor(std::move(bytes), region, painter.device()->devicePixelRatioF());
+        if (layer.draw(painter, region, {}, [&](QPainter& target) {
                 target.fillRect(region, ground);
                 text(target, line.string, line.box, line.font, line.colour);
             }))
@@ -1136,15 +1130,9 @@ void CanvasView::drawChip(QPainter& painter, const QRectF& chip, const QColor* g
         key << region.width() << region.height() << (chip.x() - region.x()) << (chip.y() - region.y())
             << chip.width() << chip.height() << *ground << (compactText() ? 1 : 0);
         std::string bytes = key.bytes() + look.toStdString();
-        // A few dozen spellings in three colours, a few kilobytes each.
-        constexpr std::size_t kKeptChips = 512;
-        auto found = _chipLayers.find(bytes);
-        if (found == _chipLayers.end()) {
-            if (_chipLayers.size() >= kKeptChips)
-                _chipLayers.clear();
-            found = _chipLayers.emplace(std::move(bytes), CachedLayer()).first;
-        }
-        if (found->second.drawMovable(painter, region, {}, [&](QPainter& target) {
+        CachedLayer& layer
+            = _chipLayers.layerFor(std::move(bytes), region, painter.device()->devicePixelRatioF());
+        if (layer.drawMovable(painter, region, {}, [&](QPainter& target) {
                 target.fillRect(region, *ground);
                 draw(target);
             }))

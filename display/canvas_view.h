@@ -240,10 +240,12 @@ private:
     // width of the symbol.
     mutable std::unordered_map<std::string, CachedLayer> _chordPanelLayers;
     mutable CachedLayer _stripLayer;
-    // Texts beside the panel over the plain background, by line and text.
-    mutable std::unordered_map<std::string, CachedLayer> _textLayers;
-    // Chips over the panel's fill, by what each shows and its size.
-    mutable std::unordered_map<std::string, CachedLayer> _chipLayers;
+    // Texts beside the panel over the plain background, by line and text:
+    // those of a few dozen chords, some tens of kilobytes each.
+    mutable KeptLayers _textLayers { 4 << 20 };
+    // Chips over the panel's fill, by what each shows and its size: a few
+    // dozen spellings in three colours, a few kilobytes each.
+    mutable KeptLayers _chipLayers { 1 << 20 };
     // The side texts' inks, by line and string, measured on an image of
     // the view's dpi for boxes of a width.
     mutable QImage _measuring;

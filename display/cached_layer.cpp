@@ -82,6 +82,16 @@ bool CachedLayer::draw(QPainter& painter, const QRectF& region, const std::strin
     return true;
 }
 
+void CachedLayer::drawKept(QPainter& painter) const
+{
+    if (_image.isNull())
+        return;
+    const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(_region.topLeft(), _image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+}
+
 CachedLayer& KeptLayers::layerFor(std::string key, const QRectF& region, qreal ratio)
 {
     if (const auto found = _layers.find(key); found != _layers.end())

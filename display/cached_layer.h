@@ -41,6 +41,10 @@ public:
     bool drawMovable(QPainter& painter, const QRectF& region, const std::string& key,
         const std::function<void(QPainter&)>& paint);
 
+    // Copies the layer as last drawn onto painter at its region, moved as
+    // painter's transformation says (whole pixels, onto another layer).
+    void drawKept(QPainter& painter) const;
+
     // Whether a copy onto painter can stand for drawing directly.
     [[nodiscard]] static bool usable(const QPainter& painter);
     // region grown outwards to whole device pixels at ratio.

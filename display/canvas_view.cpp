@@ -672,9 +672,10 @@ void CanvasView::drawAboveKeyboard(QPainter& painter, const CanvasLayout& layout
         const StaffBounds bounds = staffBoundsFor(layout, shown);
         QRectF notes;
         if (reaches(qrect(layout.chordPanel).adjusted(-2, -2, 2, 2))) {
+            PanelGround copied;
             const bool panelCopied = panelWithStaff
                 && chordPanelLayer(painter, qrect(layout.chordPanel), layout.chordPanelRadius,
-                    colors::panelFill(), colors::panelBorder(), qrect(layout.staff));
+                    colors::panelFill(), colors::panelBorder(), qrect(layout.staff), &copied);
             if (!panelCopied)
                 panel(painter, qrect(layout.chordPanel), layout.chordPanelRadius, colors::panelFill(),
                     colors::panelBorder());
@@ -687,8 +688,9 @@ void CanvasView::drawAboveKeyboard(QPainter& painter, const CanvasLayout& layout
                                        .contains(qrect(layout.noteStrip).adjusted(-2, -2, 2, 2));
                 noteStrip(painter, qrect(layout.noteStrip), plain ? &fill : nullptr);
             }
-            notes = staff(
-                painter, qrect(layout.staff), bounds, panelCopied ? StaffPicture::Drawn : StaffPicture::Draw);
+            copied.drawnOver = qrect(layout.noteStrip).adjusted(-2, -2, 2, 2);
+            notes = panelCopied ? staff(painter, qrect(layout.staff), bounds, StaffPicture::Drawn, &copied)
+                                : staff(painter, qrect(layout.staff), bounds, StaffPicture::Draw);
         } else {
             // The notes may reach past the panel, down to the pedal row.
             notes = staff(painter, qrect(layout.staff), bounds, StaffPicture::Drawn);
@@ -859,7 +861,7 @@ QRectF CanvasView::chordPanelCopyArea(const QPainter& painter, const QRectF& pan
 }
 
 bool CanvasView::chordPanelLayer(QPainter& painter, const QRectF& panelRect, double radius,
-    const QColor& fill, const QColor& border, const QRectF& staffRect) const
+    const QColor& fill, const QColor& border, const QRectF& staffRect, PanelGround* copied) const
 {
     const QRectF area = chordPanelCopyArea(painter, panelRect);
     if (area.isEmpty())
@@ -879,15 +881,24 @@ bool CanvasView::chordPanelLayer(QPainter& painter, const QRectF& panelRect, dou
             _chordPanelLayers.clear();
         found = _chordPanelLayers.emplace(key.bytes(), CachedLayer()).first;
     }
-    return found->second.draw(painter, area, {}, [&](QPainter& target) {
+    const bool drawn = found->second.draw(painter, area, {}, [&](QPainter& target) {
         target.fillRect(area, ground);
         panel(target, panelRect, radius, fill, border);
         staffPicture(target, staffRect);
     });
+    if (drawn && copied)
+        *copied = { &found->second, found->first, area, {} };
+    return drawn;
 }
 
 QRectF CanvasView::staff(
     QPainter& painter, const QRectF& rect, const StaffBounds& bounds, StaffPicture picture) const
+{
+    return staff(painter, rect, bounds, picture, nullptr);
+}
+
+QRectF CanvasView::staff(QPainter& painter, const QRectF& rect, const StaffBounds& bounds,
+    StaffPicture picture, const PanelGround* ground) const
 {
     if (!notationAsset("grand-staff-compact"))
         return {};
@@ -903,37 +914,79 @@ QRectF CanvasView::staff(
     if (!clipReaches(painter, reach))
         return reach;
 
+    // Over a copy of the panel, a head or sign whose pixels meet nothing
+    // drawn before it stands on that copy alone, and looks the same every
+    // time it stands there: it is drawn once and copied. What was drawn
+    // before is counted whether or not the clip reaches it, so a part of a
+    // redraw decides as a whole drawing does.
+    std::vector<QRectF> drawn;
+    if (ground)
+        drawn.push_back(ground->drawnOver);
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const bool stamps = ground && _pianoCacheMode == PianoCacheMode::Enabled && CachedLayer::usable(painter);
+    const auto image = [&](const NotationImage& art, const QRectF& box, std::string_view name) {
+        // An image's smoothed edges reach a pixel past its box.
+        const QRectF region = CachedLayer::devicePixels(box.adjusted(-1, -1, 1, 1), ratio);
+        const bool alone = stamps && ground->area.contains(region)
+            && std::none_of(drawn.begin(), drawn.end(), [&](const QRectF& part) { return part.intersects(region); });
+        drawn.push_back(region);
+        if (!clipReaches(painter, region))
+            return;
+        if (alone) {
+            LayerKey key;
+            key << region << box;
+            CachedLayer& layer = _noteLayers.layerFor(key.bytes() + std::string(name) + '\n' + ground->key, region, ratio);
+            if (layer.draw(painter, region, {}, [&](QPainter& target) {
+                    ground->layer->drawKept(target);
+                    art.draw(target, box);
+                }))
+                return;
+        }
+        art.draw(painter, box);
+    };
+    const auto sign = [&](const PlacedAccidental& placed) {
+        const std::string_view type = AccidentalTypeName(placed.type);
+        accidentalImages(type, { placed.centre.x, placed.centre.y }, gap,
+            [&](const NotationImage& art, const QRectF& box) { image(art, box, type); });
+    };
+    const std::shared_ptr<const NotationImage> head = notationAsset("notehead-whole");
+
     // Each note draws its accidental, its head, then its ledger lines, so a
     // later note paints over an earlier one as the notes rise.
     auto nextAccidental = placement.accidentals.begin();
     auto nextLedger = placement.ledgerLines.begin();
+    const auto ledger = [&](const LedgerLine& line) {
+        ledgerAtY(painter, line.y, line.x, gap);
+        const double half = StaffDesign::ledgerHalfWidth * gap;
+        drawn.push_back(QRectF(line.x - half, line.y - gap / 2, 2 * half, gap));
+    };
     for (std::size_t i = 0; i < placement.notes.size(); ++i) {
         const PlacedNote& note = placement.notes[i];
         if (nextAccidental != placement.accidentals.end() && nextAccidental->treble == note.treble
             && nextAccidental->centre.y == note.y) {
-            accidental(painter, AccidentalTypeName(nextAccidental->type),
-                { nextAccidental->centre.x, nextAccidental->centre.y }, gap);
+            sign(*nextAccidental);
             ++nextAccidental;
         }
-        wholeNoteAt(painter, { note.x, note.y }, metrics);
+        if (head)
+            image(*head, wholeNoteRect({ note.x, note.y }, gap), "head");
         // A melody note, at or above the split, is ringed in the melody colour.
         if (std::binary_search(shown.melody.begin(), shown.melody.end(), note.midi)) {
-            const QRectF head = wholeNoteRect({ note.x, note.y }, gap);
+            const QRectF box = wholeNoteRect({ note.x, note.y }, gap);
             QPen ring(melodyColour(), 1.6);
             painter.setPen(ring);
             painter.setBrush(Qt::NoBrush);
-            painter.drawEllipse(QPointF(note.x, note.y), 0.5 * head.width() + 2.5, 0.5 * head.height() + 2.5);
+            painter.drawEllipse(QPointF(note.x, note.y), 0.5 * box.width() + 2.5, 0.5 * box.height() + 2.5);
+            drawn.push_back(box.adjusted(-5, -5, 5, 5));
         }
         // Counted where the note is drawn, which an ottava may have moved.
         int ledgers = note.step <= -2 ? -note.step / 2 : (note.step >= 10 ? (note.step - 10) / 2 + 1 : 0);
         for (; ledgers > 0 && nextLedger != placement.ledgerLines.end(); --ledgers, ++nextLedger)
-            ledgerAtY(painter, nextLedger->y, nextLedger->x, gap);
+            ledger(*nextLedger);
     }
     for (; nextAccidental != placement.accidentals.end(); ++nextAccidental)
-        accidental(painter, AccidentalTypeName(nextAccidental->type),
-            { nextAccidental->centre.x, nextAccidental->centre.y }, gap);
+        sign(*nextAccidental);
     for (; nextLedger != placement.ledgerLines.end(); ++nextLedger)
-        ledgerAtY(painter, nextLedger->y, nextLedger->x, gap);
+        ledger(*nextLedger);
 
     // An ottava: its label, then a dashed line to a short hook toward the notes.
     const QColor ink = colors::ink();

@@ -150,6 +150,20 @@ private:
         return _stripMode && _stripContentScale > 0 && _stripContentScale < 0.99;
     }
 
+    // The chord panel as copied from its layer: the layer, what it was
+    // drawn from, the pixels it covers and where something was drawn over
+    // it since (the chips).
+    struct PanelGround {
+        CachedLayer* layer = nullptr;
+        std::string key;
+        QRectF area;
+        QRectF drawnOver;
+    };
+    // The staff, its heads and signs copied over ground where they meet
+    // nothing else.
+    QRectF staff(QPainter& painter, const QRectF& rect, const StaffBounds& bounds, StaffPicture picture,
+        const PanelGround* ground) const;
+
     static constexpr std::size_t kSideTexts = 5;
     // A text as it is drawn: its string, box, font and colour.
     struct PlacedText {
@@ -215,7 +229,7 @@ private:
     // A copy of the chord panel with the empty staff in staffRect; false when
     // the panel must be drawn directly.
     bool chordPanelLayer(QPainter& painter, const QRectF& panelRect, double radius, const QColor& fill,
-        const QColor& border, const QRectF& staffRect) const;
+        const QColor& border, const QRectF& staffRect, PanelGround* copied = nullptr) const;
     // The pixels the chord panel's copy will cover on painter (the panel
     // grown by a pixel, to whole device pixels), or an empty rectangle when
     // it will not be copied.
@@ -243,6 +257,8 @@ private:
     // Texts beside the panel over the plain background, by line and text:
     // those of a few dozen chords, some tens of kilobytes each.
     mutable KeptLayers _textLayers { 4 << 20 };
+    // Heads and signs over the panel's copy, by where they stand.
+    mutable KeptLayers _noteLayers { 2 << 20 };
     // Chips over the panel's fill, by what each shows and its size: a few
     // dozen spellings in three colours, a few kilobytes each.
     mutable KeptLayers _chipLayers { 1 << 20 };

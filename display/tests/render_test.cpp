@@ -189,6 +189,9 @@ namespace {
             { { 60, 64, 67 }, "C", false },
             { {}, "", false },
             { { 47, 59, 62, 66, 69, 71, 74 }, "Cb", false },
+            // High notes whose signs reach up to the chips.
+            { { 28, 47, 55, 64, 69, 84, 88 }, "Bbm", true },
+            { { 26, 33, 34, 43, 51, 65, 77, 87 }, "F#m", true },
         };
         struct Layout {
             const char* what;

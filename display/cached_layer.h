@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <QRectF>
 
-#include <functional>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <unordered_map>
 

@@ -591,7 +591,8 @@ void CanvasView::keepSideInksFor(const CanvasLayout& layout) const
     }
 }
 
-QRectF CanvasView::sideTextInk(const CanvasLayout& layout, const ChordPresentation& shown, std::size_t line) const
+QRectF CanvasView::sideTextInk(
+    const CanvasLayout& layout, const ChordPresentation& shown, std::size_t line) const
 {
     const std::string& string = sideString(shown, line);
     if (!shown.sounding || string.empty())
@@ -706,7 +707,9 @@ void CanvasView::drawAboveKeyboard(QPainter& painter, const CanvasLayout& layout
                 const std::size_t index = i++;
                 if (line.string.isEmpty() || !reaches(textReach(line.box)))
                     continue;
-                const QRectF ink = textInk(painter, line.string, line.box, line.font, line.colour);
+                const QRectF ink = CachedLayer::devicePixels(
+                    textInk(painter, line.string, line.box, line.font, line.colour),
+                    painter.device() ? painter.device()->devicePixelRatioF() : 1.0);
                 const bool plain = std::none_of(
                     drawn.begin(), drawn.end(), [&](const QRectF& part) { return part.intersects(ink); });
                 drawSideText(painter, index, line, plain ? ink : QRectF());
@@ -928,14 +931,16 @@ QRectF CanvasView::staff(QPainter& painter, const QRectF& rect, const StaffBound
         // An image's smoothed edges reach a pixel past its box.
         const QRectF region = CachedLayer::devicePixels(box.adjusted(-1, -1, 1, 1), ratio);
         const bool alone = stamps && ground->area.contains(region)
-            && std::none_of(drawn.begin(), drawn.end(), [&](const QRectF& part) { return part.intersects(region); });
+            && std::none_of(
+                drawn.begin(), drawn.end(), [&](const QRectF& part) { return part.intersects(region); });
         drawn.push_back(region);
         if (!clipReaches(painter, region))
             return;
         if (alone) {
             LayerKey key;
             key << region << box;
-            CachedLayer& layer = _noteLayers.layerFor(key.bytes() + std::string(name) + '\n' + ground->key, region, ratio);
+            CachedLayer& layer
+                = _noteLayers.layerFor(key.bytes() + std::string(name) + '\n' + ground->key, region, ratio);
             if (layer.draw(painter, region, {}, [&](QPainter& target) {
                     ground->layer->drawKept(target);
                     art.draw(target, box);
@@ -1125,7 +1130,8 @@ void CanvasView::noteStrip(QPainter& painter, const QRectF& rect, const QColor* 
     const auto chipAt = [&](const QRectF& chip, const QString& label, double insetX, const QColor& fill,
                             const QColor& ink) {
         drawChip(painter, chip, ground,
-            label + QLatin1Char('\n') + QString::number(fill.rgba()) + QLatin1Char(' ') + QString::number(ink.rgba()),
+            label + QLatin1Char('\n') + QString::number(fill.rgba()) + QLatin1Char(' ')
+                + QString::number(ink.rgba()),
             [&](QPainter& target) {
                 panel(target, chip, m.chipRadius, fill);
                 text(target, label, chip.adjusted(insetX, m.chipInsetY, -insetX, -m.chipInsetY), font, ink,
@@ -1134,7 +1140,8 @@ void CanvasView::noteStrip(QPainter& painter, const QRectF& rect, const QColor* 
     };
     for (std::size_t i = 0; i < row.chips.size() && i < chips.size(); ++i) {
         const NoteChip& note = chips[i];
-        chipAt(QRectF(row.chips[i].x, rect.y(), row.chips[i].width, rect.height()), qs(note.text), m.chipInsetX,
+        chipAt(QRectF(row.chips[i].x, rect.y(), row.chips[i].width, rect.height()), qs(note.text),
+            m.chipInsetX,
             note.root         ? accentColor()
                 : note.melody ? melodyColour().lighter(150)
                               : colors::grey(0.93),
@@ -1142,8 +1149,8 @@ void CanvasView::noteStrip(QPainter& painter, const QRectF& rect, const QColor* 
     }
     // The notes that found no room are counted on a last chip.
     if (row.hidden > 0)
-        chipAt(QRectF(row.more.x, rect.y(), row.more.width, rect.height()), QStringLiteral("+%1").arg(row.hidden),
-            m.chipInsetX / 2, colors::grey(0.86), chipText);
+        chipAt(QRectF(row.more.x, rect.y(), row.more.width, rect.height()),
+            QStringLiteral("+%1").arg(row.hidden), m.chipInsetX / 2, colors::grey(0.86), chipText);
 }
 
 void CanvasView::drawSideText(
@@ -1241,14 +1248,13 @@ std::array<CanvasView::PlacedText, CanvasView::kSideTexts> CanvasView::sideTexts
             colour };
     };
     return {
-        fitted(shown.symbol, layout.symbol, InterfaceFont(layout.symbolFontSize), layout.symbolMinimumFontSize,
-            colors::ink()),
-        fitted(shown.nameLine, layout.nameLine, InterfaceFont(layout.nameFontSize), layout.nameMinimumFontSize,
-            colors::secondaryText()),
-        shown.numeral.empty()
-            ? PlacedText { {}, qrect(layout.numeralLine), {}, {} }
-            : fitted(shown.numeral, layout.numeralLine, InterfaceFontBold(layout.numeralFontSize), 8,
-                colors::secondaryText()),
+        fitted(shown.symbol, layout.symbol, InterfaceFont(layout.symbolFontSize),
+            layout.symbolMinimumFontSize, colors::ink()),
+        fitted(shown.nameLine, layout.nameLine, InterfaceFont(layout.nameFontSize),
+            layout.nameMinimumFontSize, colors::secondaryText()),
+        shown.numeral.empty() ? PlacedText { {}, qrect(layout.numeralLine), {}, {} }
+                              : fitted(shown.numeral, layout.numeralLine,
+                                  InterfaceFontBold(layout.numeralFontSize), 8, colors::secondaryText()),
         intervalText(painter, shown, qrect(layout.intervalLine)),
         alternateText(painter, shown, qrect(layout.alternateLine)),
     };

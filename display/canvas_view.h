@@ -197,7 +197,8 @@ private:
     void noteStrip(QPainter& painter, const QRectF& rect, const QColor* ground) const;
     // A text beside the panel, the index-th in sideTexts' order; plainInk
     // is where it covers the plain background alone, or empty.
-    void drawSideText(QPainter& painter, std::size_t index, const PlacedText& line, const QRectF& plainInk) const;
+    void drawSideText(
+        QPainter& painter, std::size_t index, const PlacedText& line, const QRectF& plainInk) const;
     // One chip in its box, as draw paints it; look names what it shows.
     void drawChip(QPainter& painter, const QRectF& chip, const QColor* ground, const QString& look,
         const std::function<void(QPainter&)>& draw) const;

@@ -391,9 +391,8 @@ namespace {
         return laid;
     }
 
-
-    std::shared_ptr<const LaidOutText> laidOutText(QPainter& painter, const QString& string, const QRectF& rect,
-        const QFont& font, const QColor& color, TextAlign align)
+    std::shared_ptr<const LaidOutText> laidOutText(QPainter& painter, const QString& string,
+        const QRectF& rect, const QFont& font, const QColor& color, TextAlign align)
     {
         return keptOr<std::shared_ptr<const LaidOutText>>(
             textKey(TextQuestion::Layout, painter, string, font, rect.width(), rect.height(), 0,

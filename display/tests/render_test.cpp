@@ -424,7 +424,8 @@ namespace {
         EXPECT_TRUE(area.contains(start(layout.symbol)));
         EXPECT_TRUE(area.contains(start(layout.nameLine)));
         EXPECT_TRUE(area.contains(start(layout.intervalLine)));
-        EXPECT_FALSE(area.contains(at(layout.symbol.right() - 12, layout.symbol.y + layout.symbol.height / 2)));
+        EXPECT_FALSE(
+            area.contains(at(layout.symbol.right() - 12, layout.symbol.y + layout.symbol.height / 2)));
         const std::optional<LayoutRect> d4 = pianoKeyRect(62, layout.piano);
         ASSERT_TRUE(d4.has_value());
         EXPECT_TRUE(area.contains(centre(*d4).toPoint()));

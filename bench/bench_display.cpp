@@ -71,11 +71,10 @@ void paintChanging(benchmark::State& state, bool strip)
     }
 }
 
-// The standard layout redrawn, for each new chord, only where the chord
-// changed it, part by part: what the live view's frames draw.
-void BM_PaintStandardLayoutChangedParts(benchmark::State& state)
+// The standard layout redrawn, for each new chord of chords, only where it
+// differs from the one before, part by part: what the live view's frames draw.
+void paintChangedParts(benchmark::State& state, const std::vector<orvane::ChordPresentation>& chords)
 {
-    const std::vector<orvane::ChordPresentation> chords = changingChords();
     orvane::CanvasView canvas;
     QImage image(920, 438, QImage::Format_ARGB32_Premultiplied);
     std::size_t next = 0;
@@ -92,10 +91,14 @@ void BM_PaintStandardLayoutChangedParts(benchmark::State& state)
     }
 }
 
+void BM_PaintStandardLayoutChangedParts(benchmark::State& state)
+{
+    paintChangedParts(state, changingChords());
+}
+
 // The chords of a dense passage in one key, one for every ten note events
 // (on and off in turn, each off releasing the note started four events
-// before), as the latency bench's flood plays them, each redrawn where it
-// differs from the one before.
+// before), as the latency bench's flood plays them.
 void BM_PaintStandardLayoutPassageParts(benchmark::State& state)
 {
     std::vector<orvane::ChordPresentation> chords;
@@ -111,20 +114,7 @@ void BM_PaintStandardLayoutPassageParts(benchmark::State& state)
             chords.push_back(orvane::makeChordPresentation(
                 { sounding, false, std::nullopt, orvane::Language::English, {} }));
     }
-    orvane::CanvasView canvas;
-    QImage image(920, 438, QImage::Format_ARGB32_Premultiplied);
-    std::size_t next = 0;
-    for (auto _ : state) {
-        const orvane::ChordPresentation& before = chords[next % chords.size()];
-        const orvane::ChordPresentation& after = chords[++next % chords.size()];
-        const std::vector<QRect> parts
-            = orvane::joinedParts(canvas.chordChangeParts(before, after, 920, 438, 1.0));
-        canvas.setPresentation(&after);
-        QPainter painter(&image);
-        canvas.drawParts(painter, parts, 920, 438);
-        painter.end();
-        benchmark::DoNotOptimize(image.constBits());
-    }
+    paintChangedParts(state, chords);
 }
 
 void paintCanvas(benchmark::State& state, bool strip)

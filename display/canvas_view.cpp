@@ -127,6 +127,13 @@ namespace {
         use(*image, QRectF(centre.x() - w / 2, centre.y() + box.offset * gap - h / 2, w, h));
     }
 
+    // Whether region meets none of what was drawn.
+    bool meetsNone(const std::vector<QRectF>& drawn, const QRectF& region)
+    {
+        return std::none_of(
+            drawn.begin(), drawn.end(), [&](const QRectF& part) { return part.intersects(region); });
+    }
+
     // Whether what is drawn in reach can meet a pixel painter's clip keeps.
     bool clipReaches(const QPainter& painter, const QRectF& reach)
     {
@@ -710,9 +717,7 @@ void CanvasView::drawAboveKeyboard(QPainter& painter, const CanvasLayout& layout
                 const QRectF ink = CachedLayer::devicePixels(
                     textInk(painter, line.string, line.box, line.font, line.colour),
                     painter.device() ? painter.device()->devicePixelRatioF() : 1.0);
-                const bool plain = std::none_of(
-                    drawn.begin(), drawn.end(), [&](const QRectF& part) { return part.intersects(ink); });
-                drawSideText(painter, index, line, plain ? ink : QRectF());
+                drawSideText(painter, index, line, meetsNone(drawn, ink) ? ink : QRectF());
                 drawn.push_back(ink);
             }
         }
@@ -926,28 +931,23 @@ QRectF CanvasView::staff(QPainter& painter, const QRectF& rect, const StaffBound
     if (ground)
         drawn.push_back(ground->drawnOver);
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const bool stamps = ground && _pianoCacheMode == PianoCacheMode::Enabled && CachedLayer::usable(painter);
     const auto image = [&](const NotationImage& art, const QRectF& box, std::string_view name) {
         // An image's smoothed edges reach a pixel past its box.
         const QRectF region = CachedLayer::devicePixels(box.adjusted(-1, -1, 1, 1), ratio);
-        const bool alone = stamps && ground->area.contains(region)
-            && std::none_of(
-                drawn.begin(), drawn.end(), [&](const QRectF& part) { return part.intersects(region); });
+        const bool alone = ground && ground->area.contains(region) && meetsNone(drawn, region);
         drawn.push_back(region);
         if (!clipReaches(painter, region))
             return;
-        if (alone) {
-            LayerKey key;
-            key << region << box;
-            CachedLayer& layer
-                = _noteLayers.layerFor(key.bytes() + std::string(name) + '\n' + ground->key, region, ratio);
-            if (layer.draw(painter, region, {}, [&](QPainter& target) {
-                    ground->layer->drawKept(target);
-                    art.draw(target, box);
-                }))
-                return;
+        const auto draw = [&](QPainter& target) { art.draw(target, box); };
+        if (!alone) {
+            draw(painter);
+            return;
         }
-        art.draw(painter, box);
+        LayerKey key;
+        key << region << box;
+        drawCopied(
+            painter, _noteLayers, key.bytes() + std::string(name) + '\n' + ground->key, region,
+            CopyPlace::Fixed, [&](QPainter& target) { ground->layer->drawKept(target); }, draw);
     };
     const auto sign = [&](const PlacedAccidental& placed) {
         const std::string_view type = AccidentalTypeName(placed.type);
@@ -1014,16 +1014,6 @@ QRectF CanvasView::staff(QPainter& painter, const QRectF& rect, const StaffBound
         }
     }
     return reach;
-}
-
-void CanvasView::wholeNoteAt(QPainter& painter, QPointF centre, const StaffLayout& metrics) const
-{
-    // An image's smoothed edges reach a pixel past its box.
-    const QRectF rect = wholeNoteRect(centre, metrics.gap);
-    if (!clipReaches(painter, rect.adjusted(-1, -1, 1, 1)))
-        return;
-    if (const auto head = notationAsset("notehead-whole"))
-        head->draw(painter, rect);
 }
 
 void CanvasView::accidental(QPainter& painter, std::string_view type, QPointF centre, double gap) const
@@ -1156,23 +1146,19 @@ void CanvasView::noteStrip(QPainter& painter, const QRectF& rect, const QColor* 
 void CanvasView::drawSideText(
     QPainter& painter, std::size_t index, const PlacedText& line, const QRectF& plainInk) const
 {
+    const auto draw = [&](QPainter& target) { text(target, line.string, line.box, line.font, line.colour); };
+    if (plainInk.isEmpty()) {
+        draw(painter);
+        return;
+    }
     // A text standing on the plain background looks the same every time it
     // is drawn there: it is drawn once and copied.
-    if (!plainInk.isEmpty() && _pianoCacheMode == PianoCacheMode::Enabled && CachedLayer::usable(painter)) {
-        const QRectF region = CachedLayer::devicePixels(plainInk, painter.device()->devicePixelRatioF());
-        const QColor ground = colors::background();
-        LayerKey key;
-        key << static_cast<int>(index) << line.box << line.colour << ground;
-        std::string bytes = key.bytes() + line.font.key().toStdString() + '\n' + line.string.toStdString();
-        CachedLayer& layer
-            = _textLayers.layerFor(std::move(bytes), region, painter.device()->devicePixelRatioF());
-        if (layer.draw(painter, region, {}, [&](QPainter& target) {
-                target.fillRect(region, ground);
-                text(target, line.string, line.box, line.font, line.colour);
-            }))
-            return;
-    }
-    text(painter, line.string, line.box, line.font, line.colour);
+    const QColor ground = colors::background();
+    LayerKey key;
+    key << static_cast<int>(index) << line.box << line.colour << ground;
+    drawCopied(
+        painter, _textLayers, key.bytes() + line.font.key().toStdString() + '\n' + line.string.toStdString(),
+        plainInk, CopyPlace::Fixed, [&](QPainter& target) { target.fillRect(plainInk, ground); }, draw);
 }
 
 void CanvasView::drawChip(QPainter& painter, const QRectF& chip, const QColor* ground, const QString& look,
@@ -1182,20 +1168,33 @@ void CanvasView::drawChip(QPainter& painter, const QRectF& chip, const QColor* g
     const QRectF reach = chip.adjusted(-1, -1, 1, 1);
     if (!clipReaches(painter, reach))
         return;
+    if (!ground || !painter.device()) {
+        draw(painter);
+        return;
+    }
     // Over a plain ground a chip looks the same wherever it stands on whole
     // pixels: it is drawn once for each look and copied.
-    if (ground && _pianoCacheMode == PianoCacheMode::Enabled && CachedLayer::usable(painter)) {
-        const QRectF region = CachedLayer::devicePixels(reach, painter.device()->devicePixelRatioF());
-        LayerKey key;
-        key << region.width() << region.height() << (chip.x() - region.x()) << (chip.y() - region.y())
-            << chip.width() << chip.height() << *ground << (compactText() ? 1 : 0);
-        std::string bytes = key.bytes() + look.toStdString();
-        CachedLayer& layer
-            = _chipLayers.layerFor(std::move(bytes), region, painter.device()->devicePixelRatioF());
-        if (layer.drawMovable(painter, region, {}, [&](QPainter& target) {
-                target.fillRect(region, *ground);
-                draw(target);
-            }))
+    const QRectF region = CachedLayer::devicePixels(reach, painter.device()->devicePixelRatioF());
+    LayerKey key;
+    key << region.width() << region.height() << (chip.x() - region.x()) << (chip.y() - region.y())
+        << chip.width() << chip.height() << *ground << (compactText() ? 1 : 0);
+    drawCopied(
+        painter, _chipLayers, key.bytes() + look.toStdString(), region, CopyPlace::Movable,
+        [&](QPainter& target) { target.fillRect(region, *ground); }, draw);
+}
+
+void CanvasView::drawCopied(QPainter& painter, KeptLayers& layers, std::string key, const QRectF& region,
+    CopyPlace place, const std::function<void(QPainter&)>& ground,
+    const std::function<void(QPainter&)>& draw) const
+{
+    if (_pianoCacheMode == PianoCacheMode::Enabled && CachedLayer::usable(painter)) {
+        CachedLayer& layer = layers.layerFor(std::move(key), region, painter.device()->devicePixelRatioF());
+        const auto paint = [&](QPainter& target) {
+            ground(target);
+            draw(target);
+        };
+        if (place == CopyPlace::Movable ? layer.drawMovable(painter, region, {}, paint)
+                                        : layer.draw(painter, region, {}, paint))
             return;
     }
     draw(painter);

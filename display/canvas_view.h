@@ -125,7 +125,6 @@ public:
     // Returns where its notes may draw.
     QRectF staff(QPainter& painter, const QRectF& rect, const StaffBounds& bounds = {},
         StaffPicture picture = StaffPicture::Draw) const;
-    void wholeNoteAt(QPainter& painter, QPointF centre, const StaffLayout& metrics) const;
     void accidental(QPainter& painter, std::string_view type, QPointF centre, double gap) const;
     void ledgerAtY(QPainter& painter, double y, double x, double gap) const;
     void piano(QPainter& painter, const QRectF& rect) const;
@@ -199,6 +198,15 @@ private:
     // is where it covers the plain background alone, or empty.
     void drawSideText(
         QPainter& painter, std::size_t index, const PlacedText& line, const QRectF& plainInk) const;
+    // Whether a copied picture stays where it was first drawn or may be
+    // copied to any region of its size.
+    enum class CopyPlace { Fixed, Movable };
+    // What draw paints within region (whole device pixels), copied from a
+    // layer kept in layers under key and drawn over ground the first time;
+    // drawn directly where a copy would not equal it.
+    void drawCopied(QPainter& painter, KeptLayers& layers, std::string key, const QRectF& region,
+        CopyPlace place, const std::function<void(QPainter&)>& ground,
+        const std::function<void(QPainter&)>& draw) const;
     // One chip in its box, as draw paints it; look names what it shows.
     void drawChip(QPainter& painter, const QRectF& chip, const QColor* ground, const QString& look,
         const std::function<void(QPainter&)>& draw) const;

@@ -370,8 +370,7 @@ void CanvasView::paintEvent(QPaintEvent* event)
 void CanvasView::drawRegion(QPainter& painter, const QRegion& region, double width, double height) const
 {
     constexpr int kMostParts = 48;
-    if (!_stripMode && region.rectCount() <= kMostParts
-        && region != QRegion(0, 0, qCeil(width), qCeil(height))) {
+    if (region.rectCount() <= kMostParts && region != QRegion(0, 0, qCeil(width), qCeil(height))) {
         drawParts(painter, std::vector<QRect>(region.begin(), region.end()), width, height);
         return;
     }
@@ -421,6 +420,51 @@ QRegion CanvasView::chordChangeArea(const ChordPresentation& before, const Chord
     return region;
 }
 
+namespace {
+
+    // The bands of the keys whose state changed between before and after,
+    // each with its smoothed edges, those close together as one, within
+    // keyboardArea; all of it when the labels or the split mark may have
+    // moved.
+    void addKeyBands(const ChordPresentation& before, const ChordPresentation& after, const LayoutRect& keyboard,
+        const QRectF& keyboardArea, const std::function<void(const QRectF&)>& take)
+    {
+        const NamingPreferences& was = before.input.naming;
+        const NamingPreferences& is = after.input.naming;
+        if (was.noteNames != is.noteNames || was.middleC != is.middleC || before.splitNote != after.splitNote) {
+            take(keyboardArea);
+            return;
+        }
+        constexpr double kJoined = 16; // apart by less, two bands are drawn as one
+        std::optional<std::pair<double, double>> band;
+        const auto addBand = [&] {
+            if (band)
+                take(QRectF(band->first, keyboardArea.top(), band->second - band->first, keyboardArea.height())
+                         .intersected(keyboardArea));
+        };
+        // Keys by their left edge: each black key's edges lie within its
+        // white neighbours' span.
+        for (int midi = 0; midi < 128; ++midi) {
+            if (before.keyState(midi) == after.keyState(midi))
+                continue;
+            const std::optional<LayoutRect> key = pianoKeyRect(midi, keyboard);
+            if (!key)
+                continue;
+            const double left = key->x - 1;
+            const double right = key->x + key->width + 1;
+            if (band && left <= band->second + kJoined) {
+                band->first = std::min(band->first, left);
+                band->second = std::max(band->second, right);
+                continue;
+            }
+            addBand();
+            band = std::pair { left, right };
+        }
+        addBand();
+    }
+
+} // namespace
+
 std::vector<QRect> CanvasView::chordChangeParts(const ChordPresentation& before,
     const ChordPresentation& after, double width, double height, double pixelRatio) const
 {
@@ -428,8 +472,11 @@ std::vector<QRect> CanvasView::chordChangeParts(const ChordPresentation& before,
     const CanvasLayout layout = canvasLayoutFor(width, height);
     // Parts are redrawn under a clip, which leaves every pixel as a whole
     // redraw paints it only where the keyboard is copied, not stroked.
-    if (_stripMode || _pianoCacheMode != PianoCacheMode::Enabled || pixelRatio != std::floor(pixelRatio)
-        || pianoGroundFor(layout, before) != PianoGround::Background
+    if (_pianoCacheMode != PianoCacheMode::Enabled || pixelRatio != std::floor(pixelRatio))
+        return { _stripMode ? stripChordArea(width, height) : whole };
+    if (_stripMode)
+        return stripChangeParts(before, after, width, height, pixelRatio);
+    if (pianoGroundFor(layout, before) != PianoGround::Background
         || pianoGroundFor(layout, after) != PianoGround::Background)
         return { whole };
     const QRectF keyboardArea = keyboardAreaOf(layout);
@@ -459,13 +506,14 @@ std::vector<QRect> CanvasView::chordChangeParts(const ChordPresentation& before,
         || before.staff.keySignature != after.staff.keySignature)
         add(grown(layout.chordPanel));
     else if (sounding && before.chips != after.chips)
-        add(grown(layout.noteStrip));
+        add((chipsReach(before, qrect(layout.noteStrip)) | chipsReach(after, qrect(layout.noteStrip)))
+                .adjusted(-2, -2, 2, 2));
     // The notes are placed from the written staff, in the band the chips
     // leave them; the melody's are ringed.
     if (before.sounding != after.sounding || before.staff != after.staff || before.chips != after.chips
         || before.melody != after.melody) {
-        add(staffNotesReach(layout, before));
-        add(staffNotesReach(layout, after));
+        add(staffNotesReach(qrect(layout.staff), staffBoundsFor(layout, before), before));
+        add(staffNotesReach(qrect(layout.staff), staffBoundsFor(layout, after), after));
     }
     // Each text beside the panel that reads otherwise, where its ink was
     // and where it will be.
@@ -481,44 +529,79 @@ std::vector<QRect> CanvasView::chordChangeParts(const ChordPresentation& before,
     if (before.notes.empty() != after.notes.empty() || before.noMidiLine != after.noMidiLine)
         add(quietLineRect(width).adjusted(-4, -4, 4, 4));
 
-    // The keys whose state changed, each with its smoothed edges, those
-    // close together as one; all of them when the labels or the split mark
-    // may have moved.
-    const NamingPreferences& was = before.input.naming;
-    const NamingPreferences& is = after.input.naming;
-    if (was.noteNames != is.noteNames || was.middleC != is.middleC || before.splitNote != after.splitNote) {
-        take(keyboardArea);
-    } else {
-        constexpr double kJoined = 16; // apart by less, two bands are drawn as one
-        const LayoutRect keyboard = layout.piano;
-        std::optional<std::pair<double, double>> band;
-        const auto addBand = [&] {
-            if (band)
-                take(
-                    QRectF(band->first, keyboardArea.top(), band->second - band->first, keyboardArea.height())
-                        .intersected(keyboardArea));
-        };
-        // Keys by their left edge: each black key's edges lie within its
-        // white neighbours' span.
-        for (int midi = 0; midi < 128; ++midi) {
-            if (before.keyState(midi) == after.keyState(midi))
-                continue;
-            const std::optional<LayoutRect> key = pianoKeyRect(midi, keyboard);
-            if (!key)
-                continue;
-            const double left = key->x - 1;
-            const double right = key->x + key->width + 1;
-            if (band && left <= band->second + kJoined) {
-                band->first = std::min(band->first, left);
-                band->second = std::max(band->second, right);
-                continue;
-            }
-            addBand();
-            band = std::pair { left, right };
-        }
-        addBand();
-    }
+    addKeyBands(before, after, layout.piano, keyboardArea, take);
     return parts;
+}
+
+std::vector<QRect> CanvasView::stripChangeParts(const ChordPresentation& before,
+    const ChordPresentation& after, double width, double height, double pixelRatio) const
+{
+    const StripLayout layout = stripLayout(width, height);
+    const QRect chordArea = stripChordArea(width, height);
+    std::vector<QRect> parts;
+    const auto take = [&](const QRectF& area) {
+        if (const QRect part = CachedLayer::devicePixels(area, pixelRatio).toAlignedRect() & chordArea;
+            !part.isEmpty())
+            parts.push_back(part);
+    };
+    const auto grown = [](const LayoutRect& part) { return qrect(part).adjusted(-4, -4, 4, 4); };
+
+    // The columns follow the symbol's width: when they move, the whole
+    // chord module; else each of them that shows something else.
+    keepMeasuringImage();
+    QPainter measure(&_measuring);
+    const StripTexts was = stripTextsFor(measure, layout, before, height);
+    const StripTexts is = stripTextsFor(measure, layout, after, height);
+    measure.end();
+    const StripChordColumns& columns = is.columns;
+    const bool sounding = before.sounding || after.sounding;
+    if (was.columns != is.columns) {
+        take(QRectF(layout.keyboardRight, 0, width - layout.keyboardRight, height));
+    } else {
+        if (was.symbol != is.symbol || was.box.fontSize != is.box.fontSize)
+            take(textReach(qrect(columns.symbol)));
+        if (was.nameLine != is.nameLine)
+            take(textReach(qrect(columns.nameLine)));
+        if (before.sounding != after.sounding || before.staff.flatSignature != after.staff.flatSignature
+            || before.staff.keySignature != after.staff.keySignature) {
+            take(grown(columns.staffPanel));
+        } else if (sounding
+            && (before.staff != after.staff || before.chips != after.chips || before.melody != after.melody)) {
+            const StaffBounds bounds = stripStaffBounds(columns);
+            take(staffNotesReach(qrect(columns.staff), bounds, before));
+            take(staffNotesReach(qrect(columns.staff), bounds, after));
+        }
+        if (sounding && (before.sounding != after.sounding || before.chips != after.chips))
+            take((chipsReach(before, qrect(columns.noteStrip)) | chipsReach(after, qrect(columns.noteStrip)))
+                    .adjusted(-2, -2, 2, 2));
+        if (sounding && (before.sounding != after.sounding || before.intervalLine != after.intervalLine))
+            take(textReach(qrect(columns.intervalLine)));
+        if (before.sounding != after.sounding || before.alternateLine != after.alternateLine)
+            take(textReach(qrect(columns.alternateLine)));
+    }
+    if (before.sustain != after.sustain)
+        take(grown(layout.pedalDot));
+    if (before.notes.empty() != after.notes.empty() || before.noMidiLine != after.noMidiLine)
+        take(textReach(stripQuietLineRect(width, height)));
+    // The keys as the keyboard's clip leaves them.
+    const QRectF keyboardClip(layout.keyboardX, 0, layout.keyboardWidth, height);
+    addKeyBands(before, after, layout.piano, qrect(layout.piano).adjusted(-1, -1, 1, 1).intersected(keyboardClip),
+        take);
+    return parts;
+}
+
+QRect CanvasView::stripChordArea(double width, double height) const
+{
+    // Left of it lie the controls, over the ground alone.
+    const int left = stripChordAreaLeft(stripLayout(width, height));
+    return { left, 0, std::max(qCeil(width) - left, 0), qCeil(height) };
+}
+
+QRectF CanvasView::stripQuietLineRect(double width, double height) const
+{
+    const double right = _stripKeyboardX + 950 * (_stripKeyboardScale > 0 ? _stripKeyboardScale : 1);
+    const double lineWidth = _stripRightWidth > 0 ? _stripRightWidth : width - right;
+    return { right + 12, height - 40, lineWidth - 24, 32 };
 }
 
 QString CanvasView::quietLine() const
@@ -536,9 +619,7 @@ void CanvasView::drawQuietLine(QPainter& painter) const
     if (line.isEmpty())
         return;
     if (_stripMode) {
-        const double right = _stripKeyboardX + 950 * (_stripKeyboardScale > 0 ? _stripKeyboardScale : 1);
-        const double width = _stripRightWidth > 0 ? _stripRightWidth : this->width() - right;
-        text(painter, line, QRectF(right + 12, height() - 40, width - 24, 32), InterfaceFont(10),
+        text(painter, line, stripQuietLineRect(width(), height()), InterfaceFont(10),
             QColor::fromRgbF(0.72f, 0.72f, 0.72f), TextAlign::Center);
         return;
     }
@@ -559,17 +640,15 @@ void CanvasView::keyPressEvent(QKeyEvent* event)
 
 void CanvasView::updateChordArea()
 {
-    if (!_stripMode) {
-        if (!_painted || _paintedSize != size()) {
+    if (!_painted || _paintedSize != size()) {
+        if (!_stripMode) {
             update();
             return;
         }
-        update(chordChangeArea(*_painted, presentation(), width(), height(), devicePixelRatioF()));
+        update(stripChordArea(width(), height()));
         return;
     }
-    const int left = stripChordAreaLeft(stripLayoutFor(
-        width(), height(), { _stripKeyboardX, _stripKeyboardScale, _stripContentScale, _stripRightWidth }));
-    update(QRect(left, 0, width() - left, height()));
+    update(chordChangeArea(*_painted, presentation(), width(), height(), devicePixelRatioF()));
 }
 
 const std::string& CanvasView::sideString(const ChordPresentation& shown, std::size_t line)
@@ -579,20 +658,28 @@ const std::string& CanvasView::sideString(const ChordPresentation& shown, std::s
     return *strings[line];
 }
 
-void CanvasView::keepSideInksFor(const CanvasLayout& layout) const
+bool CanvasView::keepMeasuringImage() const
 {
     // Texts are set by the dpi of the device they are drawn on, which for a
-    // view's paints is the view's own, and fitted to their boxes, which
-    // follow the view's width: the inks are kept for both.
+    // view's paints is the view's own.
     const int dotsPerMeterX = qRound(logicalDpiX() / 0.0254);
     const int dotsPerMeterY = qRound(logicalDpiY() / 0.0254);
+    if (!_measuring.isNull() && _measuring.dotsPerMeterX() == dotsPerMeterX
+        && _measuring.dotsPerMeterY() == dotsPerMeterY)
+        return false;
+    _measuring = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+    _measuring.setDotsPerMeterX(dotsPerMeterX);
+    _measuring.setDotsPerMeterY(dotsPerMeterY);
+    return true;
+}
+
+void CanvasView::keepSideInksFor(const CanvasLayout& layout) const
+{
+    // The texts are fitted to their boxes, which follow the view's width:
+    // the inks are kept for the dpi and the width.
     constexpr std::size_t kKeptInks = 1024;
-    if (_measuring.isNull() || _measuring.dotsPerMeterX() != dotsPerMeterX
-        || _measuring.dotsPerMeterY() != dotsPerMeterY || _sideInksWidth != layout.symbol.width
-        || _sideInks.size() >= kKeptInks) {
-        _measuring = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
-        _measuring.setDotsPerMeterX(dotsPerMeterX);
-        _measuring.setDotsPerMeterY(dotsPerMeterY);
+    const bool newDpi = keepMeasuringImage();
+    if (newDpi || _sideInksWidth != layout.symbol.width || _sideInks.size() >= kKeptInks) {
         _sideInksWidth = layout.symbol.width;
         _sideInks.clear();
     }
@@ -687,16 +774,16 @@ void CanvasView::drawAboveKeyboard(QPainter& painter, const CanvasLayout& layout
             if (!panelCopied)
                 panel(painter, qrect(layout.chordPanel), layout.chordPanelRadius, colors::panelFill(),
                     colors::panelBorder());
-            if (reaches(qrect(layout.noteStrip).adjusted(-2, -2, 2, 2))) {
+            const QRectF chips = chipsReach(shown, qrect(layout.noteStrip));
+            if (reaches(chips)) {
                 // Well inside the panel the chips stand on its plain fill.
                 const double inset = layout.chordPanelRadius + 2;
                 const QColor fill = colors::panelFill();
-                const bool plain = qrect(layout.chordPanel)
-                                       .adjusted(inset, inset, -inset, -inset)
-                                       .contains(qrect(layout.noteStrip).adjusted(-2, -2, 2, 2));
+                const bool plain
+                    = qrect(layout.chordPanel).adjusted(inset, inset, -inset, -inset).contains(chips);
                 noteStrip(painter, qrect(layout.noteStrip), plain ? &fill : nullptr);
             }
-            copied.drawnOver = qrect(layout.noteStrip).adjusted(-2, -2, 2, 2);
+            copied.drawnOver = chips;
             notes = panelCopied ? staff(painter, qrect(layout.staff), bounds, StaffPicture::Drawn, &copied)
                                 : staff(painter, qrect(layout.staff), bounds, StaffPicture::Draw);
         } else {
@@ -750,13 +837,35 @@ QRectF CanvasView::keyboardAreaOf(const CanvasLayout& layout)
     return qrect(layout.piano).adjusted(-1, -1, 1, 1);
 }
 
+StripLayout CanvasView::stripLayout(double width, double height) const
+{
+    return stripLayoutFor(
+        width, height, { _stripKeyboardX, _stripKeyboardScale, _stripContentScale, _stripRightWidth });
+}
+
+CanvasView::StripTexts CanvasView::stripTextsFor(
+    QPainter& painter, const StripLayout& layout, const ChordPresentation& shown, double height) const
+{
+    StripTexts texts;
+    const bool sounding = shown.sounding;
+    texts.symbol = sounding ? qs(shown.symbol) : QStringLiteral("\u2014");
+    // The degree numeral follows the long name.
+    texts.nameLine = !sounding      ? QString()
+        : shown.numeral.empty() ? qs(shown.nameLine)
+                                : qs(shown.nameLine + "  " + shown.numeral);
+    texts.box = stripSymbolBoxFor(layout, textWidth(painter, texts.symbol, InterfaceFont(layout.sizes.symbolFontSize)));
+    texts.columns = stripChordColumnsFor(layout, texts.box.width, height);
+    return texts;
+}
+
 void CanvasView::drawStrip(QPainter& painter, double width, double height) const
 {
     const ChordPresentation& shown = presentation();
-    const StripLayout layout = stripLayoutFor(
-        width, height, { _stripKeyboardX, _stripKeyboardScale, _stripContentScale, _stripRightWidth });
+    const StripLayout layout = stripLayout(width, height);
     const QColor light = colors::grey(0.94);
     const QColor muted = colors::stripMuted();
+    // Under a clip, only the parts that reach into it.
+    const auto reaches = [&](const QRectF& reach) { return clipReaches(painter, reach); };
 
     const QRectF bounds(0, 0, width, height);
     const QRectF keyboardClip(layout.keyboardX, 0, layout.keyboardWidth, height);
@@ -793,53 +902,60 @@ void CanvasView::drawStrip(QPainter& painter, double width, double height) const
         painter.restore();
     }
 
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(shown.sustain ? colors::systemGreen() : muted);
-    painter.drawEllipse(qrect(layout.pedalDot));
+    if (reaches(qrect(layout.pedalDot).adjusted(-2, -2, 2, 2))) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(shown.sustain ? colors::systemGreen() : muted);
+        painter.drawEllipse(qrect(layout.pedalDot));
+    }
     const QFont letterFont = InterfaceFontBold(layout.pedalLetterFontSize);
     for (const LayoutRect& box : layout.pedalLetters) {
+        if (!reaches(textReach(qrect(box))))
+            continue;
         const QString letter = &box == &layout.pedalLetters[1] ? QStringLiteral("U") : QStringLiteral("S");
         text(painter, letter, qrect(box), letterFont, muted, TextAlign::Center);
     }
 
-    const bool sounding = shown.sounding;
-    const QString symbol = sounding ? qs(shown.symbol) : QStringLiteral("\u2014");
-    // The degree numeral follows the long name.
-    const QString nameLine = !sounding ? QString()
-        : shown.numeral.empty()        ? qs(shown.nameLine)
-                                       : qs(shown.nameLine + "  " + shown.numeral);
-
-    const double measured = textWidth(painter, symbol, InterfaceFont(layout.sizes.symbolFontSize));
-    const StripSymbolBox box = stripSymbolBoxFor(layout, measured);
-    const StripChordColumns columns = stripChordColumnsFor(layout, box.width, height);
+    const StripTexts texts = stripTextsFor(painter, layout, shown, height);
+    const StripChordColumns& columns = texts.columns;
     // The symbol is never set below its smallest size: a longer one ends
     // in an ellipsis, keeping its root and the start of its suffix.
     const QFont symbolFont
-        = fittedFont(painter, symbol, qrect(columns.symbol), InterfaceFont(box.fontSize), 12.5);
-    text(painter, elidedToFit(painter, symbol, qrect(columns.symbol), symbolFont), qrect(columns.symbol),
-        symbolFont, light, TextAlign::Center);
-    const QFont nameFont
-        = fittedFont(painter, nameLine, qrect(columns.nameLine), InterfaceFont(layout.sizes.nameFontSize), 6);
-    text(painter, nameLine, qrect(columns.nameLine), nameFont, muted, TextAlign::Center);
+        = fittedFont(painter, texts.symbol, qrect(columns.symbol), InterfaceFont(texts.box.fontSize), 12.5);
+    if (reaches(textReach(qrect(columns.symbol))))
+        text(painter, elidedToFit(painter, texts.symbol, qrect(columns.symbol), symbolFont),
+            qrect(columns.symbol), symbolFont, light, TextAlign::Center);
+    const QFont nameFont = fittedFont(
+        painter, texts.nameLine, qrect(columns.nameLine), InterfaceFont(layout.sizes.nameFontSize), 6);
+    if (reaches(textReach(qrect(columns.nameLine))))
+        text(painter, texts.nameLine, qrect(columns.nameLine), nameFont, muted, TextAlign::Center);
 
-    // The panel is copied with its empty staff when both texts stay on one
-    // line within their boxes, clear of it.
-    const bool textsInside = textWidth(painter, symbol, symbolFont) <= columns.symbol.width
-        && textWidth(painter, nameLine, nameFont) <= columns.nameLine.width;
-    const bool panelCopied = textsInside
-        && chordPanelLayer(painter, qrect(columns.staffPanel), layout.staffPanelRadius, colors::grey(0.985),
-            colors::stripPanelBorder(), qrect(columns.staff));
-    if (!panelCopied)
-        panel(painter, qrect(columns.staffPanel), layout.staffPanelRadius, colors::grey(0.985),
-            colors::stripPanelBorder());
-    staff(painter, qrect(columns.staff), { columns.staffPanel.y, columns.staffPanel.bottom() },
-        panelCopied ? StaffPicture::Drawn : StaffPicture::Draw);
-
-    if (sounding) {
-        noteStrip(painter, qrect(columns.noteStrip));
-        intervalLine(painter, qrect(columns.intervalLine));
+    const QRectF panelReach = qrect(columns.staffPanel).adjusted(-2, -2, 2, 2);
+    if (reaches(panelReach)) {
+        // The panel is copied with its empty staff when both texts stay on
+        // one line within their boxes, clear of it.
+        const bool textsInside = textWidth(painter, texts.symbol, symbolFont) <= columns.symbol.width
+            && textWidth(painter, texts.nameLine, nameFont) <= columns.nameLine.width;
+        const bool panelCopied = textsInside
+            && chordPanelLayer(painter, qrect(columns.staffPanel), layout.staffPanelRadius,
+                colors::grey(0.985), colors::stripPanelBorder(), qrect(columns.staff));
+        if (!panelCopied)
+            panel(painter, qrect(columns.staffPanel), layout.staffPanelRadius, colors::grey(0.985),
+                colors::stripPanelBorder());
+        staff(painter, qrect(columns.staff), stripStaffBounds(columns),
+            panelCopied ? StaffPicture::Drawn : StaffPicture::Draw);
+    } else {
+        // The notes may reach past the panel.
+        staff(painter, qrect(columns.staff), stripStaffBounds(columns), StaffPicture::Drawn);
     }
-    alternateLine(painter, qrect(columns.alternateLine));
+
+    if (shown.sounding) {
+        if (reaches(chipsReach(shown, qrect(columns.noteStrip))))
+            noteStrip(painter, qrect(columns.noteStrip));
+        if (reaches(textReach(qrect(columns.intervalLine))))
+            intervalLine(painter, qrect(columns.intervalLine));
+    }
+    if (reaches(textReach(qrect(columns.alternateLine))))
+        alternateLine(painter, qrect(columns.alternateLine));
 }
 
 void CanvasView::staffPicture(QPainter& painter, const QRectF& rect) const
@@ -1089,6 +1205,13 @@ NoteChipRow CanvasView::chipRowFor(const ChordPresentation& shown, const QRectF&
         spellings, rect.x(), rect.right(), compactText() ? LineSize::Compact : LineSize::Normal);
 }
 
+QRectF CanvasView::chipsReach(const ChordPresentation& shown, const QRectF& rect) const
+{
+    // The last chip may end past the row's right edge.
+    const double right = std::max(rect.right(), chipRowFor(shown, rect).right());
+    return QRectF(rect.x(), rect.y(), right - rect.x(), rect.height()).adjusted(-2, -2, 2, 2);
+}
+
 StaffBounds CanvasView::staffBoundsFor(const CanvasLayout& layout, const ChordPresentation& shown) const
 {
     // The notes stay below the chips, as far as they reach, and above the
@@ -1097,13 +1220,14 @@ StaffBounds CanvasView::staffBoundsFor(const CanvasLayout& layout, const ChordPr
         chipRowFor(shown, qrect(layout.noteStrip)).right() + 2 };
 }
 
-QRectF CanvasView::staffNotesReach(const CanvasLayout& layout, const ChordPresentation& shown) const
+QRectF CanvasView::staffNotesReach(
+    const QRectF& staffRect, const StaffBounds& bounds, const ChordPresentation& shown) const
 {
     if (!shown.sounding || !notationAsset("grand-staff-compact"))
         return {};
-    const QRectF rect = qrect(layout.staff);
-    const StaffLayout metrics = staffMetricsForRect(rect.x(), rect.y(), rect.width(), rect.height());
-    return notesReach(placeStaff(metrics, shown.staff, staffBoundsFor(layout, shown)), metrics.gap);
+    const StaffLayout metrics
+        = staffMetricsForRect(staffRect.x(), staffRect.y(), staffRect.width(), staffRect.height());
+    return notesReach(placeStaff(metrics, shown.staff, bounds), metrics.gap);
 }
 
 void CanvasView::noteStrip(QPainter& painter, const QRectF& rect) const { noteStrip(painter, rect, nullptr); }

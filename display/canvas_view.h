@@ -2,6 +2,7 @@
 
 #include "display/cached_layer.h"
 #include "display/canvas_geometry.h"
+#include "display/strip_geometry.h"
 #include "drawing/drawing_toolkit.h"
 #include "presentation/chord_presentation.h"
 #include "spelling/chord_lines.h"
@@ -83,19 +84,21 @@ public:
     // technology when it changed; called on every change of notes, key or
     // language.
     void announceChord();
-    // Asks for a redraw of what a new chord, pedal or key can change. In the
-    // strip that is the keyboard and chord modules, not the controls laid
-    // over the left of the view, which then are not painted again with
-    // every chord; in the standard layout, what chordChangeArea gives
-    // against the last paint.
+    // Asks for a redraw of what a new chord, pedal or key can change: what
+    // chordChangeArea gives against the last paint. In the strip that never
+    // reaches the controls laid over the left of the view, which then are
+    // not painted again with every chord.
     void updateChordArea();
-    // What of a width x height standard view can differ between a paint of
-    // before and one of after: each part above the keyboard that shows
-    // something else (the chord panel, or its chips and where the staff's
-    // notes were and are; the texts beside it; the pedal row; the quiet
-    // line) and the bands of the keys whose state changed, or the whole view
-    // where the keyboard shares its pixels with other parts or is not copied
-    // on painter's kind of device (pixelRatio).
+    // What of a width x height view can differ between a paint of before
+    // and one of after. In the standard layout, each part above the keyboard
+    // that shows something else (the chord panel, or its chips and where the
+    // staff's notes were and are; the texts beside it; the pedal row; the
+    // quiet line); in the strip, each column of the chord module that shows
+    // something else (all of them when the symbol's box changes width), the
+    // pedal dot and the quiet line; in both, the bands of the keys whose
+    // state changed. The whole view where the keyboard shares its pixels
+    // with other parts or is not copied on painter's kind of device
+    // (pixelRatio).
     [[nodiscard]] QRegion chordChangeArea(const ChordPresentation& before, const ChordPresentation& after,
         double width, double height, double pixelRatio) const;
     // The same as rectangles, one per part, which may overlap.
@@ -184,6 +187,9 @@ private:
 
     // The string of shown's side text number line, in sideTexts' order.
     [[nodiscard]] static const std::string& sideString(const ChordPresentation& shown, std::size_t line);
+    // Makes the measuring image one of the view's present dpi; true when it
+    // was made anew.
+    bool keepMeasuringImage() const;
     // Makes the kept inks those of the view's present dpi and layout.
     void keepSideInksFor(const CanvasLayout& layout) const;
     // The pixels that text covers as the view's paints draw it (after
@@ -212,6 +218,34 @@ private:
         const std::function<void(QPainter&)>& draw) const;
 
     void drawQuietLine(QPainter& painter) const;
+    // Where the strip's quiet line stands in a view of width x height.
+    [[nodiscard]] QRectF stripQuietLineRect(double width, double height) const;
+
+    // Everything a chord changes in a strip of width x height: the
+    // keyboard and chord modules, not the left one with the controls.
+    [[nodiscard]] QRect stripChordArea(double width, double height) const;
+    // The strip's layout for the view's strip values.
+    [[nodiscard]] StripLayout stripLayout(double width, double height) const;
+    // The strip's symbol and long-name line for shown, the symbol's box and
+    // the columns it leaves, as measured on painter's device.
+    struct StripTexts {
+        QString symbol;
+        QString nameLine;
+        StripSymbolBox box {};
+        StripChordColumns columns;
+    };
+    [[nodiscard]] StripTexts stripTextsFor(
+        QPainter& painter, const StripLayout& layout, const ChordPresentation& shown, double height) const;
+    // The band the strip's staff keeps its notes in: its panel's.
+    [[nodiscard]] static StaffBounds stripStaffBounds(const StripChordColumns& columns)
+    {
+        return { columns.staffPanel.y, columns.staffPanel.bottom() };
+    }
+    // chordChangeParts for the strip: the chord module's columns that show
+    // something else, or the whole module when the symbol's box changes
+    // width, the pedal dot, the quiet line and the bands of changed keys.
+    [[nodiscard]] std::vector<QRect> stripChangeParts(const ChordPresentation& before,
+        const ChordPresentation& after, double width, double height, double pixelRatio) const;
     // Where the standard layout's quiet line stands in a view this wide.
     [[nodiscard]] static QRectF quietLineRect(double width) { return { 68, 140, width - 136, 40 }; }
     // What lies under the keyboard when it is drawn: the plain background,
@@ -220,12 +254,16 @@ private:
     // The standard layout's parts above the keyboard: all but the keyboard.
     void drawAboveKeyboard(QPainter& painter, const CanvasLayout& layout, bool panelWithStaff) const;
     [[nodiscard]] NoteChipRow chipRowFor(const ChordPresentation& shown, const QRectF& rect) const;
+    // The pixels shown's chips in a chip row rect may cover, the last chip
+    // with its smoothed edges included.
+    [[nodiscard]] QRectF chipsReach(const ChordPresentation& shown, const QRectF& rect) const;
     // The band the standard layout's staff keeps shown's notes in.
     [[nodiscard]] StaffBounds staffBoundsFor(
         const CanvasLayout& layout, const ChordPresentation& shown) const;
-    // The pixels shown's notes cover on the standard layout's staff; empty
-    // when none sound.
-    [[nodiscard]] QRectF staffNotesReach(const CanvasLayout& layout, const ChordPresentation& shown) const;
+    // The pixels shown's notes cover on the staff in staffRect, kept within
+    // bounds; empty when none sound.
+    [[nodiscard]] QRectF staffNotesReach(
+        const QRectF& staffRect, const StaffBounds& bounds, const ChordPresentation& shown) const;
     [[nodiscard]] static PianoGround pianoGroundFor(
         const CanvasLayout& layout, const ChordPresentation& shown);
     // The keyboard's pixels in the standard layout: its rectangle grown by one.

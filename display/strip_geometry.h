@@ -120,6 +120,7 @@ struct StripChordColumns {
     LayoutRect noteStrip;
     LayoutRect intervalLine;
     LayoutRect alternateLine;
+    bool operator==(const StripChordColumns&) const = default;
 };
 [[nodiscard]] StripChordColumns stripChordColumnsFor(
     const StripLayout& layout, double symbolBoxWidth, double height);

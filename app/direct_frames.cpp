@@ -89,37 +89,50 @@ DirectFrames::~DirectFrames()
 
 bool DirectFrames::usable() const
 {
-    if (_refused || _canvas->stripMode() || !_canvas->isVisible() || _canvas->width() <= 0
-        || _canvas->height() <= 0)
+    if (_refused || !_canvas->isVisible() || _canvas->width() <= 0 || _canvas->height() <= 0)
         return false;
     QWidget* window = _canvas->window();
     QWindow* handle = window->windowHandle();
     return handle && handle->isExposed() && !window->testAttribute(Qt::WA_TranslucentBackground)
-        && _canvas->devicePixelRatioF() == 1.0 && !covered();
+        && _canvas->devicePixelRatioF() == 1.0;
 }
 
-bool DirectFrames::covered() const
+QRegion DirectFrames::covered() const
 {
     // A widget over the canvas, its own or one stacked above it (later
-    // among its siblings, or above an ancestor), shares its pixels.
+    // among its siblings, or above an ancestor), shares its pixels; one
+    // marked as drawing nothing leaves them to the canvas.
+    const auto drawsOver = [](const QObject* object) {
+        if (!object->isWidgetType())
+            return false;
+        const auto* widget = static_cast<const QWidget*>(object);
+        return widget->isVisible() && !widget->isWindow() && !widget->property(kDrawsNothing).toBool();
+    };
+    const QRect area(QPoint(), _canvas->size());
+    QRegion region;
     for (const QObject* child : _canvas->children()) {
-        if (child->isWidgetType() && static_cast<const QWidget*>(child)->isVisible())
-            return true;
+        if (!child->isWidgetType())
+            continue;
+        if (const QRect over = static_cast<const QWidget*>(child)->geometry() & area;
+            !over.isEmpty() && drawsOver(child))
+            region += over;
     }
     const QWidget* window = _canvas->window();
-    const QRect area(_canvas->mapTo(window, QPoint()), _canvas->size());
     for (const QWidget* level = _canvas; level != window; level = level->parentWidget()) {
-        const QObjectList& siblings = level->parentWidget()->children();
+        // The canvas in the coordinates of the level's parent.
+        const QWidget* parent = level->parentWidget();
+        const QPoint origin = _canvas->mapTo(parent, QPoint());
+        const QRect inParent = area.translated(origin);
+        const QObjectList& siblings = parent->children();
         for (qsizetype i = siblings.indexOf(level) + 1; i < siblings.size(); ++i) {
             if (!siblings[i]->isWidgetType())
                 continue;
-            const auto* sibling = static_cast<const QWidget*>(siblings[i]);
-            if (sibling->isVisible() && !sibling->isWindow()
-                && QRect(sibling->mapTo(window, QPoint()), sibling->size()).intersects(area))
-                return true;
+            const QRect over = static_cast<const QWidget*>(siblings[i])->geometry() & inParent;
+            if (!over.isEmpty() && drawsOver(siblings[i]))
+                region += over.translated(-origin);
         }
     }
-    return false;
+    return region;
 }
 
 bool DirectFrames::requestFrame()
@@ -194,6 +207,14 @@ void DirectFrames::present()
     // window from the chord it shows now.
     const QRect whole(QPoint(), size);
     const ChordPresentation& now = _canvas->presentation();
+    // Pictures of another layout are redrawn whole.
+    const std::uint64_t generation = _canvas->layoutGeneration();
+    for (Image& candidate : _images) {
+        if (candidate.generation != generation) {
+            candidate.pictured.reset();
+            candidate.generation = generation;
+        }
+    }
     const auto changedSince = [&](const std::optional<ChordPresentation>& shown) {
         return shown ? _canvas->chordChangeParts(*shown, now, size.width(), size.height(), 1.0)
                      : std::vector<QRect> { whole };
@@ -214,13 +235,24 @@ void DirectFrames::present()
             std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - begin)
                 .count());
     }
+    // The window shows the chord of the last frame, or before the first
+    // that of Qt's last paint.
+    const ChordPresentation* onWindow = _canvas->lastPaintOf(size);
+    std::vector<QRect> changed = _shown ? changedSince(_shown->pictured)
+        : onWindow ? _canvas->chordChangeParts(*onWindow, now, size.width(), size.height(), 1.0)
+                   : std::vector<QRect> { whole };
     QRegion put;
-    for (const QRect& part : _shown ? changedSince(_shown->pictured) : std::vector<QRect> { whole })
+    for (const QRect& part : changed)
         put += part;
     image->pictured = now;
     ++_counts.frames;
     _shown = image;
     emit frameDrawn();
+    // Under the widgets over the canvas Qt paints the chord, and them over it.
+    if (const QRegion under = put & covered(); !under.isEmpty()) {
+        _canvas->update(under);
+        put -= under;
+    }
     send(*image, put);
 }
 
@@ -363,8 +395,11 @@ bool DirectFrames::eventFilter(QObject* watched, QEvent* event)
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (_active && _shown)
-                    send(*_shown, QRect(QPoint(), _size));
+                // Not a frame of another size or layout: Qt paints the
+                // canvas anew for those.
+                if (_active && _shown && _canvas->size() == _size
+                    && _shown->generation == _canvas->layoutGeneration())
+                    send(*_shown, QRegion(QRect(QPoint(), _size)) - covered());
             },
             Qt::QueuedConnection);
     }

@@ -17,6 +17,10 @@ namespace orvane {
 
 class CanvasView;
 
+// The property of a widget over the canvas that draws nothing (a grip of a
+// transparent edge): the canvas's frames go out under it as elsewhere.
+inline constexpr char kDrawsNothing[] = "orvaneDrawsNothing";
+
 // On X11 every paint through Qt's window surface that meets pixels it
 // flushed before waits for the server to have read them. DirectFrames takes
 // a chord's frame past that wait: of two shared-memory images it takes the
@@ -27,10 +31,10 @@ class CanvasView;
 // the last; when it still reads both images, the frame is drawn as soon as
 // one is free.
 //
-// It serves only where the canvas has the window's pixels to itself (the
-// standard layout, nothing laid over it), at a pixel ratio of 1, in an
-// opaque 24-bit window; everywhere else, and once the server refused an
-// image, the canvas is drawn through Qt as ever.
+// It serves at a pixel ratio of 1, in an opaque 24-bit window; where
+// widgets lie over the canvas (the strip's controls, a banner), Qt draws
+// the chord's changes under them, with them over it. Elsewhere, and once
+// the server refused an image, the canvas is drawn through Qt as ever.
 class DirectFrames final : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 
@@ -73,6 +77,7 @@ private:
         std::size_t bytes = 0;
         QImage picture; // over the pixels
         std::optional<ChordPresentation> pictured; // the chord it shows
+        std::uint64_t generation = 0; // of the canvas's layout it shows
         QRegion redraw; // Qt painted there meanwhile, for a reason beside the chord
         bool reading = false; // the server may still read it
         std::uint16_t sequence = 0; // of the put the server will report
@@ -80,7 +85,8 @@ private:
 
     DirectFrames(CanvasView* canvas, std::unique_ptr<Connection> connection);
     [[nodiscard]] bool usable() const;
-    [[nodiscard]] bool covered() const;
+    // Where widgets over the canvas draw, in its coordinates.
+    [[nodiscard]] QRegion covered() const;
     void present();
     // Has the server put region of image in the window.
     void send(Image& image, const QRegion& region);

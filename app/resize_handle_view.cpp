@@ -1,5 +1,7 @@
 #include "app/resize_handle_view.h"
 
+#include "app/direct_frames.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -42,6 +44,8 @@ TopEdgeHandleView::TopEdgeHandleView(QWidget* parent)
 {
     setCursor(Qt::SizeVerCursor);
     setAttribute(Qt::WA_TranslucentBackground);
+    // Only a grip: what lies under it shows.
+    setProperty(kDrawsNothing, true);
 }
 
 void TopEdgeHandleView::mousePressEvent(QMouseEvent* event)

@@ -402,10 +402,19 @@ void CanvasView::drawParts(
     // Each under a clip of its own: one clip of several rectangles would
     // take the raster engine off its plain fills and copies, and draw the
     // edges of some strokes a level apart from a whole drawing.
+    // The strip's texts are measured once for all parts.
+    std::optional<StripFrame> frame;
+    if (_stripMode && !parts.empty())
+        frame = stripFrameFor(painter, width, height);
     for (const QRect& part : parts) {
         painter.save();
         painter.setClipRect(part);
-        drawRect(painter, width, height);
+        if (frame) {
+            setRenderHints(painter);
+            drawStrip(painter, width, height, *frame);
+        } else {
+            drawRect(painter, width, height);
+        }
         drawQuietLine(painter);
         painter.restore();
     }
@@ -713,10 +722,15 @@ void CanvasView::announceChord()
     setAccessibleName(text);
 }
 
-void CanvasView::drawRect(QPainter& painter, double width, double height) const
+void CanvasView::setRenderHints(QPainter& painter)
 {
     painter.setRenderHints(
         QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+}
+
+void CanvasView::drawRect(QPainter& painter, double width, double height) const
+{
+    setRenderHints(painter);
     const ChordPresentation& shown = presentation();
 
     if (_stripMode) {
@@ -804,7 +818,8 @@ void CanvasView::drawAboveKeyboard(QPainter& painter, const CanvasLayout& layout
                 const QRectF ink = CachedLayer::devicePixels(
                     textInk(painter, line.string, line.box, line.font, line.colour),
                     painter.device() ? painter.device()->devicePixelRatioF() : 1.0);
-                drawSideText(painter, index, line, meetsNone(drawn, ink) ? ink : QRectF());
+                drawSideText(
+                    painter, index, line, meetsNone(drawn, ink) ? ink : QRectF(), colors::background());
                 drawn.push_back(ink);
             }
         }
@@ -858,11 +873,50 @@ CanvasView::StripTexts CanvasView::stripTextsFor(
     return texts;
 }
 
-void CanvasView::drawStrip(QPainter& painter, double width, double height) const
+CanvasView::StripFrame CanvasView::stripFrameFor(QPainter& painter, double width, double height) const
 {
     const ChordPresentation& shown = presentation();
-    const StripLayout layout = stripLayout(width, height);
-    const QColor light = colors::grey(0.94);
+    StripFrame frame;
+    frame.layout = stripLayout(width, height);
+    frame.texts = stripTextsFor(painter, frame.layout, shown, height);
+    const StripChordColumns& columns = frame.texts.columns;
+    // The symbol is never set below its smallest size: a longer one ends
+    // in an ellipsis, keeping its root and the start of its suffix.
+    const QFont symbolFont = fittedFont(
+        painter, frame.texts.symbol, qrect(columns.symbol), InterfaceFont(frame.texts.box.fontSize), 12.5);
+    const QFont nameFont = fittedFont(painter, frame.texts.nameLine, qrect(columns.nameLine),
+        InterfaceFont(frame.layout.sizes.nameFontSize), 6);
+    // The panel is copied with its empty staff when both texts stay on one
+    // line within their boxes, clear of it.
+    frame.textsInside = textWidth(painter, frame.texts.symbol, symbolFont) <= columns.symbol.width
+        && textWidth(painter, frame.texts.nameLine, nameFont) <= columns.nameLine.width;
+    frame.lines[0] = { elidedToFit(painter, frame.texts.symbol, qrect(columns.symbol), symbolFont),
+        qrect(columns.symbol), symbolFont, colors::grey(0.94), TextAlign::Center };
+    frame.lines[1] = { frame.texts.nameLine, qrect(columns.nameLine), nameFont, colors::stripMuted(),
+        TextAlign::Center };
+    if (shown.sounding)
+        frame.lines[2] = intervalText(painter, shown, qrect(columns.intervalLine));
+    frame.lines[3] = alternateText(painter, shown, qrect(columns.alternateLine));
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    for (std::size_t i = 0; i < frame.lines.size(); ++i) {
+        const PlacedText& line = frame.lines[i];
+        if (!line.string.isEmpty())
+            frame.inks[i] = CachedLayer::devicePixels(
+                textInk(painter, line.string, line.box, line.font, line.colour, line.align), ratio);
+    }
+    frame.chips = shown.sounding ? chipsReach(shown, qrect(columns.noteStrip)) : QRectF();
+    return frame;
+}
+
+void CanvasView::drawStrip(QPainter& painter, double width, double height) const
+{
+    drawStrip(painter, width, height, stripFrameFor(painter, width, height));
+}
+
+void CanvasView::drawStrip(QPainter& painter, double width, double height, const StripFrame& frame) const
+{
+    const ChordPresentation& shown = presentation();
+    const StripLayout& layout = frame.layout;
     const QColor muted = colors::stripMuted();
     // Under a clip, only the parts that reach into it.
     const auto reaches = [&](const QRectF& reach) { return clipReaches(painter, reach); };
@@ -915,47 +969,55 @@ void CanvasView::drawStrip(QPainter& painter, double width, double height) const
         text(painter, letter, qrect(box), letterFont, muted, TextAlign::Center);
     }
 
-    const StripTexts texts = stripTextsFor(painter, layout, shown, height);
-    const StripChordColumns& columns = texts.columns;
-    // The symbol is never set below its smallest size: a longer one ends
-    // in an ellipsis, keeping its root and the start of its suffix.
-    const QFont symbolFont
-        = fittedFont(painter, texts.symbol, qrect(columns.symbol), InterfaceFont(texts.box.fontSize), 12.5);
-    if (reaches(textReach(qrect(columns.symbol))))
-        text(painter, elidedToFit(painter, texts.symbol, qrect(columns.symbol), symbolFont),
-            qrect(columns.symbol), symbolFont, light, TextAlign::Center);
-    const QFont nameFont = fittedFont(
-        painter, texts.nameLine, qrect(columns.nameLine), InterfaceFont(layout.sizes.nameFontSize), 6);
-    if (reaches(textReach(qrect(columns.nameLine))))
-        text(painter, texts.nameLine, qrect(columns.nameLine), nameFont, muted, TextAlign::Center);
+    // The chord module, right of the divider.
+    const StripChordColumns& columns = frame.texts.columns;
+    // A text or chip whose pixels meet nothing drawn before it (the left
+    // and keyboard modules with the divider, the panel, the chips, the
+    // texts before it) stands on the plain ground: it is copied once drawn.
+    // What was drawn before is counted whether or not the clip reaches it.
+    std::vector<QRectF> drawn { QRectF(0, 0, layout.keyboardRight + 1, height) };
+    const auto stripText = [&](std::size_t line) {
+        const PlacedText& placed = frame.lines[line];
+        if (placed.string.isEmpty())
+            return;
+        if (reaches(textReach(placed.box)))
+            drawSideText(painter, kStripTextIndex + line, placed,
+                meetsNone(drawn, frame.inks[line]) ? frame.inks[line] : QRectF(), colors::stripBackground());
+        drawn.push_back(frame.inks[line]);
+    };
+    stripText(0);
+    stripText(1);
 
     const QRectF panelReach = qrect(columns.staffPanel).adjusted(-2, -2, 2, 2);
     if (reaches(panelReach)) {
-        // The panel is copied with its empty staff when both texts stay on
-        // one line within their boxes, clear of it.
-        const bool textsInside = textWidth(painter, texts.symbol, symbolFont) <= columns.symbol.width
-            && textWidth(painter, texts.nameLine, nameFont) <= columns.nameLine.width;
-        const bool panelCopied = textsInside
+        PanelGround panelCopy;
+        const bool panelCopied = frame.textsInside
             && chordPanelLayer(painter, qrect(columns.staffPanel), layout.staffPanelRadius,
-                colors::grey(0.985), colors::stripPanelBorder(), qrect(columns.staff));
+                colors::grey(0.985), colors::stripPanelBorder(), qrect(columns.staff), &panelCopy);
         if (!panelCopied)
             panel(painter, qrect(columns.staffPanel), layout.staffPanelRadius, colors::grey(0.985),
                 colors::stripPanelBorder());
-        staff(painter, qrect(columns.staff), stripStaffBounds(columns),
-            panelCopied ? StaffPicture::Drawn : StaffPicture::Draw);
+        // Nothing else stands on the strip's panel: the heads and signs are
+        // copied over it where they meet none before them.
+        if (panelCopied)
+            staff(painter, qrect(columns.staff), stripStaffBounds(columns), StaffPicture::Drawn, &panelCopy);
+        else
+            staff(painter, qrect(columns.staff), stripStaffBounds(columns), StaffPicture::Draw);
     } else {
         // The notes may reach past the panel.
         staff(painter, qrect(columns.staff), stripStaffBounds(columns), StaffPicture::Drawn);
     }
+    drawn.push_back(panelReach);
 
     if (shown.sounding) {
-        if (reaches(chipsReach(shown, qrect(columns.noteStrip))))
-            noteStrip(painter, qrect(columns.noteStrip));
-        if (reaches(textReach(qrect(columns.intervalLine))))
-            intervalLine(painter, qrect(columns.intervalLine));
+        if (reaches(frame.chips)) {
+            const QColor plain = colors::stripBackground();
+            noteStrip(painter, qrect(columns.noteStrip), meetsNone(drawn, frame.chips) ? &plain : nullptr);
+        }
+        drawn.push_back(frame.chips);
+        stripText(2);
     }
-    if (reaches(textReach(qrect(columns.alternateLine))))
-        alternateLine(painter, qrect(columns.alternateLine));
+    stripText(3);
 }
 
 void CanvasView::staffPicture(QPainter& painter, const QRectF& rect) const
@@ -1267,19 +1329,19 @@ void CanvasView::noteStrip(QPainter& painter, const QRectF& rect, const QColor* 
             QStringLiteral("+%1").arg(row.hidden), m.chipInsetX / 2, colors::grey(0.86), chipText);
 }
 
-void CanvasView::drawSideText(
-    QPainter& painter, std::size_t index, const PlacedText& line, const QRectF& plainInk) const
+void CanvasView::drawSideText(QPainter& painter, std::size_t index, const PlacedText& line,
+    const QRectF& plainInk, const QColor& ground) const
 {
-    const auto draw = [&](QPainter& target) { text(target, line.string, line.box, line.font, line.colour); };
+    const auto draw
+        = [&](QPainter& target) { text(target, line.string, line.box, line.font, line.colour, line.align); };
     if (plainInk.isEmpty()) {
         draw(painter);
         return;
     }
-    // A text standing on the plain background looks the same every time it
-    // is drawn there: it is drawn once and copied.
-    const QColor ground = colors::background();
+    // A text standing on the plain ground looks the same every time it is
+    // drawn there: it is drawn once and copied.
     LayerKey key;
-    key << static_cast<int>(index) << line.box << line.colour << ground;
+    key << static_cast<int>(index) << line.box << line.colour << ground << static_cast<int>(line.align);
     drawCopied(
         painter, _textLayers, key.bytes() + line.font.key().toStdString() + '\n' + line.string.toStdString(),
         plainInk, CopyPlace::Fixed, [&](QPainter& target) { target.fillRect(plainInk, ground); }, draw);

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -62,19 +63,24 @@ public:
     [[nodiscard]] const ChordPresentation& presentation() const;
     void setPresentation(const ChordPresentation* presentation) { _presentation = presentation; }
     [[nodiscard]] bool stripMode() const { return _stripMode; }
-    void setStripMode(bool on)
-    {
-        _stripMode = on;
-        _painted.reset();
-    }
+    void setStripMode(bool on) { setLayoutValue(_stripMode, on); }
     [[nodiscard]] double stripKeyboardX() const { return _stripKeyboardX; }
-    void setStripKeyboardX(double x) { _stripKeyboardX = x; }
+    void setStripKeyboardX(double x) { setLayoutValue(_stripKeyboardX, x); }
     [[nodiscard]] double stripKeyboardScale() const { return _stripKeyboardScale; }
-    void setStripKeyboardScale(double scale) { _stripKeyboardScale = scale; }
+    void setStripKeyboardScale(double scale) { setLayoutValue(_stripKeyboardScale, scale); }
     [[nodiscard]] double stripContentScale() const { return _stripContentScale; }
-    void setStripContentScale(double scale) { _stripContentScale = scale; }
+    void setStripContentScale(double scale) { setLayoutValue(_stripContentScale, scale); }
     [[nodiscard]] double stripRightWidth() const { return _stripRightWidth; }
-    void setStripRightWidth(double width) { _stripRightWidth = width; }
+    void setStripRightWidth(double width) { setLayoutValue(_stripRightWidth, width); }
+    // The chord the last paint through Qt showed in a view of size, when it
+    // was of that size and of the present layout; nullptr else.
+    [[nodiscard]] const ChordPresentation* lastPaintOf(QSize size) const
+    {
+        return _painted && _paintedSize == size ? &*_painted : nullptr;
+    }
+    // Counts the changes of the layout (the strip, its values): a picture of
+    // an earlier count is no ground for a chord change's parts.
+    [[nodiscard]] std::uint64_t layoutGeneration() const { return _layoutGeneration; }
 
     // What assistive technology reads for the sounding chord, in the view's
     // language and key: "<symbol>, <long name>, <inversion>" as the display
@@ -173,6 +179,7 @@ private:
         QRectF box;
         QFont font;
         QColor colour;
+        TextAlign align = TextAlign::Left;
     };
     // The standard layout's texts beside the chord panel for shown, in the
     // order they are drawn: symbol, long name, numeral, interval line,
@@ -200,10 +207,12 @@ private:
     // The chips of the sounding notes in rect, over ground when it is the
     // plain colour there (which lets each chip be copied from an image).
     void noteStrip(QPainter& painter, const QRectF& rect, const QColor* ground) const;
-    // A text beside the panel, the index-th in sideTexts' order; plainInk
-    // is where it covers the plain background alone, or empty.
-    void drawSideText(
-        QPainter& painter, std::size_t index, const PlacedText& line, const QRectF& plainInk) const;
+    // A text beside the panel, the index-th in sideTexts' order (or one of
+    // the strip's, from kStripTextIndex); plainInk is where it covers the
+    // plain ground alone, or empty.
+    void drawSideText(QPainter& painter, std::size_t index, const PlacedText& line, const QRectF& plainInk,
+        const QColor& ground) const;
+    static constexpr std::size_t kStripTextIndex = 16;
     // Whether a copied picture stays where it was first drawn or may be
     // copied to any region of its size.
     enum class CopyPlace { Fixed, Movable };
@@ -241,6 +250,23 @@ private:
     {
         return { columns.staffPanel.y, columns.staffPanel.bottom() };
     }
+    // What every part of a strip's redraw draws alike: its layout, its
+    // texts as placed and measured on a painter's device, whether the
+    // symbol and the long name stay within their boxes, where the chips
+    // reach.
+    struct StripFrame {
+        StripLayout layout;
+        StripTexts texts;
+        bool textsInside = false;
+        // Symbol, long name, interval line, alternate line, and their inks.
+        std::array<PlacedText, 4> lines;
+        std::array<QRectF, 4> inks;
+        QRectF chips;
+    };
+    [[nodiscard]] StripFrame stripFrameFor(QPainter& painter, double width, double height) const;
+    void drawStrip(QPainter& painter, double width, double height, const StripFrame& frame) const;
+    // The render hints every redraw draws with.
+    static void setRenderHints(QPainter& painter);
     // chordChangeParts for the strip: the chord module's columns that show
     // something else, or the whole module when the symbol's box changes
     // width, the pedal dot, the quiet line and the bands of changed keys.
@@ -282,7 +308,17 @@ private:
     // it will not be copied.
     [[nodiscard]] QRectF chordPanelCopyArea(const QPainter& painter, const QRectF& panelRect) const;
 
+    template <typename T> void setLayoutValue(T& value, T changed)
+    {
+        if (value == changed)
+            return;
+        value = changed;
+        ++_layoutGeneration;
+        _painted.reset();
+    }
+
     bool _stripMode = false;
+    std::uint64_t _layoutGeneration = 0;
     const ChordPresentation* _presentation = nullptr;
     bool _midiAvailable = true;
     double _stripKeyboardX = 0;

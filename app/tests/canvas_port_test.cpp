@@ -187,10 +187,11 @@ namespace {
         }
     };
 
-    // In the strip a new chord redraws the keyboard and chord modules; a
-    // control laid over the left module (as the header's are) is not
-    // painted again with it. In the standard layout one over the chord
-    // panel is.
+    // In the strip a new chord redraws what it changed of the keyboard and
+    // chord modules (on X11 in the canvas's own frames), and the window
+    // shows the whole strip's picture; a control laid over the left module
+    // (as the header's are) is not painted again with it. In the standard
+    // layout one over the chord panel is.
     TEST(CanvasPort, AChordInTheStripLeavesTheControlsOverItsLeftModuleAlone)
     {
         testing::application();
@@ -209,16 +210,42 @@ namespace {
         PaintWatch canvasPaints;
         PaintWatch controlPaints;
         port->widget()->installEventFilter(&canvasPaints);
+        if (const auto* frames = port->widget()->findChild<DirectFrames*>())
+            canvasPaints.watchFrames(frames);
         control.installEventFilter(&controlPaints);
+        // The window shows, to the pixel, a whole drawing of the strip's
+        // chord (the control draws nothing of its own).
+        const auto showsTheWholeStrip = [&] {
+            CanvasView reference;
+            reference.setStripMode(true);
+            reference.setStripKeyboardX(values.keyboardX);
+            reference.setStripKeyboardScale(values.keyboardScale);
+            reference.setStripContentScale(values.contentScale);
+            reference.setStripRightWidth(values.rightWidth);
+            reference.setPresentation(&port->presentation());
+            QImage expected(1440, 100, QImage::Format_RGB32);
+            const QRegion whole(0, 0, 1440, 100);
+            for (int twice = 0; twice < 2; ++twice) {
+                QPainter painter(&expected);
+                painter.setClipRegion(whole);
+                reference.drawRegion(painter, whole, 1440, 100);
+            }
+            const QImage shown = window.screen()->grabWindow(window.winId(), 0, 0, 1440, 100).toImage();
+            return shown.convertToFormat(QImage::Format_RGB32) == expected;
+        };
         window.show();
         const auto settle = [&] { settleAfterPaint(canvasPaints); };
         settle();
         ASSERT_GT(canvasPaints.paints, 0);
+        const auto* frames = port->widget()->findChild<DirectFrames*>();
+        const std::uint64_t framesBefore = frames ? frames->counts().frames : 0;
 
         const Chord steps[] = {
             { "a chord", { 60, 64, 67 }, false },
             { "the pedal", { 60, 64, 67 }, true },
             { "a cluster", { 21, 22, 23, 108 }, false },
+            { "a long symbol", { 48, 52, 58, 61, 63, 66, 68 }, true },
+            { "a wide voicing", { 30, 54, 70, 73, 78, 85 }, false },
             { "silence", {}, false },
         };
         for (const Chord& step : steps) {
@@ -230,6 +257,10 @@ namespace {
             settle();
             EXPECT_GT(canvasPaints.paints, canvasBefore);
             EXPECT_EQ(controlPaints.paints, controlBefore);
+            EXPECT_TRUE(showsTheWholeStrip());
+        }
+        if (frames) {
+            EXPECT_GE(frames->counts().frames, framesBefore + std::size(steps)) << "past Qt's surface";
         }
 
         port->setStripMode(false);
@@ -297,7 +328,8 @@ namespace {
 
     // The canvas's own frames follow the window through what a player does
     // with it between chords: a new size, a control shown over the canvas
-    // and hidden again, the strip and back. After each the window shows, to
+    // and hidden again (an opaque one, one that draws nothing), the strip
+    // and back. After each the window shows, to
     // the pixel, what a whole redraw of the chord shows.
     TEST(CanvasPort, TheWindowShowsEveryChordAfterResizingCoveringAndTheStrip)
     {
@@ -314,6 +346,7 @@ namespace {
         live.window.resize(1100, 520);
         live.port->widget()->setGeometry(0, 0, 1100, 520);
         runFor(200);
+        EXPECT_TRUE(live.showsTheWholePicture()) << "at the new size, before a chord";
         const std::uint64_t framesAtResize = framesSoFar();
         live.play({ 57, 60, 64, 67 });
         EXPECT_TRUE(live.showsTheWholePicture()) << "in a larger window";
@@ -325,20 +358,35 @@ namespace {
 
         QWidget control(&live.window);
         control.setAutoFillBackground(true);
-        control.setGeometry(300, 40, 200, 80);
+        // Over the chord panel, the chips and the texts beside it.
+        const QRect over(100, 20, 900, 280);
+        control.setGeometry(over);
         control.show();
         runFor(100);
         live.play({ 62, 65, 69 });
-        EXPECT_TRUE(live.window.screen()
-                        ->grabWindow(live.window.winId(), 0, 0, 1100, 520)
-                        .toImage()
-                        .pixelColor(400, 80)
-            == control.palette().color(QPalette::Window))
+        const QImage grabbed
+            = live.window.screen()->grabWindow(live.window.winId(), 0, 0, 1100, 520).toImage();
+        EXPECT_TRUE(grabbed.copy(over).convertToFormat(QImage::Format_RGB32)
+            == [&] {
+                   QImage plain(over.size(), QImage::Format_RGB32);
+                   plain.fill(control.palette().color(QPalette::Window));
+                   return plain;
+               }())
             << "the control stays over the canvas";
         control.hide();
         runFor(100);
         live.play({ 55, 59, 62, 65 });
         EXPECT_TRUE(live.showsTheWholePicture()) << "once the control is gone";
+        // One that draws nothing of its own: the chords show through it.
+        QWidget clear(&live.window);
+        clear.setGeometry(over);
+        clear.show();
+        runFor(100);
+        live.play({ 57, 60, 64, 67, 71 });
+        EXPECT_TRUE(live.showsTheWholePicture()) << "under a control that draws nothing";
+        live.play({ 30, 54, 70, 73, 78, 85 }, true);
+        EXPECT_TRUE(live.showsTheWholePicture()) << "the next chord under it";
+        clear.hide();
 
         live.port->setStripMode(true);
         live.play({ 48, 52, 55 });

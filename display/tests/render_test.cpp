@@ -192,6 +192,9 @@ namespace {
             // High notes whose signs reach up to the chips.
             { { 28, 47, 55, 64, 69, 84, 88 }, "Bbm", true },
             { { 26, 33, 34, 43, 51, 65, 77, 87 }, "F#m", true },
+            // A symbol long enough to widen the strip's symbol box, or to
+            // end in an ellipsis in a reduced strip.
+            { { 48, 52, 58, 61, 63, 66, 68 }, "C", true },
         };
         struct Layout {
             const char* what;
@@ -205,6 +208,7 @@ namespace {
             { "strip", true, 1440, 100 },
             { "strip, reduced", true, 900, 80 },
             { "strip, tall", true, 1200, 140 },
+            { "strip, wide", true, 2560, 100 },
         };
         for (const qreal ratio : { 1.0, 1.5, 2.0 }) {
             for (const Layout& layout : layouts) {

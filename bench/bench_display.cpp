@@ -1,7 +1,8 @@
 // Painting the whole canvas for a six-note chord with accidentals, as one
 // redraw does, into an ARGB32 image: the standard layout and the strip; and
 // the same views redrawn for a different chord, key and pedal every time, as
-// under a flood of notes.
+// under a flood of notes, whole or part by part as the live view's frames
+// draw them.
 
 #include "display/canvas_view.h"
 #include "display/strip_geometry.h"
@@ -71,35 +72,35 @@ void paintChanging(benchmark::State& state, bool strip)
     }
 }
 
-// The standard layout redrawn, for each new chord of chords, only where it
-// differs from the one before, part by part: what the live view's frames draw.
-void paintChangedParts(benchmark::State& state, const std::vector<orvane::ChordPresentation>& chords)
+// A view redrawn, for each new chord of chords, only where it differs from
+// the one before, part by part: what the live view's frames draw.
+void paintChangedParts(
+    benchmark::State& state, const std::vector<orvane::ChordPresentation>& chords, bool strip)
 {
+    const int width = strip ? 1440 : 920;
+    const int height = strip ? 100 : 438;
     orvane::CanvasView canvas;
-    QImage image(920, 438, QImage::Format_ARGB32_Premultiplied);
+    if (strip)
+        makeStrip(canvas, width, height);
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     std::size_t next = 0;
     for (auto _ : state) {
         const orvane::ChordPresentation& before = chords[next % chords.size()];
         const orvane::ChordPresentation& after = chords[++next % chords.size()];
         const std::vector<QRect> parts
-            = orvane::joinedParts(canvas.chordChangeParts(before, after, 920, 438, 1.0));
+            = orvane::joinedParts(canvas.chordChangeParts(before, after, width, height, 1.0));
         canvas.setPresentation(&after);
         QPainter painter(&image);
-        canvas.drawParts(painter, parts, 920, 438);
+        canvas.drawParts(painter, parts, width, height);
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
     }
 }
 
-void BM_PaintStandardLayoutChangedParts(benchmark::State& state)
-{
-    paintChangedParts(state, changingChords());
-}
-
 // The chords of a dense passage in one key, one for every ten note events
 // (on and off in turn, each off releasing the note started four events
 // before), as the latency bench's flood plays them.
-void BM_PaintStandardLayoutPassageParts(benchmark::State& state)
+std::vector<orvane::ChordPresentation> passageChords()
 {
     std::vector<orvane::ChordPresentation> chords;
     std::set<int> sounding;
@@ -114,8 +115,19 @@ void BM_PaintStandardLayoutPassageParts(benchmark::State& state)
             chords.push_back(orvane::makeChordPresentation(
                 { sounding, false, std::nullopt, orvane::Language::English, {} }));
     }
-    paintChangedParts(state, chords);
+    return chords;
 }
+
+void BM_PaintStandardLayoutChangedParts(benchmark::State& state)
+{
+    paintChangedParts(state, changingChords(), false);
+}
+void BM_PaintStandardLayoutPassageParts(benchmark::State& state)
+{
+    paintChangedParts(state, passageChords(), false);
+}
+void BM_PaintStripChangedParts(benchmark::State& state) { paintChangedParts(state, changingChords(), true); }
+void BM_PaintStripPassageParts(benchmark::State& state) { paintChangedParts(state, passageChords(), true); }
 
 void paintCanvas(benchmark::State& state, bool strip)
 {
@@ -190,6 +202,8 @@ BENCHMARK(BM_PaintStandardLayoutChanging)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintStripChanging)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintStandardLayoutChangedParts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintStandardLayoutPassageParts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintStripChangedParts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintStripPassageParts)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

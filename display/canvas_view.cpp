@@ -308,6 +308,8 @@ namespace {
         constexpr std::size_t kKeptKeyImages = 512;
         const qreal ratio = painter.device()->devicePixelRatioF();
         const QRectF area = rect.adjusted(-1, -1, 1, 1);
+        if (!clipReaches(painter, area))
+            return;
         const LayoutRect keyboard { rect.x(), rect.y(), rect.width(), rect.height() };
         const QColor accent = accentColor();
         for (const int midi : shown.notes) {
@@ -969,8 +971,12 @@ void CanvasView::drawStrip(QPainter& painter, double width, double height, const
         text(painter, letter, qrect(box), letterFont, muted, TextAlign::Center);
     }
 
-    // The chord module, right of the divider.
+    // The chord module, right of the divider, its texts' smoothed edges
+    // included.
     const StripChordColumns& columns = frame.texts.columns;
+    if (!reaches(QRectF(layout.keyboardRight, 0, width - layout.keyboardRight, height)
+            | textReach(frame.lines[0].box) | textReach(frame.lines[1].box)))
+        return;
     // A text or chip whose pixels meet nothing drawn before it (the left
     // and keyboard modules with the divider, the panel, the chips, the
     // texts before it) stands on the plain ground: it is copied once drawn.

@@ -437,12 +437,14 @@ namespace {
     // each with its smoothed edges, those close together as one, within
     // keyboardArea; all of it when the labels or the split mark may have
     // moved.
-    void addKeyBands(const ChordPresentation& before, const ChordPresentation& after, const LayoutRect& keyboard,
-        const QRectF& keyboardArea, const std::function<void(const QRectF&)>& take)
+    void addKeyBands(const ChordPresentation& before, const ChordPresentation& after,
+        const LayoutRect& keyboard, const QRectF& keyboardArea,
+        const std::function<void(const QRectF&)>& take)
     {
         const NamingPreferences& was = before.input.naming;
         const NamingPreferences& is = after.input.naming;
-        if (was.noteNames != is.noteNames || was.middleC != is.middleC || before.splitNote != after.splitNote) {
+        if (was.noteNames != is.noteNames || was.middleC != is.middleC
+            || before.splitNote != after.splitNote) {
             take(keyboardArea);
             return;
         }
@@ -450,8 +452,9 @@ namespace {
         std::optional<std::pair<double, double>> band;
         const auto addBand = [&] {
             if (band)
-                take(QRectF(band->first, keyboardArea.top(), band->second - band->first, keyboardArea.height())
-                         .intersected(keyboardArea));
+                take(
+                    QRectF(band->first, keyboardArea.top(), band->second - band->first, keyboardArea.height())
+                        .intersected(keyboardArea));
         };
         // Keys by their left edge: each black key's edges lie within its
         // white neighbours' span.
@@ -577,14 +580,15 @@ std::vector<QRect> CanvasView::stripChangeParts(const ChordPresentation& before,
             || before.staff.keySignature != after.staff.keySignature) {
             take(grown(columns.staffPanel));
         } else if (sounding
-            && (before.staff != after.staff || before.chips != after.chips || before.melody != after.melody)) {
+            && (before.staff != after.staff || before.chips != after.chips
+                || before.melody != after.melody)) {
             const StaffBounds bounds = stripStaffBounds(columns);
             take(staffNotesReach(qrect(columns.staff), bounds, before));
             take(staffNotesReach(qrect(columns.staff), bounds, after));
         }
         if (sounding && (before.sounding != after.sounding || before.chips != after.chips))
             take((chipsReach(before, qrect(columns.noteStrip)) | chipsReach(after, qrect(columns.noteStrip)))
-                    .adjusted(-2, -2, 2, 2));
+                     .adjusted(-2, -2, 2, 2));
         if (sounding && (before.sounding != after.sounding || before.intervalLine != after.intervalLine))
             take(textReach(qrect(columns.intervalLine)));
         if (before.sounding != after.sounding || before.alternateLine != after.alternateLine)
@@ -596,8 +600,8 @@ std::vector<QRect> CanvasView::stripChangeParts(const ChordPresentation& before,
         take(textReach(stripQuietLineRect(width, height)));
     // The keys as the keyboard's clip leaves them.
     const QRectF keyboardClip(layout.keyboardX, 0, layout.keyboardWidth, height);
-    addKeyBands(before, after, layout.piano, qrect(layout.piano).adjusted(-1, -1, 1, 1).intersected(keyboardClip),
-        take);
+    addKeyBands(before, after, layout.piano,
+        qrect(layout.piano).adjusted(-1, -1, 1, 1).intersected(keyboardClip), take);
     return parts;
 }
 
@@ -867,10 +871,11 @@ CanvasView::StripTexts CanvasView::stripTextsFor(
     const bool sounding = shown.sounding;
     texts.symbol = sounding ? qs(shown.symbol) : QStringLiteral("\u2014");
     // The degree numeral follows the long name.
-    texts.nameLine = !sounding      ? QString()
+    texts.nameLine = !sounding  ? QString()
         : shown.numeral.empty() ? qs(shown.nameLine)
                                 : qs(shown.nameLine + "  " + shown.numeral);
-    texts.box = stripSymbolBoxFor(layout, textWidth(painter, texts.symbol, InterfaceFont(layout.sizes.symbolFontSize)));
+    texts.box = stripSymbolBoxFor(
+        layout, textWidth(painter, texts.symbol, InterfaceFont(layout.sizes.symbolFontSize)));
     texts.columns = stripChordColumnsFor(layout, texts.box.width, height);
     return texts;
 }

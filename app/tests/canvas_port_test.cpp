@@ -366,13 +366,11 @@ namespace {
         live.play({ 62, 65, 69 });
         const QImage grabbed
             = live.window.screen()->grabWindow(live.window.winId(), 0, 0, 1100, 520).toImage();
-        EXPECT_TRUE(grabbed.copy(over).convertToFormat(QImage::Format_RGB32)
-            == [&] {
-                   QImage plain(over.size(), QImage::Format_RGB32);
-                   plain.fill(control.palette().color(QPalette::Window));
-                   return plain;
-               }())
-            << "the control stays over the canvas";
+        EXPECT_TRUE(grabbed.copy(over).convertToFormat(QImage::Format_RGB32) == [&] {
+            QImage plain(over.size(), QImage::Format_RGB32);
+            plain.fill(control.palette().color(QPalette::Window));
+            return plain;
+        }()) << "the control stays over the canvas";
         control.hide();
         runFor(100);
         live.play({ 55, 59, 62, 65 });

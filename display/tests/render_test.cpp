@@ -356,9 +356,8 @@ namespace {
             };
             // A strip's redraws never reach the controls left of its chord
             // area.
-            const int left = view.strip
-                ? stripChordAreaLeft(stripLayoutFor(view.width, view.height, stripValues))
-                : 0;
+            const int left
+                = view.strip ? stripChordAreaLeft(stripLayoutFor(view.width, view.height, stripValues)) : 0;
             CanvasView live;
             setUp(live);
             ChordPresentation before;

@@ -29,10 +29,7 @@ void makeStrip(orvane::CanvasView& canvas, int width, int height)
 {
     const auto values = orvane::stripCanvasValuesFor(orvane::stripModulesForSize(width, height, 360, 760));
     canvas.setStripMode(true);
-    canvas.setStripKeyboardX(values.keyboardX);
-    canvas.setStripKeyboardScale(values.keyboardScale);
-    canvas.setStripContentScale(values.contentScale);
-    canvas.setStripRightWidth(values.rightWidth);
+    canvas.setStripValues(values);
 }
 
 // Chords of three to six notes across the keyboard, in keys with up to six

@@ -72,6 +72,14 @@ public:
     void setStripContentScale(double scale) { setLayoutValue(_stripContentScale, scale); }
     [[nodiscard]] double stripRightWidth() const { return _stripRightWidth; }
     void setStripRightWidth(double width) { setLayoutValue(_stripRightWidth, width); }
+    // The four strip values at once.
+    void setStripValues(const StripCanvasValues& values)
+    {
+        setStripKeyboardX(values.keyboardX);
+        setStripKeyboardScale(values.keyboardScale);
+        setStripContentScale(values.contentScale);
+        setStripRightWidth(values.rightWidth);
+    }
     // The chord the last paint through Qt showed in a view of size, when it
     // was of that size and of the present layout; nullptr else.
     [[nodiscard]] const ChordPresentation* lastPaintOf(QSize size) const

@@ -218,10 +218,7 @@ namespace {
         const auto showsTheWholeStrip = [&] {
             CanvasView reference;
             reference.setStripMode(true);
-            reference.setStripKeyboardX(values.keyboardX);
-            reference.setStripKeyboardScale(values.keyboardScale);
-            reference.setStripContentScale(values.contentScale);
-            reference.setStripRightWidth(values.rightWidth);
+            reference.setStripValues(values);
             reference.setPresentation(&port->presentation());
             QImage expected(1440, 100, QImage::Format_RGB32);
             const QRegion whole(0, 0, 1440, 100);

@@ -220,10 +220,7 @@ namespace {
                     const StripCanvasValues values
                         = stripCanvasValuesFor(stripModulesForSize(layout.width, layout.height, 360, 760));
                     canvas.setStripMode(true);
-                    canvas.setStripKeyboardX(values.keyboardX);
-                    canvas.setStripKeyboardScale(values.keyboardScale);
-                    canvas.setStripContentScale(values.contentScale);
-                    canvas.setStripRightWidth(values.rightWidth);
+                    canvas.setStripValues(values);
                 };
                 const auto render = [&](CanvasView& canvas) {
                     QImage image(int(layout.width * ratio), int(layout.height * ratio),
@@ -349,10 +346,7 @@ namespace {
                 if (!view.strip)
                     return;
                 canvas.setStripMode(true);
-                canvas.setStripKeyboardX(stripValues.keyboardX);
-                canvas.setStripKeyboardScale(stripValues.keyboardScale);
-                canvas.setStripContentScale(stripValues.contentScale);
-                canvas.setStripRightWidth(stripValues.rightWidth);
+                canvas.setStripValues(stripValues);
             };
             // A strip's redraws never reach the controls left of its chord
             // area.
@@ -509,10 +503,7 @@ namespace {
                 = stripCanvasValuesFor(stripModulesForSize(width, height, 360, 760));
             CanvasView canvas;
             canvas.setStripMode(true);
-            canvas.setStripKeyboardX(values.keyboardX);
-            canvas.setStripKeyboardScale(values.keyboardScale);
-            canvas.setStripContentScale(values.contentScale);
-            canvas.setStripRightWidth(values.rightWidth);
+            canvas.setStripValues(values);
             const int left = stripChordAreaLeft(stripLayoutFor(width, height, values));
             ASSERT_GT(left, 0) << "the left module has room for controls";
             QImage before;
@@ -942,10 +933,7 @@ namespace {
                 : StripCanvasValues {};
             CanvasView& canvas = canvasWith({ 60, 64, 67 });
             canvas.setStripMode(true);
-            canvas.setStripKeyboardX(values.keyboardX);
-            canvas.setStripKeyboardScale(values.keyboardScale);
-            canvas.setStripContentScale(values.contentScale);
-            canvas.setStripRightWidth(values.rightWidth);
+            canvas.setStripValues(values);
             const QImage image = renderCanvas(canvas, c.width, c.height);
             canvas.setStripMode(false);
 
@@ -996,10 +984,7 @@ namespace {
         CanvasView& canvas = canvasWith({}, {}, true);
         const StripCanvasValues values = stripCanvasValuesFor(stripModulesForSize(1440, 100, 360, 760));
         canvas.setStripMode(true);
-        canvas.setStripKeyboardX(values.keyboardX);
-        canvas.setStripKeyboardScale(values.keyboardScale);
-        canvas.setStripContentScale(values.contentScale);
-        canvas.setStripRightWidth(values.rightWidth);
+        canvas.setStripValues(values);
         const QImage image = renderCanvas(canvas, 1440, 100);
         canvas.setStripMode(false);
 

@@ -1313,10 +1313,17 @@ void CanvasView::noteStrip(QPainter& painter, const QRectF& rect, const QColor* 
     const QColor chipText = colors::ink();
     const NoteChipRow row = chipRow(rect);
     const std::vector<NoteChip>& chips = presentation().chips;
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    // Shrunk chips stand close enough for one's smoothed edge to meet the
+    // next one's pixels: that one is then drawn over what is there.
+    QRectF previous;
     // A chip and its text, inset as given.
     const auto chipAt = [&](const QRectF& chip, const QString& label, double insetX, const QColor& fill,
                             const QColor& ink) {
-        drawChip(painter, chip, ground,
+        const QRectF pixels = CachedLayer::devicePixels(chip.adjusted(-1, -1, 1, 1), ratio);
+        const bool alone = !pixels.intersects(previous);
+        previous = pixels;
+        drawChip(painter, chip, alone ? ground : nullptr,
             label + QLatin1Char('\n') + QString::number(fill.rgba()) + QLatin1Char(' ')
                 + QString::number(ink.rgba()),
             [&](QPainter& target) {

@@ -195,6 +195,8 @@ namespace {
             // A symbol long enough to widen the strip's symbol box, or to
             // end in an ellipsis in a reduced strip.
             { { 48, 52, 58, 61, 63, 66, 68 }, "C", true },
+            // Chips shrunk so close that one's smoothed edge meets the next.
+            { { 33, 42, 68, 70, 73, 78, 80, 82, 96 }, "Ab", true },
         };
         struct Layout {
             const char* what;

@@ -215,11 +215,12 @@ void DirectFrames::present()
             candidate.generation = generation;
         }
     }
-    const auto changedSince = [&](const std::optional<ChordPresentation>& shown) {
+    const auto changedSince = [&](const ChordPresentation* shown) {
         return shown ? _canvas->chordChangeParts(*shown, now, size.width(), size.height(), 1.0)
                      : std::vector<QRect> { whole };
     };
-    std::vector<QRect> drawn = changedSince(image->pictured);
+    const auto pictured = [](const Image& of) { return of.pictured ? &*of.pictured : nullptr; };
+    std::vector<QRect> drawn = changedSince(pictured(*image));
     const QRegion redrawn = image->redraw & whole;
     drawn.insert(drawn.end(), redrawn.begin(), redrawn.end());
     image->redraw = QRegion();
@@ -237,12 +238,8 @@ void DirectFrames::present()
     }
     // The window shows the chord of the last frame, or before the first
     // that of Qt's last paint.
-    const ChordPresentation* onWindow = _canvas->lastPaintOf(size);
-    std::vector<QRect> changed = _shown ? changedSince(_shown->pictured)
-        : onWindow ? _canvas->chordChangeParts(*onWindow, now, size.width(), size.height(), 1.0)
-                   : std::vector<QRect> { whole };
     QRegion put;
-    for (const QRect& part : changed)
+    for (const QRect& part : changedSince(_shown ? pictured(*_shown) : _canvas->lastPaintOf(size)))
         put += part;
     image->pictured = now;
     ++_counts.frames;

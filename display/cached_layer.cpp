@@ -72,23 +72,24 @@ bool CachedLayer::draw(QPainter& painter, const QRectF& region, const std::strin
         _hints = painter.renderHints();
         _key = key;
     }
-    // Smooth scaling has nothing to do one to one, but asking for it takes
-    // the raster engine off its plain copy onto its general path, which
-    // hands tall images out to worker threads.
-    const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(area.topLeft(), _image);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    copyAt(painter, area.topLeft());
     return true;
 }
 
 void CachedLayer::drawKept(QPainter& painter) const
 {
-    if (_image.isNull())
-        return;
+    if (!_image.isNull())
+        copyAt(painter, _region.topLeft());
+}
+
+void CachedLayer::copyAt(QPainter& painter, QPointF topLeft) const
+{
+    // Smooth scaling has nothing to do one to one, but asking for it takes
+    // the raster engine off its plain copy onto its general path, which
+    // hands tall images out to worker threads.
     const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(_region.topLeft(), _image);
+    painter.drawImage(topLeft, _image);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }
 

@@ -56,6 +56,8 @@ public:
 private:
     bool draw(QPainter& painter, const QRectF& region, const std::string& key,
         const std::function<void(QPainter&)>& paint, bool movable);
+    // Copies the image one to one onto painter at topLeft.
+    void copyAt(QPainter& painter, QPointF topLeft) const;
 
     QImage _image;
     QRectF _region;

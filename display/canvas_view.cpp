@@ -520,8 +520,7 @@ std::vector<QRect> CanvasView::chordChangeParts(const ChordPresentation& before,
         || before.staff.keySignature != after.staff.keySignature)
         add(grown(layout.chordPanel));
     else if (sounding && before.chips != after.chips)
-        add((chipsReach(before, qrect(layout.noteStrip)) | chipsReach(after, qrect(layout.noteStrip)))
-                .adjusted(-2, -2, 2, 2));
+        add(chipsChange(before, after, qrect(layout.noteStrip)));
     // The notes are placed from the written staff, in the band the chips
     // leave them; the melody's are ringed.
     if (before.sounding != after.sounding || before.staff != after.staff || before.chips != after.chips
@@ -570,7 +569,7 @@ std::vector<QRect> CanvasView::stripChangeParts(const ChordPresentation& before,
     const StripChordColumns& columns = is.columns;
     const bool sounding = before.sounding || after.sounding;
     if (was.columns != is.columns) {
-        take(QRectF(layout.keyboardRight, 0, width - layout.keyboardRight, height));
+        take(stripChordModule(layout, width, height));
     } else {
         if (was.symbol != is.symbol || was.box.fontSize != is.box.fontSize)
             take(textReach(qrect(columns.symbol)));
@@ -587,8 +586,7 @@ std::vector<QRect> CanvasView::stripChangeParts(const ChordPresentation& before,
             take(staffNotesReach(qrect(columns.staff), bounds, after));
         }
         if (sounding && (before.sounding != after.sounding || before.chips != after.chips))
-            take((chipsReach(before, qrect(columns.noteStrip)) | chipsReach(after, qrect(columns.noteStrip)))
-                     .adjusted(-2, -2, 2, 2));
+            take(chipsChange(before, after, qrect(columns.noteStrip)));
         if (sounding && (before.sounding != after.sounding || before.intervalLine != after.intervalLine))
             take(textReach(qrect(columns.intervalLine)));
         if (before.sounding != after.sounding || before.alternateLine != after.alternateLine)
@@ -979,8 +977,8 @@ void CanvasView::drawStrip(QPainter& painter, double width, double height, const
     // The chord module, right of the divider, its texts' smoothed edges
     // included.
     const StripChordColumns& columns = frame.texts.columns;
-    if (!reaches(QRectF(layout.keyboardRight, 0, width - layout.keyboardRight, height)
-            | textReach(frame.lines[0].box) | textReach(frame.lines[1].box)))
+    if (!reaches(stripChordModule(layout, width, height) | textReach(frame.lines[0].box)
+            | textReach(frame.lines[1].box)))
         return;
     // A text or chip whose pixels meet nothing drawn before it (the left
     // and keyboard modules with the divider, the panel, the chips, the
@@ -1283,6 +1281,12 @@ QRectF CanvasView::chipsReach(const ChordPresentation& shown, const QRectF& rect
     // The last chip may end past the row's right edge.
     const double right = std::max(rect.right(), chipRowFor(shown, rect).right());
     return QRectF(rect.x(), rect.y(), right - rect.x(), rect.height()).adjusted(-2, -2, 2, 2);
+}
+
+QRectF CanvasView::chipsChange(
+    const ChordPresentation& before, const ChordPresentation& after, const QRectF& rect) const
+{
+    return (chipsReach(before, rect) | chipsReach(after, rect)).adjusted(-2, -2, 2, 2);
 }
 
 StaffBounds CanvasView::staffBoundsFor(const CanvasLayout& layout, const ChordPresentation& shown) const

@@ -241,6 +241,11 @@ private:
     // Everything a chord changes in a strip of width x height: the
     // keyboard and chord modules, not the left one with the controls.
     [[nodiscard]] QRect stripChordArea(double width, double height) const;
+    // The strip's chord module: right of the divider.
+    [[nodiscard]] static QRectF stripChordModule(const StripLayout& layout, double width, double height)
+    {
+        return { layout.keyboardRight, 0, width - layout.keyboardRight, height };
+    }
     // The strip's layout for the view's strip values.
     [[nodiscard]] StripLayout stripLayout(double width, double height) const;
     // The strip's symbol and long-name line for shown, the symbol's box and
@@ -291,6 +296,10 @@ private:
     // The pixels shown's chips in a chip row rect may cover, the last chip
     // with its smoothed edges included.
     [[nodiscard]] QRectF chipsReach(const ChordPresentation& shown, const QRectF& rect) const;
+    // What a chord change redraws of a chip row rect: where the chips of
+    // before and of after reach, with a margin.
+    [[nodiscard]] QRectF chipsChange(
+        const ChordPresentation& before, const ChordPresentation& after, const QRectF& rect) const;
     // The band the standard layout's staff keeps shown's notes in.
     [[nodiscard]] StaffBounds staffBoundsFor(
         const CanvasLayout& layout, const ChordPresentation& shown) const;
@@ -345,13 +354,15 @@ private:
     // width of the symbol.
     mutable std::unordered_map<std::string, CachedLayer> _chordPanelLayers;
     mutable CachedLayer _stripLayer;
-    // Texts beside the panel over the plain background, by line and text:
-    // those of a few dozen chords, some tens of kilobytes each.
+    // Texts beside the panel over the plain background and the strip's
+    // texts over its ground, by line and text: those of a few dozen chords,
+    // some tens of kilobytes each.
     mutable KeptLayers _textLayers { 4 << 20 };
     // Heads and signs over the panel's copy, by where they stand.
     mutable KeptLayers _noteLayers { 2 << 20 };
-    // Chips over the panel's fill, by what each shows and its size: a few
-    // dozen spellings in three colours, a few kilobytes each.
+    // Chips over the panel's fill or the strip's ground, by what each shows
+    // and its size: a few dozen spellings in three colours, a few kilobytes
+    // each.
     mutable KeptLayers _chipLayers { 1 << 20 };
     // The side texts' inks, by line and string, measured on an image of
     // the view's dpi for boxes of a width.

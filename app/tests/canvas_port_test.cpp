@@ -141,6 +141,22 @@ namespace {
         runFor(50);
     }
 
+    // Whether window shows at its top left, to the pixel, what a whole
+    // redraw of reference in a view of size shows.
+    bool showsWholeDrawing(const QWidget& window, const CanvasView& reference, QSize size)
+    {
+        const QRegion whole(QRect(QPoint(), size));
+        QImage expected(size, QImage::Format_RGB32);
+        for (int twice = 0; twice < 2; ++twice) {
+            QPainter painter(&expected);
+            painter.setClipRegion(whole);
+            reference.drawRegion(painter, whole, size.width(), size.height());
+        }
+        const QImage shown
+            = window.screen()->grabWindow(window.winId(), 0, 0, size.width(), size.height()).toImage();
+        return shown.convertToFormat(QImage::Format_RGB32) == expected;
+    }
+
     // A canvas filling a window of 920 x 438 that is shown, its paints
     // watched. The test application must exist first.
     struct LiveCanvas {
@@ -171,19 +187,9 @@ namespace {
         // canvas's chord shows.
         bool showsTheWholePicture()
         {
-            const QSize size = port->widget()->size();
-            const QRegion whole(QRect(QPoint(), size));
             CanvasView reference;
             reference.setPresentation(&port->presentation());
-            QImage expected(size, QImage::Format_RGB32);
-            for (int twice = 0; twice < 2; ++twice) {
-                QPainter painter(&expected);
-                painter.setClipRegion(whole);
-                reference.drawRegion(painter, whole, size.width(), size.height());
-            }
-            const QImage shown
-                = window.screen()->grabWindow(window.winId(), 0, 0, size.width(), size.height()).toImage();
-            return shown.convertToFormat(QImage::Format_RGB32) == expected;
+            return showsWholeDrawing(window, reference, port->widget()->size());
         }
     };
 
@@ -220,15 +226,7 @@ namespace {
             reference.setStripMode(true);
             reference.setStripValues(values);
             reference.setPresentation(&port->presentation());
-            QImage expected(1440, 100, QImage::Format_RGB32);
-            const QRegion whole(0, 0, 1440, 100);
-            for (int twice = 0; twice < 2; ++twice) {
-                QPainter painter(&expected);
-                painter.setClipRegion(whole);
-                reference.drawRegion(painter, whole, 1440, 100);
-            }
-            const QImage shown = window.screen()->grabWindow(window.winId(), 0, 0, 1440, 100).toImage();
-            return shown.convertToFormat(QImage::Format_RGB32) == expected;
+            return showsWholeDrawing(window, reference, QSize(1440, 100));
         };
         window.show();
         const auto settle = [&] { settleAfterPaint(canvasPaints); };

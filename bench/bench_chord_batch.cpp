@@ -8,6 +8,7 @@
 //   bench_chord_batch --print-batch LINES   (the batch itself, for other tools)
 //   bench_chord_batch --print-new-pairs LINES   (the batch of all-new pairs)
 //   bench_chord_batch --print-named-batch LINES   (the batch with note names)
+//   bench_chord_batch --print-random-batch LINES   (random notes anywhere)
 
 #include <benchmark/benchmark.h>
 
@@ -142,7 +143,41 @@ std::string newPairBatch(std::size_t count)
     return batch;
 }
 
-enum class Batch { Distinct, Named, NewPairs };
+// Distinct lines of one to twelve notes drawn anywhere on a piano's 88
+// keys, a third of them written as names: most are no chord at all, as
+// when a cat walks on the keys, and nearly every (set, bass) pair is new.
+std::string randomBatch(std::size_t count)
+{
+    constexpr std::array<std::string_view, 12> sharps { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A",
+        "A#", "B" };
+    constexpr std::array<std::string_view, 12> flats { "C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A",
+        "Bb", "B" };
+    std::mt19937 random(20240603);
+    std::set<std::string> seen;
+    std::string batch;
+    while (seen.size() < count) {
+        const std::size_t notes = 1 + random() % 12;
+        std::string line(keys[random() % keys.size()]);
+        for (std::size_t i = 0; i < notes; ++i) {
+            const int note = 21 + static_cast<int>(random() % 88);
+            line += ' ';
+            if (random() % 3 == 0) {
+                const auto& names = random() % 2 == 0 ? sharps : flats;
+                line += names[static_cast<std::size_t>(note % 12)];
+                line += std::to_string(note / 12 - 2);
+            } else {
+                line += std::to_string(note);
+            }
+        }
+        if (seen.insert(line).second) {
+            batch += line;
+            batch += '\n';
+        }
+    }
+    return batch;
+}
+
+enum class Batch { Distinct, Named, NewPairs, Random };
 
 std::string batchOf(Batch kind, std::size_t count)
 {
@@ -151,6 +186,8 @@ std::string batchOf(Batch kind, std::size_t count)
         return distinctBatch(count, true);
     case Batch::NewPairs:
         return newPairBatch(count);
+    case Batch::Random:
+        return randomBatch(count);
     case Batch::Distinct:
         break;
     }
@@ -212,8 +249,9 @@ void jsonlLines(benchmark::State& state, const std::string& program, Batch kind)
 
 int main(int argc, char** argv)
 {
-    const std::pair<std::string_view, Batch> printed[] = { { "--print-batch", Batch::Distinct },
-        { "--print-named-batch", Batch::Named }, { "--print-new-pairs", Batch::NewPairs } };
+    const std::pair<std::string_view, Batch> printed[]
+        = { { "--print-batch", Batch::Distinct }, { "--print-named-batch", Batch::Named },
+              { "--print-new-pairs", Batch::NewPairs }, { "--print-random-batch", Batch::Random } };
     for (const auto& [option, kind] : printed) {
         if (argc == 3 && std::string_view(argv[1]) == option) {
             const std::string batch
@@ -227,8 +265,9 @@ int main(int argc, char** argv)
     if (const char* other = std::getenv("ORVANE_CHORD_OTHER"); other != nullptr && *other != '\0') {
         programs.emplace_back("other", other);
     }
-    const std::pair<Batch, std::string_view> batches[] = { { Batch::Distinct, "jsonlLine/" },
-        { Batch::Named, "jsonlLineNamed/" }, { Batch::NewPairs, "jsonlLineNewPair/" } };
+    const std::pair<Batch, std::string_view> batches[]
+        = { { Batch::Distinct, "jsonlLine/" }, { Batch::Named, "jsonlLineNamed/" },
+              { Batch::NewPairs, "jsonlLineNewPair/" }, { Batch::Random, "jsonlLineRandom/" } };
     for (const auto& [kind, title] : batches) {
         for (const std::size_t lines : { 1000, 20000 }) {
             for (const auto& [label, program] : programs) {

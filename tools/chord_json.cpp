@@ -197,6 +197,24 @@ namespace {
             std::memcpy(block_.data(), text.data(), text.size());
             used_ = text.size();
         }
+        // The first size bytes of a word's eight.
+        [[gnu::always_inline]] void putWord(std::uint64_t word, std::size_t size)
+        {
+            if (block_.size() - used_ < sizeof word) [[unlikely]] {
+                flush();
+            }
+            std::memcpy(block_.data() + used_, &word, sizeof word);
+            used_ += size;
+        }
+        // Takes back the last byte put.
+        void unput()
+        {
+            if (used_ > 0) {
+                --used_;
+            } else {
+                out_.pop_back();
+            }
+        }
         // Plain text (isPlain throughout) as a JSON string literal.
         [[gnu::always_inline]] void putPlain(std::string_view text)
         {
@@ -236,6 +254,35 @@ namespace {
         std::array<char, 2048> block_;
         std::size_t used_ = 0;
     };
+
+    // How the speller writes each pitch class of a lone note or an
+    // unclassified set, which has no root to spell from: in a key, as the
+    // key's scale has it, else with flats in a flat key and sharps in the
+    // others; in Auto, with sharps, or with flats for an unclassified set on
+    // a black-key root.
+    const std::array<std::string_view, 12>& loneNames(const detail::KeyContext& key, bool single, int root)
+    {
+        static const std::vector<std::array<std::string_view, 12>> inKeys = [] {
+            std::vector<std::array<std::string_view, 12>> names;
+            for (const OVKey& each : OVKey::allKeys()) {
+                auto& spelled = names.emplace_back();
+                for (std::size_t pc = 0; pc < spelled.size(); ++pc) {
+                    const std::string* inScale = each.scaleSpellingFor(static_cast<int>(pc));
+                    spelled[pc] = inScale != nullptr ? std::string_view(*inScale)
+                        : each.signature() < 0       ? flatNames[pc]
+                                                     : sharpNames[pc];
+                }
+            }
+            return names;
+        }();
+        if (key.hasKeyName) {
+            return key.key != nullptr ? inKeys[static_cast<std::size_t>(key.key - OVKey::allKeys().data())]
+                                      : sharpNames;
+        }
+        const bool blackRoot = std::find(blackKeyPitchClasses.begin(), blackKeyPitchClasses.end(), root)
+            != blackKeyPitchClasses.end();
+        return !single && blackRoot ? flatNames : sharpNames;
+    }
 
     // A value made in place on first use. Unlike an empty std::optional,
     // nothing is written before then: most lines never need it, and clearing
@@ -329,8 +376,11 @@ namespace {
         };
         // A chord tone is named by letter steps from the root, as the speller
         // names it; those names are plain letters and signs.
-        const bool lone = chordName == "Single note" || chordName == "Unclassified pitch set";
+        const bool single = chordName == "Single note";
+        const bool lone = single || chordName == "Unclassified pitch set";
         const int rootLetter = !lone && !root.empty() ? LetterIndexForName(root) : -1;
+        const std::array<std::string_view, 12>* lonely = lone ? &loneNames(key, single, chordRoot) : nullptr;
+        const detail::PackedInterval* intervals = detail::chordIntervalList + entry.intervals;
         const auto toneName = [&](int pc) {
             const int degree = spelling.degrees[static_cast<std::size_t>(pc)];
             return rootLetter >= 0 && degree >= 0 ? NameForLetterAndPitchView(rootLetter + degree, pc)
@@ -363,6 +413,25 @@ namespace {
                 line.put(slashBass);
             }
             line.put('"');
+        } else if (lonely != nullptr && entry.intervalCount > 0 && entry.intervalCount <= 12) {
+            // A lone chord shows its pitch classes' names from the lowest
+            // pitch class up.
+            std::array<std::uint8_t, 12> pitches;
+            for (std::size_t i = 0; i < entry.intervalCount; ++i) {
+                pitches[i] = static_cast<std::uint8_t>(intervals[i] & 15);
+            }
+            const auto shown = std::span(pitches.data(), entry.intervalCount);
+            if (!std::is_sorted(shown.begin(), shown.end())) {
+                std::sort(shown.begin(), shown.end());
+            }
+            line.put('"');
+            for (std::size_t i = 0; i < shown.size(); ++i) {
+                if (i > 0) {
+                    line.put(' ');
+                }
+                line.put((*lonely)[shown[i]]);
+            }
+            line.put('"');
         } else {
             // One buffer for every line's display text, kept between lines.
             thread_local std::string display;
@@ -371,18 +440,45 @@ namespace {
             line.putString(display);
         }
         line.put(",\"spelled\":[");
-        for (std::size_t i = 0; i < ascendingNotes.size(); ++i) {
-            if (i > 0) {
-                line.put(',');
-            }
-            const int pc = classOf(i);
-            const int degree = spelling.degrees[static_cast<std::size_t>(pc)];
+        // Each pitch class's name is quoted once, with the comma after it, in
+        // a word; a note is then one copy of its class's word.
+        struct Quoted {
+            std::uint64_t word;
+            std::uint8_t size; // 0: written note by note
+        };
+        std::array<Quoted, 12> quoted {};
+        for (unsigned bits = present; bits != 0; bits &= bits - 1) {
+            const auto pc = static_cast<std::size_t>(std::countr_zero(bits));
+            const int degree = spelling.degrees[pc];
+            std::string_view name;
             if (rootLetter >= 0 && degree >= 0) {
-                line.putPlain(NameForLetterAndPitchView(rootLetter + degree, pc));
+                name = NameForLetterAndPitchView(rootLetter + degree, static_cast<int>(pc));
+            } else if (lonely != nullptr) {
+                name = (*lonely)[pc];
+            } else {
+                continue;
+            }
+            std::array<char, 8> text {};
+            if (name.size() + 3 > text.size()) {
+                continue;
+            }
+            text[0] = '"';
+            std::memcpy(text.data() + 1, name.data(), name.size());
+            text[name.size() + 1] = '"';
+            text[name.size() + 2] = ',';
+            std::memcpy(&quoted[pc].word, text.data(), text.size());
+            quoted[pc].size = static_cast<std::uint8_t>(name.size() + 3);
+        }
+        for (std::size_t i = 0; i < ascendingNotes.size(); ++i) {
+            const auto pc = static_cast<std::size_t>(classOf(i));
+            if (quoted[pc].size != 0) [[likely]] {
+                line.putWord(quoted[pc].word, quoted[pc].size);
             } else {
                 line.putString(speller().soundingView(ascendingNotes[i]));
+                line.put(',');
             }
         }
+        line.unput(); // the last comma
         line.put("],\"alternateSymbols\":[");
         if (entry.alternateCount > 0) {
             bool first = true;
@@ -424,7 +520,6 @@ namespace {
                 take(static_cast<std::size_t>(PitchClassOf(note)));
             }
         }
-        const detail::PackedInterval* intervals = detail::chordIntervalList + entry.intervals;
         for (std::size_t i = 0; i < entry.intervalCount; ++i) {
             take(static_cast<std::size_t>(intervals[i] & 15));
         }

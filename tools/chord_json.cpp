@@ -344,45 +344,38 @@ namespace {
         const std::size_t column = key.key == nullptr
             ? detail::autoKeyColumn
             : static_cast<std::size_t>(key.key - OVKey::allKeys().data());
-        // A new pair's entries lie far apart in the tables: all are asked
-        // for at once, so that their loads overlap.
-        const detail::PairAnalysis& analysis = detail::chordPairAnalyses[ordinal];
-        __builtin_prefetch(&detail::chordTable[ordinal]);
-        __builtin_prefetch(&detail::chordPairSpellings[ordinal]);
-        __builtin_prefetch(&detail::chordRootIndex[ordinal * detail::rootKeyColumns + column]);
-        __builtin_prefetch(detail::chordAnalysisText + analysis.head);
-        __builtin_prefetch(detail::chordAnalysisText + analysis.body);
-        // The analysis read straight from its table entry; the whole record,
-        // with its lists, only for the speller, which few lines need.
-        const detail::PackedChord& entry = detail::chordTable[ordinal];
-        const std::string_view chordSymbol = detail::tableText(entry.symbol);
-        const std::string_view chordName = detail::tableText(entry.name);
-        const int chordRoot = entry.root;
-        const int chordBass = entry.bass;
+        // Everything of the pair lies in its record: asked for at once, the
+        // record's lines load side by side.
+        const char* const bytes = detail::pairRecordBytes(ordinal);
+        for (std::size_t at = 0; at < 384; at += 64) {
+            __builtin_prefetch(bytes + at);
+        }
+        const detail::PairRecord pair = detail::pairRecord(bytes);
+        const std::string_view chordName = detail::pairText(bytes, pair.nameAt, pair.nameSize);
+        const int chordRoot = pair.root;
+        const int chordBass = pair.bass;
+        // The whole analysis, with its lists, only for the speller, which few
+        // lines need.
         MadeOnUse<ChordResult> lazyChord;
         const auto chord
             = [&]() -> const ChordResult& { return lazyChord.get(detail::tableChord(present, bass)); };
         LineWriter line(out);
-        line.put({ detail::chordAnalysisText + analysis.head, analysis.headSize });
-        line.put({ detail::chordAnalysisText + analysis.body, analysis.bodySize });
+        line.put(detail::pairAnalysis(bytes, pair));
 
-        const detail::PairSpelling& spelling = detail::chordPairSpellings[ordinal];
-        const std::string_view root
-            = detail::chordRootNames[detail::chordRootIndex[ordinal * detail::rootKeyColumns + column]];
+        const std::string_view root = detail::pairRootName(bytes, column);
         // The speller, for what the tables do not give, made on first need.
         MadeOnUse<detail::ChordSpeller> lazySpeller;
         const auto speller = [&]() -> detail::ChordSpeller& {
-            return lazySpeller.get(&chord(), key, std::optional<std::string>(root), &spelling.degrees);
+            return lazySpeller.get(&chord(), key, std::optional<std::string>(root), &pair.degrees);
         };
         // A chord tone is named by letter steps from the root, as the speller
         // names it; those names are plain letters and signs.
-        const bool single = chordName == "Single note";
-        const bool lone = single || chordName == "Unclassified pitch set";
+        const bool lone = pair.lone != 0;
         const int rootLetter = !lone && !root.empty() ? LetterIndexForName(root) : -1;
-        const std::array<std::string_view, 12>* lonely = lone ? &loneNames(key, single, chordRoot) : nullptr;
-        const detail::PackedInterval* intervals = detail::chordIntervalList + entry.intervals;
+        const std::array<std::string_view, 12>* lonely
+            = lone ? &loneNames(key, pair.lone == detail::loneSingle, chordRoot) : nullptr;
         const auto toneName = [&](int pc) {
-            const int degree = spelling.degrees[static_cast<std::size_t>(pc)];
+            const int degree = pair.degrees[static_cast<std::size_t>(pc)];
             return rootLetter >= 0 && degree >= 0 ? NameForLetterAndPitchView(rootLetter + degree, pc)
                                                   : speller().soundingView(pc);
         };
@@ -407,20 +400,20 @@ namespace {
         if (simple) {
             line.put('"');
             line.put(root);
-            line.put(suffixForChordSymbol(chordSymbol));
+            line.put(detail::pairText(bytes, pair.suffixAt, pair.suffixSize));
             if (chordBass != chordRoot) {
                 line.put('/');
                 line.put(slashBass);
             }
             line.put('"');
-        } else if (lonely != nullptr && entry.intervalCount > 0 && entry.intervalCount <= 12) {
+        } else if (lonely != nullptr && pair.intervalCount > 0 && pair.intervalCount <= 12) {
             // A lone chord shows its pitch classes' names from the lowest
             // pitch class up.
             std::array<std::uint8_t, 12> pitches;
-            for (std::size_t i = 0; i < entry.intervalCount; ++i) {
-                pitches[i] = static_cast<std::uint8_t>(intervals[i] & 15);
+            for (std::size_t i = 0; i < pair.intervalCount; ++i) {
+                pitches[i] = pair.intervalPcs[i];
             }
-            const auto shown = std::span(pitches.data(), entry.intervalCount);
+            const auto shown = std::span(pitches.data(), pair.intervalCount);
             if (!std::is_sorted(shown.begin(), shown.end())) {
                 std::sort(shown.begin(), shown.end());
             }
@@ -449,7 +442,7 @@ namespace {
         std::array<Quoted, 12> quoted {};
         for (unsigned bits = present; bits != 0; bits &= bits - 1) {
             const auto pc = static_cast<std::size_t>(std::countr_zero(bits));
-            const int degree = spelling.degrees[pc];
+            const int degree = pair.degrees[pc];
             std::string_view name;
             if (rootLetter >= 0 && degree >= 0) {
                 name = NameForLetterAndPitchView(rootLetter + degree, static_cast<int>(pc));
@@ -480,7 +473,7 @@ namespace {
         }
         line.unput(); // the last comma
         line.put("],\"alternateSymbols\":[");
-        if (entry.alternateCount > 0) {
+        if (pair.alternateCount > 0) {
             bool first = true;
             for (const std::string& symbol : detail::alternateSymbols(speller())) {
                 if (!first) {
@@ -498,7 +491,7 @@ namespace {
         bool first = true;
         const auto take = [&](std::size_t pc) {
             const auto bit = static_cast<std::uint16_t>(1u << pc);
-            if ((taken & bit) != 0 || spelling.items[pc] == 0) {
+            if ((taken & bit) != 0 || pair.items[pc] == 0) {
                 return;
             }
             taken = static_cast<std::uint16_t>(taken | bit);
@@ -506,7 +499,7 @@ namespace {
                 line.put(',');
             }
             first = false;
-            line.put(detail::chordIntervalItems[spelling.items[pc]]);
+            line.put(detail::chordIntervalItems[pair.items[pc]]);
         };
         const bool ascending = std::is_sorted(ascendingNotes.begin(), ascendingNotes.end());
         if (ascending) {
@@ -520,15 +513,15 @@ namespace {
                 take(static_cast<std::size_t>(PitchClassOf(note)));
             }
         }
-        for (std::size_t i = 0; i < entry.intervalCount; ++i) {
-            take(static_cast<std::size_t>(intervals[i] & 15));
+        for (std::size_t i = 0; i < pair.intervalCount; ++i) {
+            take(pair.intervalPcs[i]);
         }
         // The plain choices' name line, "<name>  <inversion>", and no
         // numeral: the table's texts are plain, so they go over as they are.
         line.put("],\"nameLine\":\"");
         line.put(chordName);
         line.put("  ");
-        line.put(detail::tableText(entry.inversion));
+        line.put(detail::pairText(bytes, pair.inversionAt, pair.inversionSize));
         line.put("\",\"numeral\":null}");
     }
 

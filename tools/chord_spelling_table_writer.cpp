@@ -1,9 +1,10 @@
-// Writes the C++ source of the spelling table (tools/chord_spelling_table.h)
-// for every (set, bass) pair in every key.
+// Writes the C++ source of the spelling table (tools/chord_spelling_table.h):
+// one record for every (set, bass) pair, with its root name in every key.
 //
 //   chord_spelling_table_writer OUTPUT.cpp
 
 #include "engine/chord_table.h"
+#include "spelling/chord_display.h"
 #include "spelling/keys.h"
 #include "spelling/spelling.h"
 #include "spelling/spelling_internal.h"
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <string_view>
@@ -39,19 +41,32 @@ void putPlain(std::string& out, std::string_view text)
     out += '"';
 }
 
-// The analysis fields as JSON up to the intervals' opening bracket.
-std::string analysisHead(const orvane::ChordResult& chord)
+// The analysis fields as JSON up to the intervals' opening bracket, and
+// where its texts start in it.
+struct AnalysisHead {
+    std::string text;
+    std::size_t symbolAt = 0;
+    std::size_t nameAt = 0;
+    std::size_t inversionAt = 0;
+};
+
+AnalysisHead analysisHead(const orvane::ChordResult& chord)
 {
-    std::string out = "{\"symbol\":";
+    AnalysisHead head;
+    std::string& out = head.text;
+    out = "{\"symbol\":";
+    head.symbolAt = out.size() + 1;
     putPlain(out, chord.symbol);
     out += ",\"name\":";
+    head.nameAt = out.size() + 1;
     putPlain(out, chord.name);
     out += ",\"root\":" + std::to_string(chord.root);
     out += ",\"bass\":" + std::to_string(chord.bass);
     out += ",\"inversion\":";
+    head.inversionAt = out.size() + 1;
     putPlain(out, chord.inversion);
     out += ",\"intervals\":[";
-    return out;
+    return head;
 }
 
 // The rest: the intervals, their closing bracket and any alternates.
@@ -88,14 +103,37 @@ std::string analysisBody(const orvane::ChordResult& chord)
     return out;
 }
 
-// Appends text to the pool once, giving its offset.
-std::size_t pooled(std::string& pool, std::map<std::string, std::size_t>& known, const std::string& text)
+// A size or place that must fit a record's byte.
+std::uint8_t byteOf(std::size_t value, const char* what)
 {
-    const auto [at, added] = known.try_emplace(text, pool.size());
-    if (added) {
-        pool += text;
+    if (value > 0xFF) {
+        fail(std::string(what) + " outside the packed ranges");
     }
-    return at->second;
+    return static_cast<std::uint8_t>(value);
+}
+
+// The bytes as a C++ string literal, in lines of about 120 source characters:
+// plain characters as they are, any other byte as a three-digit octal escape,
+// which no following digit can lengthen.
+void writeLiteral(std::FILE* out, std::string_view bytes)
+{
+    std::size_t column = 0;
+    std::fputs("    \"", out);
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7f || c == '"' || c == '\\' || c == '?') {
+            std::fprintf(out, "\\%03o", byte);
+            column += 4;
+        } else {
+            std::fputc(c, out);
+            ++column;
+        }
+        if (column >= 120) {
+            std::fputs("\"\n    \"", out);
+            column = 0;
+        }
+    }
+    std::fputs("\";\n", out);
 }
 
 } // namespace
@@ -113,26 +151,31 @@ int main(int argc, char** argv)
     }
     std::map<std::string, std::size_t> indexOf;
     std::vector<std::string> names;
-    std::vector<std::uint8_t> indices;
     std::map<std::string, std::size_t> itemIndexOf { { "", 0 } };
     std::vector<std::string> items { "" };
-    std::vector<std::string> pairRows;
-    std::string analysisPool;
-    std::map<std::string, std::size_t> analysisOffsets;
-    std::vector<std::string> analysisRows;
-    indices.reserve(detail::chordPairCount * detail::rootKeyColumns);
+    std::string records;
+    std::vector<std::size_t> recordAt;
+    recordAt.reserve(detail::chordPairCount);
     for (unsigned set = 1; set < 4096; ++set) {
         for (int bass = 0; bass < 12; ++bass) {
             if ((set >> bass & 1u) == 0) {
                 continue;
             }
             const ChordResult chord = detail::tableChord(static_cast<detail::PitchMask>(set), bass);
-            std::array<int, 12> degrees;
-            degrees.fill(-1);
-            std::array<std::size_t, 12> itemOf {};
-            for (const ChordInterval& interval : chord.intervals) {
+            detail::PairRecord record;
+            std::memset(&record, 0, sizeof record); // padding included, so the output is the same every time
+            record.degrees.fill(-1);
+            if (chord.intervals.size() > record.intervalPcs.size()) {
+                fail("more intervals than pitch classes");
+            }
+            for (std::size_t i = 0; i < chord.intervals.size(); ++i) {
+                const ChordInterval& interval = chord.intervals[i];
                 const auto pc = static_cast<std::size_t>(interval.pc);
-                degrees[pc] = degreeOffsetForInterval(interval, &chord);
+                if (pc >= 12) {
+                    fail("an interval outside the pitch classes");
+                }
+                record.intervalPcs[i] = static_cast<std::uint8_t>(pc);
+                const int degree = degreeOffsetForInterval(interval, &chord);
                 const std::string_view role = interval.pc == chord.root ? "root"
                     : interval.pc == chord.bass                         ? "bass"
                                                                         : "tone";
@@ -142,28 +185,45 @@ int main(int argc, char** argv)
                 if (added) {
                     items.push_back(item);
                 }
-                if (at->second > 255 || degrees[pc] < 0 || degrees[pc] > 6) {
+                if (at->second > 255 || degree < 0 || degree > 6) {
                     fail("an interval outside the packed ranges");
                 }
-                itemOf[pc] = at->second;
+                record.degrees[pc] = static_cast<std::int8_t>(degree);
+                record.items[pc] = static_cast<std::uint8_t>(at->second);
             }
-            std::string row = "    { { ";
-            for (std::size_t pc = 0; pc < 12; ++pc) {
-                row += std::to_string(degrees[pc]) + (pc < 11 ? ", " : " }, { ");
-            }
-            for (std::size_t pc = 0; pc < 12; ++pc) {
-                row += std::to_string(itemOf[pc]) + (pc < 11 ? ", " : " } },\n");
-            }
-            pairRows.push_back(std::move(row));
-            const std::string head = analysisHead(chord);
-            const std::string body = analysisBody(chord);
-            const std::size_t headAt = pooled(analysisPool, analysisOffsets, head);
-            const std::size_t bodyAt = pooled(analysisPool, analysisOffsets, body);
-            if (head.size() > 0xFFFF || body.size() > 0xFFFF || analysisPool.size() > 0xFFFFFFFFu) {
+            const AnalysisHead head = analysisHead(chord);
+            const std::string analysis = head.text + analysisBody(chord);
+            if (analysis.size() > 0xFFFF) {
                 fail("an analysis text outside the packed ranges");
             }
-            analysisRows.push_back("    { " + std::to_string(headAt) + "u, " + std::to_string(bodyAt) + "u, "
-                + std::to_string(head.size()) + ", " + std::to_string(body.size()) + " },\n");
+            record.analysisSize = static_cast<std::uint16_t>(analysis.size());
+            record.root = byteOf(static_cast<std::size_t>(chord.root), "a root");
+            record.bass = byteOf(static_cast<std::size_t>(chord.bass), "a bass");
+            record.intervalCount = byteOf(chord.intervals.size(), "an interval count");
+            record.alternateCount = byteOf(chord.alternates.size(), "an alternate count");
+            record.lone = chord.name == "Single note"    ? detail::loneSingle
+                : chord.name == "Unclassified pitch set" ? detail::loneUnclassified
+                                                         : 0;
+            const std::string_view symbol = chord.symbol;
+            const std::string_view suffix = suffixForChordSymbol(symbol);
+            if (!suffix.empty()
+                && (suffix.data() < symbol.data()
+                    || suffix.data() + suffix.size() > symbol.data() + symbol.size())) {
+                fail("a suffix that is not part of its symbol");
+            }
+            const std::size_t suffixAt
+                = suffix.empty() ? 0 : static_cast<std::size_t>(suffix.data() - symbol.data());
+            record.symbolAt = byteOf(head.symbolAt, "a symbol");
+            record.symbolSize = byteOf(symbol.size(), "a symbol");
+            record.suffixAt = byteOf(head.symbolAt + suffixAt, "a suffix");
+            record.suffixSize = byteOf(suffix.size(), "a suffix");
+            record.nameAt = byteOf(head.nameAt, "a name");
+            record.nameSize = byteOf(chord.name.size(), "a name");
+            record.inversionAt = byteOf(head.inversionAt, "an inversion");
+            record.inversionSize = byteOf(chord.inversion.size(), "an inversion");
+
+            recordAt.push_back(records.size());
+            records.append(reinterpret_cast<const char*>(&record), sizeof record);
             for (std::size_t column = 0; column < detail::rootKeyColumns; ++column) {
                 const OVKey* key = column == detail::autoKeyColumn ? nullptr : &keys[column];
                 const auto root = detail::rootNameInKey(&chord, key);
@@ -174,14 +234,12 @@ int main(int argc, char** argv)
                 if (added) {
                     names.push_back(*root);
                 }
-                if (at->second > 255) {
-                    fail("more than 256 root names");
-                }
-                indices.push_back(static_cast<std::uint8_t>(at->second));
+                records += static_cast<char>(byteOf(at->second, "a root name's index"));
             }
+            records += analysis;
         }
     }
-    if (indices.size() != detail::chordPairCount * detail::rootKeyColumns) {
+    if (recordAt.size() != detail::chordPairCount || records.size() > 0xFFFFFFFFu) {
         fail("not every pair was named");
     }
     const std::string temporary = std::string(argv[1]) + ".part";
@@ -201,11 +259,6 @@ int main(int argc, char** argv)
         }
         std::fprintf(out, "    \"%s\",\n", name.c_str());
     }
-    std::fputs("};\n\nconst std::uint8_t chordRootIndex[chordPairCount * rootKeyColumns] = {\n", out);
-    for (std::size_t i = 0; i < indices.size(); ++i) {
-        std::fprintf(out, "%s%u,%s", i % 31 == 0 ? "    " : "", static_cast<unsigned>(indices[i]),
-            i % 31 == 30 ? "\n" : "");
-    }
     std::fputs("};\n\nconst std::string_view chordIntervalItems[] = {\n", out);
     for (const std::string& item : items) {
         for (const char c : item) {
@@ -216,26 +269,13 @@ int main(int argc, char** argv)
         // Written as a JSON string, quotes included.
         std::fprintf(out, "    \"%s\",\n", item.empty() ? "" : ("\\\"" + item + "\\\"").c_str());
     }
-    std::fputs("};\n\nconst PairSpelling chordPairSpellings[chordPairCount] = {\n", out);
-    for (const std::string& row : pairRows) {
-        std::fputs(row.c_str(), out);
+    std::fputs("};\n\nconst std::uint32_t chordPairRecordAt[chordPairCount] = {\n", out);
+    for (std::size_t i = 0; i < recordAt.size(); ++i) {
+        std::fprintf(out, "%s%zuu,%s", i % 12 == 0 ? "    " : "", recordAt[i], i % 12 == 11 ? "\n" : " ");
     }
-    std::fputs("};\n\nconst PairAnalysis chordPairAnalyses[chordPairCount] = {\n", out);
-    for (const std::string& row : analysisRows) {
-        std::fputs(row.c_str(), out);
-    }
-    std::fputs("};\n\nconst char chordAnalysisText[] =\n", out);
-    for (std::size_t at = 0; at < analysisPool.size(); at += 120) {
-        std::fputs("    \"", out);
-        for (const char c : analysisPool.substr(at, 120)) {
-            if (c == '"' || c == '\\' || c == '?') {
-                std::fputc('\\', out);
-            }
-            std::fputc(c, out);
-        }
-        std::fputs("\"\n", out);
-    }
-    std::fputs("    \"\";\n\n} // namespace orvane::detail\n", out);
+    std::fputs("};\n\nconst char chordPairRecords[] =\n", out);
+    writeLiteral(out, records);
+    std::fputs("\n} // namespace orvane::detail\n", out);
     if (std::fclose(out) != 0 || std::rename(temporary.c_str(), argv[1]) != 0) {
         fail("cannot write " + std::string(argv[1]));
     }

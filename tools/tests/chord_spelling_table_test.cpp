@@ -1,4 +1,5 @@
 #include "engine/chord_table.h"
+#include "spelling/chord_display.h"
 #include "spelling/keys.h"
 #include "spelling/spelling.h"
 #include "spelling/spelling_internal.h"
@@ -28,31 +29,34 @@ namespace {
                 const auto mask = static_cast<detail::PitchMask>(set);
                 const ChordResult chord = detail::tableChord(mask, bass);
                 const std::size_t ordinal = detail::pairOrdinal(static_cast<detail::PitchMask>(set), bass);
+                const char* const bytes = detail::pairRecordBytes(ordinal);
+                const detail::PairRecord pair = detail::pairRecord(bytes);
                 for (std::size_t column = 0; column < detail::rootKeyColumns; ++column) {
                     const OVKey* key = column == detail::autoKeyColumn ? nullptr : &keys[column];
                     const auto expected = detail::rootNameInKey(&chord, key);
                     ASSERT_TRUE(expected);
-                    ASSERT_EQ(detail::chordRootNames[detail::chordRootIndex[ordinal * detail::rootKeyColumns
-                                  + column]],
-                        *expected)
+                    ASSERT_EQ(detail::pairRootName(bytes, column), *expected)
                         << chord.symbol << " in column " << column;
                 }
-                const detail::PairSpelling& spelling = detail::chordPairSpellings[ordinal];
                 std::uint16_t seen = 0;
-                for (const ChordInterval& interval : chord.intervals) {
+                ASSERT_EQ(pair.intervalCount, chord.intervals.size());
+                for (std::size_t i = 0; i < chord.intervals.size(); ++i) {
+                    const ChordInterval& interval = chord.intervals[i];
                     const auto pc = static_cast<std::size_t>(interval.pc);
+                    EXPECT_EQ(pair.intervalPcs[i], pc);
+                    EXPECT_EQ(seen >> pc & 1u, 0u) << "a pitch class with two intervals";
                     seen = static_cast<std::uint16_t>(seen | 1u << pc);
-                    EXPECT_EQ(spelling.degrees[pc], degreeOffsetForInterval(interval, &chord));
+                    EXPECT_EQ(pair.degrees[pc], degreeOffsetForInterval(interval, &chord));
                     const std::string role = interval.pc == chord.root ? "root"
                         : interval.pc == chord.bass                    ? "bass"
                                                                        : "tone";
-                    EXPECT_EQ(detail::chordIntervalItems[spelling.items[pc]],
+                    EXPECT_EQ(detail::chordIntervalItems[pair.items[pc]],
                         "\"" + std::string(intervalLabel(interval, &chord)) + " " + role + "\"");
                 }
                 for (std::size_t pc = 0; pc < 12; ++pc) {
                     if ((seen >> pc & 1u) == 0) {
-                        EXPECT_EQ(spelling.degrees[pc], -1);
-                        EXPECT_EQ(spelling.items[pc], 0);
+                        EXPECT_EQ(pair.degrees[pc], -1);
+                        EXPECT_EQ(pair.items[pc], 0);
                     }
                 }
                 ++pairs;
@@ -61,7 +65,8 @@ namespace {
         EXPECT_EQ(pairs, detail::chordPairCount);
     }
 
-    // Each pair's analysis text is its analysis, field by field.
+    // Each pair's analysis text is its analysis, field by field, and the
+    // record's places in it are those of its texts.
     TEST(ChordSpellingTable, EveryPairsAnalysisTextIsItsAnalysis)
     {
         for (unsigned set = 1; set < 4096; ++set) {
@@ -71,10 +76,21 @@ namespace {
                 }
                 const ChordResult chord = detail::tableChord(static_cast<detail::PitchMask>(set), bass);
                 const std::size_t ordinal = detail::pairOrdinal(static_cast<detail::PitchMask>(set), bass);
-                const detail::PairAnalysis& analysis = detail::chordPairAnalyses[ordinal];
-                const std::string text
-                    = std::string(detail::chordAnalysisText + analysis.head, analysis.headSize)
-                    + std::string(detail::chordAnalysisText + analysis.body, analysis.bodySize) + "}";
+                const char* const bytes = detail::pairRecordBytes(ordinal);
+                const detail::PairRecord pair = detail::pairRecord(bytes);
+                const std::string text = std::string(detail::pairAnalysis(bytes, pair)) + "}";
+                EXPECT_EQ(detail::pairText(bytes, pair.symbolAt, pair.symbolSize), chord.symbol);
+                EXPECT_EQ(detail::pairText(bytes, pair.suffixAt, pair.suffixSize),
+                    suffixForChordSymbol(chord.symbol));
+                EXPECT_EQ(detail::pairText(bytes, pair.nameAt, pair.nameSize), chord.name);
+                EXPECT_EQ(detail::pairText(bytes, pair.inversionAt, pair.inversionSize), chord.inversion);
+                EXPECT_EQ(pair.root, chord.root);
+                EXPECT_EQ(pair.bass, chord.bass);
+                EXPECT_EQ(pair.alternateCount, chord.alternates.size());
+                EXPECT_EQ(pair.lone,
+                    chord.name == "Single note"                  ? detail::loneSingle
+                        : chord.name == "Unclassified pitch set" ? detail::loneUnclassified
+                                                                 : 0);
                 const auto parsed = nlohmann::json::parse(text);
                 ASSERT_EQ(parsed.size(), chord.alternates.empty() ? 6u : 7u) << text;
                 EXPECT_EQ(parsed.at("symbol"), chord.symbol);

@@ -70,17 +70,48 @@ const std::vector<std::vector<int>> shapes {
     { 0, 3, 5, 10, 14 },
 };
 
+using NoteNames = std::array<std::string_view, 12>;
+
+// Appends " NOTE" to a line: the note's number, or with names given its name
+// and octave (C3 = 60).
+void appendNote(std::string& line, int note, const NoteNames* names)
+{
+    line += ' ';
+    if (names != nullptr) {
+        line += (*names)[static_cast<std::size_t>(note % 12)];
+        line += std::to_string(note / 12 - 2);
+    } else {
+        line += std::to_string(note);
+    }
+}
+
+// A batch of lines, each kept once.
+class DistinctLines {
+public:
+    [[nodiscard]] std::size_t size() const { return seen_.size(); }
+    void add(const std::string& line)
+    {
+        if (seen_.insert(line).second) {
+            batch_ += line;
+            batch_ += '\n';
+        }
+    }
+    [[nodiscard]] std::string text() const { return batch_; }
+
+private:
+    std::set<std::string> seen_;
+    std::string batch_;
+};
+
 // Distinct lines, the same on every run; with named, every note is written
 // as a name with its octave (C3 = 60), as people and other chord tools write
 // them, so the lines are the same voicings.
 std::string distinctBatch(std::size_t count, bool named = false)
 {
-    constexpr std::array<std::string_view, 12> names { "C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A",
-        "Bb", "B" };
+    static constexpr NoteNames names { "C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B" };
     std::mt19937 random(20240601);
-    std::set<std::string> seen;
-    std::string batch;
-    while (seen.size() < count) {
+    DistinctLines batch;
+    while (batch.size() < count) {
         const auto& shape = shapes[random() % shapes.size()];
         const int root = 36 + static_cast<int>(random() % 24);
         std::vector<int> notes;
@@ -94,20 +125,11 @@ std::string distinctBatch(std::size_t count, bool named = false)
         }
         std::string line(keys[random() % keys.size()]);
         for (const int note : notes) {
-            line += ' ';
-            if (named) {
-                line += names[static_cast<std::size_t>(note % 12)];
-                line += std::to_string(note / 12 - 2);
-            } else {
-                line += std::to_string(note);
-            }
+            appendNote(line, note, named ? &names : nullptr);
         }
-        if (seen.insert(line).second) {
-            batch += line;
-            batch += '\n';
-        }
+        batch.add(line);
     }
-    return batch;
+    return batch.text();
 }
 
 // Distinct lines whose (pitch-class set, bass) pairs are all different, so
@@ -148,33 +170,24 @@ std::string newPairBatch(std::size_t count)
 // when a cat walks on the keys, and nearly every (set, bass) pair is new.
 std::string randomBatch(std::size_t count)
 {
-    constexpr std::array<std::string_view, 12> sharps { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A",
-        "A#", "B" };
-    constexpr std::array<std::string_view, 12> flats { "C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A",
-        "Bb", "B" };
+    static constexpr NoteNames sharps { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+    static constexpr NoteNames flats { "C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A", "Bb", "B" };
     std::mt19937 random(20240603);
-    std::set<std::string> seen;
-    std::string batch;
-    while (seen.size() < count) {
+    DistinctLines batch;
+    while (batch.size() < count) {
         const std::size_t notes = 1 + random() % 12;
         std::string line(keys[random() % keys.size()]);
         for (std::size_t i = 0; i < notes; ++i) {
             const int note = 21 + static_cast<int>(random() % 88);
-            line += ' ';
+            const NoteNames* names = nullptr;
             if (random() % 3 == 0) {
-                const auto& names = random() % 2 == 0 ? sharps : flats;
-                line += names[static_cast<std::size_t>(note % 12)];
-                line += std::to_string(note / 12 - 2);
-            } else {
-                line += std::to_string(note);
+                names = random() % 2 == 0 ? &sharps : &flats;
             }
+            appendNote(line, note, names);
         }
-        if (seen.insert(line).second) {
-            batch += line;
-            batch += '\n';
-        }
+        batch.add(line);
     }
-    return batch;
+    return batch.text();
 }
 
 enum class Batch { Distinct, Named, NewPairs, Random };

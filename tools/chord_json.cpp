@@ -409,10 +409,7 @@ namespace {
         } else if (lonely != nullptr && pair.intervalCount > 0 && pair.intervalCount <= 12) {
             // A lone chord shows its pitch classes' names from the lowest
             // pitch class up.
-            std::array<std::uint8_t, 12> pitches;
-            for (std::size_t i = 0; i < pair.intervalCount; ++i) {
-                pitches[i] = pair.intervalPcs[i];
-            }
+            std::array<std::uint8_t, 12> pitches = pair.intervalPcs;
             const auto shown = std::span(pitches.data(), pair.intervalCount);
             if (!std::is_sorted(shown.begin(), shown.end())) {
                 std::sort(shown.begin(), shown.end());

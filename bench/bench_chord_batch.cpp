@@ -10,6 +10,8 @@
 //   bench_chord_batch --print-named-batch LINES   (the batch with note names)
 //   bench_chord_batch --print-random-batch LINES   (random notes anywhere)
 
+#include "engine/pitch.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -170,8 +172,6 @@ std::string newPairBatch(std::size_t count)
 // when a cat walks on the keys, and nearly every (set, bass) pair is new.
 std::string randomBatch(std::size_t count)
 {
-    static constexpr NoteNames sharps { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-    static constexpr NoteNames flats { "C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A", "Bb", "B" };
     std::mt19937 random(20240603);
     DistinctLines batch;
     while (batch.size() < count) {
@@ -181,7 +181,7 @@ std::string randomBatch(std::size_t count)
             const int note = 21 + static_cast<int>(random() % 88);
             const NoteNames* names = nullptr;
             if (random() % 3 == 0) {
-                names = random() % 2 == 0 ? &sharps : &flats;
+                names = random() % 2 == 0 ? &orvane::sharpNames : &orvane::flatNames;
             }
             appendNote(line, note, names);
         }

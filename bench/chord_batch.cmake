@@ -1,1 +1,1 @@
-orvane_benchmark(NAME bench_chord_batch SOURCES bench_chord_batch.cpp)
+orvane_benchmark(NAME bench_chord_batch SOURCES bench_chord_batch.cpp LIBS Orvane::engine)

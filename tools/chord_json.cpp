@@ -256,32 +256,34 @@ namespace {
     };
 
     // How the speller writes each pitch class of a lone note or an
-    // unclassified set, which has no root to spell from: in a key, as the
-    // key's scale has it, else with flats in a flat key and sharps in the
-    // others; in Auto, with sharps, or with flats for an unclassified set on
-    // a black-key root.
+    // unclassified set, which has no root to spell from: in a key, as
+    // spellInKey has it; in Auto, with sharps, or with flats for an
+    // unclassified set on a black-key root.
     const std::array<std::string_view, 12>& loneNames(const detail::KeyContext& key, bool single, int root)
     {
-        static const std::vector<std::array<std::string_view, 12>> inKeys = [] {
+        struct KeyNames {
+            std::vector<std::string> texts; // reserved up front, so the views stay where they point
             std::vector<std::array<std::string_view, 12>> names;
-            for (const OVKey& each : OVKey::allKeys()) {
-                auto& spelled = names.emplace_back();
+        };
+        static const KeyNames inKeys = [] {
+            KeyNames table;
+            const auto& keys = OVKey::allKeys();
+            table.texts.reserve(keys.size() * 12);
+            for (const OVKey& each : keys) {
+                auto& spelled = table.names.emplace_back();
                 for (std::size_t pc = 0; pc < spelled.size(); ++pc) {
-                    const std::string* inScale = each.scaleSpellingFor(static_cast<int>(pc));
-                    spelled[pc] = inScale != nullptr ? std::string_view(*inScale)
-                        : each.signature() < 0       ? flatNames[pc]
-                                                     : sharpNames[pc];
+                    spelled[pc] = table.texts.emplace_back(detail::spellInKey(static_cast<int>(pc), &each));
                 }
             }
-            return names;
+            return table;
         }();
         if (key.hasKeyName) {
-            return key.key != nullptr ? inKeys[static_cast<std::size_t>(key.key - OVKey::allKeys().data())]
-                                      : sharpNames;
+            // An unknown key's name spells with sharps, as spellInKey does.
+            return key.key != nullptr
+                ? inKeys.names[static_cast<std::size_t>(key.key - OVKey::allKeys().data())]
+                : sharpNames;
         }
-        const bool blackRoot = std::find(blackKeyPitchClasses.begin(), blackKeyPitchClasses.end(), root)
-            != blackKeyPitchClasses.end();
-        return !single && blackRoot ? flatNames : sharpNames;
+        return !single && IsBlackKeyPitchClass(root) ? flatNames : sharpNames;
     }
 
     // A value made in place on first use. Unlike an empty std::optional,
@@ -344,10 +346,13 @@ namespace {
         const std::size_t column = key.key == nullptr
             ? detail::autoKeyColumn
             : static_cast<std::size_t>(key.key - OVKey::allKeys().data());
-        // Everything of the pair lies in its record: asked for at once, the
-        // record's lines load side by side.
+        // Everything of the pair lies in its record: its first lines, which
+        // hold most records whole, are asked for at once, so they load side
+        // by side.
+        constexpr std::size_t recordLines = 6;
+        constexpr std::size_t lineBytes = 64;
         const char* const bytes = detail::pairRecordBytes(ordinal);
-        for (std::size_t at = 0; at < 384; at += 64) {
+        for (std::size_t at = 0; at < recordLines * lineBytes; at += lineBytes) {
             __builtin_prefetch(bytes + at);
         }
         const detail::PairRecord pair = detail::pairRecord(bytes);
@@ -406,7 +411,7 @@ namespace {
                 line.put(slashBass);
             }
             line.put('"');
-        } else if (lonely != nullptr && pair.intervalCount > 0 && pair.intervalCount <= 12) {
+        } else if (lonely != nullptr && pair.intervalCount > 0) {
             // A lone chord shows its pitch classes' names from the lowest
             // pitch class up.
             std::array<std::uint8_t, 12> pitches = pair.intervalPcs;

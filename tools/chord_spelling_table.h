@@ -38,10 +38,8 @@ struct PairRecord {
     std::uint8_t intervalCount;
     std::uint8_t alternateCount;
     std::uint8_t lone; // 0, or loneSingle or loneUnclassified
-    // Where the symbol, its suffix (suffixForChordSymbol), the name and the
+    // Where the symbol's suffix (suffixForChordSymbol), the name and the
     // inversion lie in the analysis text.
-    std::uint8_t symbolAt;
-    std::uint8_t symbolSize;
     std::uint8_t suffixAt;
     std::uint8_t suffixSize;
     std::uint8_t nameAt;

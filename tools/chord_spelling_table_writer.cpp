@@ -213,8 +213,6 @@ int main(int argc, char** argv)
             }
             const std::size_t suffixAt
                 = suffix.empty() ? 0 : static_cast<std::size_t>(suffix.data() - symbol.data());
-            record.symbolAt = byteOf(head.symbolAt, "a symbol");
-            record.symbolSize = byteOf(symbol.size(), "a symbol");
             record.suffixAt = byteOf(head.symbolAt + suffixAt, "a suffix");
             record.suffixSize = byteOf(suffix.size(), "a suffix");
             record.nameAt = byteOf(head.nameAt, "a name");
@@ -239,8 +237,11 @@ int main(int argc, char** argv)
             records += analysis;
         }
     }
-    if (recordAt.size() != detail::chordPairCount || records.size() > 0xFFFFFFFFu) {
+    if (recordAt.size() != detail::chordPairCount) {
         fail("not every pair was named");
+    }
+    if (records.size() > 0xFFFFFFFFu) {
+        fail("the records outside the packed ranges");
     }
     const std::string temporary = std::string(argv[1]) + ".part";
     std::FILE* out = std::fopen(temporary.c_str(), "w");

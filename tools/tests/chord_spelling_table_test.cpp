@@ -79,7 +79,6 @@ namespace {
                 const char* const bytes = detail::pairRecordBytes(ordinal);
                 const detail::PairRecord pair = detail::pairRecord(bytes);
                 const std::string text = std::string(detail::pairAnalysis(bytes, pair)) + "}";
-                EXPECT_EQ(detail::pairText(bytes, pair.symbolAt, pair.symbolSize), chord.symbol);
                 EXPECT_EQ(detail::pairText(bytes, pair.suffixAt, pair.suffixSize),
                     suffixForChordSymbol(chord.symbol));
                 EXPECT_EQ(detail::pairText(bytes, pair.nameAt, pair.nameSize), chord.name);

@@ -1,6 +1,7 @@
 #include "presentation/chord_presentation.h"
 
 #include "engine/pitch.h"
+#include "presentation/harmony.h"
 #include "presentation/translations.h"
 #include "spelling/chord_display.h"
 #include "spelling/chord_lines.h"
@@ -33,6 +34,55 @@ namespace {
             return item;
         return item.substr(0, space) + "\xC2\xA0"
             + translate(canvasTranslations(), language, std::string_view(item).substr(space + 1));
+    }
+
+    // The long name, inversion, symbol, numeral, spellings and interval
+    // items of the harmony-class reading of the sounding chord.
+    void presentTheory(ChordPresentation& p, const ChordResult& chord, const TranslationTable& table)
+    {
+        const Language language = p.input.language;
+        const NamingPreferences& naming = p.input.naming;
+        const TheoryChord reading = ReadTheoryChord(chord, p.namedNotes, p.keyName);
+        p.symbol = PresentedChordSymbol(reading.symbol, naming.noteNames, naming.symbolStyle);
+        const bool chinese = language == Language::Chinese;
+        p.name = chinese ? ChineseChordName(reading.tones.name) : translate(table, language, reading.tones.name);
+        if (!reading.inversion.empty()) {
+            p.inversion = chinese ? ChineseInversionName(reading.inversion)
+                                  : translate(table, language, reading.inversion);
+        } else {
+            p.inversion = (chinese ? "\u4F4E\u97F3\u4E3A " : "over ")
+                + DisplayNoteSpelling(LocalNoteName(reading.over, naming.noteNames));
+        }
+        p.nameLine = p.name + "  " + p.inversion;
+        if (naming.intervalNames) {
+            int pitchClasses = 0;
+            for (const std::string& spelled : reading.spelled)
+                pitchClasses += spelled.empty() ? 0 : 1;
+            const bool interval = pitchClasses == 2 || (pitchClasses == 1 && p.namedNotes.size() > 1);
+            if (auto name = interval ? TheoryIntervalName(reading, p.namedNotes, language) : std::nullopt)
+                p.nameLine = std::move(*name);
+        }
+        if (naming.showNumerals)
+            p.numeral = reading.numeral;
+        p.staff = writeStaff(p.notes, p.keyName, &chord, &reading.spelled);
+        for (NoteChip& chip : p.chips) {
+            const std::string& spelled = reading.spelled[static_cast<std::size_t>(PitchClassOf(chip.midi))];
+            if (chip.melody)
+                continue;
+            // The reading's root may be another tone than the analysis's (a shell).
+            chip.root = PitchClassOf(chip.midi) == reading.tones.root;
+            if (chip.midi >= 0 && chip.midi < 128)
+                p.keys[static_cast<std::size_t>(chip.midi)] = chip.root ? PianoKeyState::Root : PianoKeyState::Down;
+            if (spelled.empty())
+                continue;
+            chip.spelling = LocalNoteName(spelled, naming.noteNames);
+            chip.text = DisplayNoteSpelling(chip.spelling);
+        }
+        p.intervalItems.clear();
+        for (const std::string& item : intervalLineItems(&reading.tones, p.namedNotes))
+            p.intervalItems.push_back(intervalItem(item, language));
+        p.intervalLine = joined(p.intervalItems, intervalItemSeparator);
+        p.spoken = p.symbol + ", " + p.name + ", " + p.inversion;
     }
 
 } // namespace
@@ -107,6 +157,8 @@ ChordPresentation makeChordPresentation(const PresentationInput& input)
         for (const std::string& item : intervalLineItems(chord, p.namedNotes))
             p.intervalItems.push_back(intervalItem(item, language));
         p.intervalLine = joined(p.intervalItems, intervalItemSeparator);
+        if (naming.harmony == Harmony::Theory)
+            presentTheory(p, *chord, table);
     }
 
     std::vector<std::string> alternates = alternateSymbolsForChord(chord, p.keyName);

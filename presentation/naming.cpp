@@ -177,6 +177,17 @@ std::string_view SymbolStyleCode(SymbolStyle style)
     return "standard";
 }
 
+std::optional<Harmony> HarmonyFromCode(std::string_view code)
+{
+    if (code == "standard")
+        return Harmony::Standard;
+    if (code == "theory")
+        return Harmony::Theory;
+    return std::nullopt;
+}
+
+std::string_view HarmonyCode(Harmony harmony) { return harmony == Harmony::Theory ? "theory" : "standard"; }
+
 std::string LocalNoteName(std::string_view name, NoteNames names)
 {
     if (names == NoteNames::English || name.empty() || !isNoteLetter(name.front()))

@@ -36,6 +36,10 @@ enum class SymbolStyle {
     Jazz, // as short, with the signs: CΔ7, Cø7, C°7, C°, C+
 };
 
+// How chords are read: as the analysis names them, or as harmony is taught
+// (inversions by chord tone, shells, spelling by function, figured numerals).
+enum class Harmony { Standard, Theory };
+
 struct NamingPreferences {
     NoteNames noteNames = NoteNames::English;
     MiddleC middleC = MiddleC::C3;
@@ -43,6 +47,7 @@ struct NamingPreferences {
     bool showNumerals = false; // the chord's degree in the selected key
     bool intervalNames = false; // a two-note unclassified set named by its interval
     std::optional<int> splitNote; // MIDI note; notes at or above it are melody. None: off.
+    Harmony harmony = Harmony::Standard;
 
     bool operator==(const NamingPreferences&) const = default;
 };
@@ -57,6 +62,8 @@ struct NamingPreferences {
 [[nodiscard]] std::string_view MiddleCCode(MiddleC middleC); // "C3", "C4", "C5"
 [[nodiscard]] std::optional<SymbolStyle> SymbolStyleFromCode(std::string_view code);
 [[nodiscard]] std::string_view SymbolStyleCode(SymbolStyle style); // "standard", "short", "jazz"
+[[nodiscard]] std::optional<Harmony> HarmonyFromCode(std::string_view code);
+[[nodiscard]] std::string_view HarmonyCode(Harmony harmony); // "standard", "theory"
 
 // --- Note names ---
 

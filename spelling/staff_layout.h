@@ -3,6 +3,7 @@
 #include "engine/chord_analysis.h"
 #include "spelling/chord_display.h"
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -206,8 +207,9 @@ struct WrittenStaff {
 // outermost first, alternating top and bottom, in as many columns as
 // needed, and the notes move right when the signs would reach the key
 // signature or clef.
-[[nodiscard]] WrittenStaff writeStaff(
-    std::span<const int> notes, std::string_view keyName, const ChordResult* chord);
+// With `spellings`, a pitch class it spells (a non-empty entry) is written so.
+[[nodiscard]] WrittenStaff writeStaff(std::span<const int> notes, std::string_view keyName,
+    const ChordResult* chord, const std::array<std::string, 12>* spellings = nullptr);
 
 // Where a written staff's signs, heads and ledger lines go in a fitted
 // staff picture. A staff whose notes would need more than four ledger

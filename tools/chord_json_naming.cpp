@@ -1,6 +1,8 @@
 #include "tools/chord_json_naming.h"
 
 #include "engine/pitch.h"
+#include "presentation/chord_presentation.h"
+#include "presentation/harmony.h"
 #include "presentation/naming.h"
 #include "spelling/chord_display.h"
 #include "spelling/chord_lines.h"
@@ -25,6 +27,65 @@ namespace {
             AppendJsonString(out, text);
         }
         out += ']';
+    }
+
+    void appendMelody(std::string& out, const std::set<int>& melody)
+    {
+        out += ",\"melody\":[";
+        bool first = true;
+        for (const int midi : melody) {
+            if (!first)
+                out += ',';
+            first = false;
+            out += std::to_string(midi);
+        }
+        out += ']';
+    }
+
+    // The shown keys as the chord presentation has them, after the
+    // analysis keys of `plain`.
+    void appendPresentedChord(std::string& out, const std::string& plain, const std::set<int>& notes,
+        std::string_view keyName, const ChordNamingChoices& choices)
+    {
+        PresentationInput input;
+        input.notes = notes;
+        if (!keyName.empty())
+            input.keyName = std::string(keyName);
+        input.language = choices.language;
+        input.naming = choices.preferences;
+        const ChordPresentation p = makeChordPresentation(input);
+        out.append(plain, 0, plain.find(",\"display\":"));
+        out += ",\"display\":";
+        AppendJsonString(out, p.symbol);
+        out += ",\"spelled\":";
+        std::vector<std::string> spelled;
+        spelled.reserve(p.chips.size());
+        for (const NoteChip& chip : p.chips)
+            spelled.push_back(chip.spelling);
+        appendStrings(out, spelled);
+        out += ",\"alternateSymbols\":";
+        std::vector<std::string> alternates = alternateSymbolsForChord(p.chordResult(), keyName);
+        for (std::string& alternate : alternates)
+            alternate = PresentedChordSymbol(alternate, choices.preferences.noteNames, choices.preferences.symbolStyle);
+        appendStrings(out, alternates);
+        // The items untranslated, as the plain object writes them.
+        out += ",\"intervalItems\":";
+        std::vector<std::string> items;
+        if (const ChordResult* chord = p.chordResult()) {
+            const TheoryChord reading = ReadTheoryChord(*chord, p.namedNotes, keyName);
+            items = intervalLineItems(&reading.tones, p.namedNotes);
+        }
+        appendStrings(out, items);
+        out += ",\"nameLine\":";
+        AppendJsonString(out, p.nameLine);
+        out += ",\"numeral\":";
+        if (!p.numeral.empty())
+            AppendJsonString(out, p.numeral);
+        else
+            out += "null";
+        if (choices.preferences.splitNote)
+            appendMelody(out, std::set<int>(p.melody.begin(), p.melody.end()));
+        out += '}';
     }
 
 } // namespace
@@ -58,6 +119,10 @@ void AppendNamedChordJson(std::string& out, std::span<const int> ascendingNotes,
         return;
     }
     const ChordResult* chord = &*analysed;
+    if (naming.harmony == Harmony::Theory) {
+        appendPresentedChord(out, plain, notes, keyName, choices);
+        return;
+    }
 
     out.append(plain, 0, display);
     out += ",\"display\":";
@@ -85,17 +150,8 @@ void AppendNamedChordJson(std::string& out, std::span<const int> ascendingNotes,
         AppendJsonString(out, *numeral);
     else
         out += "null";
-    if (naming.splitNote) {
-        out += ",\"melody\":[";
-        bool first = true;
-        for (const int midi : split.melody) {
-            if (!first)
-                out += ',';
-            first = false;
-            out += std::to_string(midi);
-        }
-        out += ']';
-    }
+    if (naming.splitNote)
+        appendMelody(out, split.melody);
     out += '}';
 }
 

@@ -19,11 +19,12 @@ namespace {
         std::string_view name;
         bool takesValue;
     };
-    constexpr std::array<NamingOption, 7> namingOptions { {
+    constexpr std::array<NamingOption, 8> namingOptions { {
         { "--names", true },
         { "--middle-c", true },
         { "--style", true },
         { "--split", true },
+        { "--harmony", true },
         { "--lang", true },
         { "--numerals", false },
         { "--interval-names", false },
@@ -102,6 +103,13 @@ std::optional<std::vector<char*>> TakeNamingOptions(
                 return std::nullopt;
             }
             choices->preferences.symbolStyle = *style;
+        } else if (argument == "--harmony") {
+            const auto harmony = HarmonyFromCode(value);
+            if (!harmony) {
+                *error = badValue(argument, "standard or theory", value);
+                return std::nullopt;
+            }
+            choices->preferences.harmony = *harmony;
         } else if (argument == "--lang") {
             if (value != "en" && value != "zh") {
                 *error = badValue(argument, "en or zh", value);

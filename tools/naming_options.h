@@ -8,7 +8,7 @@
 #include <vector>
 
 // The naming choices every mode of orvane-chord takes: --names, --middle-c,
-// --style, --numerals, --interval-names, --split and --lang.
+// --style, --numerals, --interval-names, --split, --harmony and --lang.
 
 namespace orvane {
 

@@ -36,7 +36,7 @@ const std::string usage
                   "       orvane-chord --help | --version\n"
                   "Naming, in every mode: [--names english|german|solfege] [--middle-c C3|C4|C5]\n"
                   "                    [--style standard|short|jazz] [--numerals] [--interval-names]\n"
-                  "                    [--split NOTE] [--lang en|zh]\n"
+                  "                    [--split NOTE] [--harmony standard|theory] [--lang en|zh]\n"
                   "NOTE is a MIDI number 0-127 or a name with octave, C3 = 60 (F#2, Bb4).\n")
     + std::string(orvane::keyArgumentForms)
     + "A --jsonl line may be up to 1 MiB long; a longer one is answered with an error.\n";
@@ -50,7 +50,7 @@ struct KnownOption {
     std::string_view name;
     bool takesValue;
 };
-constexpr std::array<KnownOption, 22> knownOptions { {
+constexpr std::array<KnownOption, 23> knownOptions { {
     { "--key", true },
     { "--midi", true },
     { "--channels", true },
@@ -64,6 +64,7 @@ constexpr std::array<KnownOption, 22> knownOptions { {
     { "--middle-c", true },
     { "--style", true },
     { "--split", true },
+    { "--harmony", true },
     { "--numerals", false },
     { "--interval-names", false },
     { "--listen", false },

@@ -1,0 +1,627 @@
+#include "presentation/harmony.h"
+
+#include "engine/pitch.h"
+#include "spelling/chord_display.h"
+#include "spelling/keys.h"
+#include "spelling/spelling.h"
+#include "spelling/staff_layout.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace orvane {
+
+namespace {
+
+    constexpr std::string_view singleNoteName = "Single note";
+    constexpr std::string_view unclassifiedName = "Unclassified pitch set";
+    constexpr std::string_view sharpGlyph = "\xE2\x99\xAF"; // ♯
+    constexpr std::string_view flatGlyph = "\xE2\x99\xAD"; // ♭
+    constexpr std::string_view degreeSign = "\xC2\xB0"; // °
+    constexpr std::string_view slashedO = "\xC3\xB8"; // ø
+
+    bool has(unsigned mask, int interval) { return ((mask >> PitchClassOf(interval)) & 1u) != 0; }
+
+    // The pitch classes above `root` as a bit mask (bit 0 the root itself).
+    unsigned maskAbove(const ChordResult& tones, int root)
+    {
+        unsigned mask = 0;
+        for (const ChordInterval& tone : tones.intervals)
+            mask |= 1u << PitchClassOf(tone.pc - root);
+        return mask;
+    }
+
+    unsigned pitchClassMask(const ChordResult& chord) { return maskAbove(chord, 0); }
+
+    int countOf(unsigned mask)
+    {
+        int count = 0;
+        for (int i = 0; i < 12; ++i)
+            count += has(mask, i) ? 1 : 0;
+        return count;
+    }
+
+    int doubled(std::string_view spelling)
+    {
+        const int count = AccidentalCount(spelling);
+        return count >= 2 || count <= -2 ? 1 : 0;
+    }
+
+    // The key as the functional rules read it.
+    struct KeyFrame {
+        const OVKey* key = nullptr;
+        int tonic = 0;
+        int tonicLetter = 0;
+        bool minor = false;
+
+        [[nodiscard]] int pc(int degree) const { return key->scalePitchClasses()[static_cast<std::size_t>(degree % 7)]; }
+        [[nodiscard]] int letter(int degree) const { return tonicLetter + degree; }
+        // The scale degree (0-6) of a pitch class in the natural scale, or -1.
+        [[nodiscard]] int degreeOf(int pitch) const
+        {
+            for (int degree = 0; degree < 7; ++degree) {
+                if (pc(degree) == PitchClassOf(pitch))
+                    return degree;
+            }
+            return -1;
+        }
+        // Diatonic: the scale, and in minor also the raised sixth and seventh.
+        [[nodiscard]] bool diatonic(int pitch) const
+        {
+            const int above = PitchClassOf(pitch - tonic);
+            return degreeOf(pitch) >= 0 || (minor && (above == 9 || above == 11));
+        }
+        // The diatonic letter degree of a diatonic pitch class.
+        [[nodiscard]] int diatonicDegree(int pitch) const
+        {
+            const int degree = degreeOf(pitch);
+            if (degree >= 0)
+                return degree;
+            return PitchClassOf(pitch - tonic) == 9 ? 5 : 6;
+        }
+        // 4 or 3: the third of the triad a degree can be tonicised as, or 0
+        // for a diminished degree. V in minor is major.
+        [[nodiscard]] int targetThird(int degree) const
+        {
+            if (minor && degree == 4)
+                return 4;
+            const int third = PitchClassOf(pc(degree + 2) - pc(degree));
+            const int fifth = PitchClassOf(pc(degree + 4) - pc(degree));
+            return fifth == 7 ? third : 0;
+        }
+        // Degrees a secondary function can lead to, the likeliest first.
+        [[nodiscard]] std::span<const int> targets() const
+        {
+            static constexpr std::array<int, 6> inMajor { 0, 4, 1, 5, 3, 2 };
+            static constexpr std::array<int, 6> inMinor { 0, 4, 3, 5, 2, 6 };
+            return minor ? std::span<const int>(inMinor) : std::span<const int>(inMajor);
+        }
+    };
+
+    // How the root came to be spelled: the numeral follows from it.
+    enum class Function { Diatonic, Secondary, LeadingTone, Neapolitan, Borrowed, AugmentedSixth, Other };
+
+    struct Reading {
+        ChordResult tones;
+        std::string_view suffix;
+        Function function = Function::Other;
+        int target = -1; // the tonicised degree
+        int rootLetter = -1; // letter index of the root, -1 for none
+        bool fallback = false; // the root's spelling follows no function
+        AugmentedSixth sixth = AugmentedSixth::None;
+    };
+
+    void setTones(Reading& reading, int root, std::initializer_list<ChordInterval> tones)
+    {
+        reading.tones.root = PitchClassOf(root);
+        reading.tones.intervals.clear();
+        for (const ChordInterval& tone : tones)
+            reading.tones.intervals.push_back({ PitchClassOf(root + tone.pc), tone.label });
+    }
+
+    // Exactly a root, a third and a seventh: the shell of a seventh chord.
+    bool readShell(Reading& reading, unsigned pcs)
+    {
+        if (countOf(pcs) != 3)
+            return false;
+        for (int root = 0; root < 12; ++root) {
+            if (!has(pcs, root))
+                continue;
+            const unsigned above = (pcs >> root | pcs << (12 - root)) & 0xFFFu;
+            const int third = has(above, 4) ? 4 : has(above, 3) ? 3 : 0;
+            const int seventh = has(above, 10) ? 10 : has(above, 11) ? 11 : 0;
+            if (third == 0 || seventh == 0)
+                continue;
+            const bool major = third == 4;
+            const bool dominant = seventh == 10;
+            reading.suffix = major ? (dominant ? "7" : "maj7") : (dominant ? "m7" : "m(maj7)");
+            reading.tones.name = major ? (dominant ? "Dominant 7th" : "Major 7th")
+                                       : (dominant ? "Minor 7th" : "Minor Major 7th");
+            setTones(reading, root,
+                { { 0, "R" }, { third, major ? "3" : "b3" }, { seventh, dominant ? "b7" : "7" } });
+            return true;
+        }
+        return false;
+    }
+
+    // Augmented sixths on the lowered sixth degree: in major the Italian
+    // and French; in minor also the German, which in major sounds as the
+    // borrowed flat-six seventh chord and is read as that.
+    bool readAugmentedSixth(Reading& reading, unsigned pcs, const KeyFrame& key)
+    {
+        const unsigned above = (pcs >> key.tonic | pcs << (12 - key.tonic)) & 0xFFFu;
+        const auto is = [&](std::initializer_list<int> wanted) {
+            unsigned mask = 0;
+            for (int interval : wanted)
+                mask |= 1u << interval;
+            return above == mask;
+        };
+        const int root = key.tonic + 8;
+        if (is({ 8, 0, 6 })) {
+            reading.sixth = AugmentedSixth::Italian;
+            reading.suffix = "7(no5)";
+            reading.tones.name = "Italian augmented 6th";
+            setTones(reading, root, { { 0, "R" }, { 4, "3" }, { 10, "#6" } });
+        } else if (is({ 8, 0, 2, 6 })) {
+            reading.sixth = AugmentedSixth::French;
+            reading.suffix = "7(b5)";
+            reading.tones.name = "French augmented 6th";
+            setTones(reading, root, { { 0, "R" }, { 4, "3" }, { 6, "#4" }, { 10, "#6" } });
+        } else if (key.minor && is({ 8, 0, 3, 6 })) {
+            reading.sixth = AugmentedSixth::German;
+            reading.suffix = "7";
+            reading.tones.name = "German augmented 6th";
+            setTones(reading, root, { { 0, "R" }, { 4, "3" }, { 7, "5" }, { 10, "#6" } });
+        } else {
+            return false;
+        }
+        reading.function = Function::AugmentedSixth;
+        reading.rootLetter = key.letter(5);
+        return true;
+    }
+
+    bool isLeadingToneQuality(std::string_view name)
+    {
+        return name == "Diminished" || name == "Diminished 7th" || name == "Half-diminished 7th";
+    }
+
+    bool isDominantQuality(std::string_view name)
+    {
+        return name == "Major"
+            || (name.starts_with("Dominant") && name.find("Sus") == std::string_view::npos
+                && name.find("no 3") == std::string_view::npos);
+    }
+
+    // A diminished seventh leads to whichever target its four possible
+    // roots allow, the likeliest first; other leading-tone chords keep
+    // their root.
+    bool readLeadingTone(Reading& reading, const KeyFrame& key)
+    {
+        const bool symmetric = reading.tones.name == "Diminished 7th";
+        for (const int target : key.targets()) {
+            if (key.targetThird(target) == 0)
+                continue;
+            const int root = PitchClassOf(key.pc(target) - 1);
+            if (!symmetric && root != reading.tones.root)
+                continue;
+            if (symmetric && !has(pitchClassMask(reading.tones), root))
+                continue;
+            if (symmetric)
+                setTones(reading, root, { { 0, "R" }, { 3, "b3" }, { 6, "b5" }, { 9, "bb7" } });
+            reading.function = target == 0 ? Function::Diatonic : Function::LeadingTone;
+            reading.target = target;
+            reading.rootLetter = key.letter(target) - 1;
+            return true;
+        }
+        return false;
+    }
+
+    bool readSecondaryDominant(Reading& reading, const KeyFrame& key)
+    {
+        const bool triad = reading.tones.name == "Major";
+        for (const int target : key.targets()) {
+            if (target == 0 || key.targetThird(target) == 0)
+                continue;
+            if (PitchClassOf(key.pc(target) + 7) != reading.tones.root)
+                continue;
+            // The major triad on the tonic of a minor key is its Picardy
+            // third rather than the dominant of iv.
+            if (triad && reading.tones.root == key.tonic)
+                return false;
+            reading.function = Function::Secondary;
+            reading.target = target;
+            reading.rootLetter = key.letter(target) + 4;
+            return true;
+        }
+        return false;
+    }
+
+    // The root's letter by the function the chord usually has in the key.
+    void spellRootByFunction(Reading& reading, unsigned pcs, const KeyFrame& key)
+    {
+        const int root = reading.tones.root;
+        const std::string_view name = reading.tones.name;
+        bool allDiatonic = true;
+        for (int pc = 0; pc < 12; ++pc)
+            allDiatonic = allDiatonic && (!has(pcs, pc) || key.diatonic(pc));
+        const bool dominantSeventh = isDominantQuality(name) && name != "Major";
+        const int degree = key.diatonic(root) ? key.diatonicDegree(root) : -1;
+        if (allDiatonic && degree >= 0 && !(dominantSeventh && degree != 4)) {
+            if (isLeadingToneQuality(name) && degree == 6 && readLeadingTone(reading, key))
+                return;
+            reading.function = Function::Diatonic;
+            reading.rootLetter = key.letter(degree);
+            return;
+        }
+        if (isLeadingToneQuality(name) && readLeadingTone(reading, key))
+            return;
+        if (isDominantQuality(name) && readSecondaryDominant(reading, key))
+            return;
+        if (allDiatonic && degree >= 0) {
+            reading.function = Function::Diatonic;
+            reading.rootLetter = key.letter(degree);
+            return;
+        }
+        const bool neapolitanQuality = name == "Major" || name == "Dominant 7th" || name == "Major 7th";
+        if (neapolitanQuality && PitchClassOf(root - key.tonic) == 1) {
+            reading.function = Function::Neapolitan;
+            reading.rootLetter = key.letter(1);
+            return;
+        }
+        // Mixture: the parallel minor of a major key, the parallel major of
+        // a minor key.
+        const Scale parallel = ScaleForTonic(key.key->tonic(), !key.minor);
+        for (int d = 0; d < 7; ++d) {
+            if (PitchClassForName(parallel[static_cast<std::size_t>(d)]) == root
+                && key.degreeOf(root) < 0) {
+                reading.function = Function::Borrowed;
+                reading.rootLetter = key.letter(d);
+                return;
+            }
+        }
+        if (degree >= 0) {
+            reading.function = Function::Diatonic;
+            reading.rootLetter = key.letter(degree);
+            return;
+        }
+        reading.fallback = true;
+    }
+
+    // Letter steps above the root for a label: "b9" 1, "#6" 5, "bb7" 6.
+    int letterSteps(std::string_view label)
+    {
+        std::size_t signs = 0;
+        while (signs < label.size() && (label[signs] == '#' || label[signs] == 'b'))
+            ++signs;
+        label.remove_prefix(signs);
+        int number = 0;
+        for (const char c : label) {
+            if (c < '0' || c > '9')
+                break;
+            number = number * 10 + (c - '0');
+        }
+        return number <= 0 ? 0 : (number - 1) % 7;
+    }
+
+    // 0 root position, 1-3 the third, fifth or seventh in the bass, -1 another tone.
+    int inversionOf(const ChordResult& tones)
+    {
+        for (const ChordInterval& tone : tones.intervals) {
+            if (tone.pc != PitchClassOf(tones.bass))
+                continue;
+            const std::string_view label = tone.label;
+            if (label == "R")
+                return 0;
+            if (label == "3" || label == "b3")
+                return 1;
+            if (label == "5" || label == "b5" || label == "#5")
+                return 2;
+            if (label == "7" || label == "b7" || label == "bb7")
+                return 3;
+            return -1;
+        }
+        return -1;
+    }
+
+    std::string_view inversionText(int inversion)
+    {
+        static constexpr std::array<std::string_view, 4> texts {
+            "Root position", "1st inversion", "2nd inversion", "3rd inversion"
+        };
+        return inversion < 0 ? std::string_view() : texts[static_cast<std::size_t>(inversion)];
+    }
+
+    std::string roman(int degree, bool lower)
+    {
+        static constexpr std::array<std::string_view, 7> upper { "I", "II", "III", "IV", "V", "VI", "VII" };
+        static constexpr std::array<std::string_view, 7> small { "i", "ii", "iii", "iv", "v", "vi", "vii" };
+        const auto at = static_cast<std::size_t>(((degree % 7) + 7) % 7);
+        return std::string(lower ? small[at] : upper[at]);
+    }
+
+    // The quality sign and figure of a chord on `root` in an inversion.
+    std::string qualityAndFigure(unsigned mask, int inversion, bool dominantNinth)
+    {
+        const bool minorThird = has(mask, 3) && !has(mask, 4);
+        const bool diminished = minorThird && has(mask, 6) && !has(mask, 7);
+        const bool augmented = has(mask, 4) && has(mask, 8) && !has(mask, 7);
+        const bool seventh = has(mask, 10) || has(mask, 11) || (diminished && has(mask, 9));
+        const int at = std::max(inversion, 0);
+        if (!seventh) {
+            static constexpr std::array<std::string_view, 4> triadFigures { "", "6", "64", "" };
+            std::string sign = diminished ? std::string(degreeSign) : augmented ? "+" : "";
+            return sign + std::string(triadFigures[static_cast<std::size_t>(at)]);
+        }
+        static constexpr std::array<std::string_view, 4> seventhFigures { "7", "65", "43", "42" };
+        std::string sign;
+        if (diminished)
+            sign = has(mask, 10) ? slashedO : degreeSign;
+        else if (has(mask, 11) && !has(mask, 10))
+            sign = "maj";
+        if (at == 0 && dominantNinth)
+            return sign + "9";
+        return sign + std::string(seventhFigures[static_cast<std::size_t>(at)]);
+    }
+
+    std::string numeralFor(const Reading& reading, const KeyFrame& key, int inversion)
+    {
+        if (reading.function == Function::AugmentedSixth) {
+            switch (reading.sixth) {
+            case AugmentedSixth::Italian:
+                return "It+6";
+            case AugmentedSixth::French:
+                return "Fr+6";
+            default:
+                return "Ger+6";
+            }
+        }
+        const ChordResult& tones = reading.tones;
+        const unsigned mask = maskAbove(tones, tones.root);
+        const bool minorThird = has(mask, 3) && !has(mask, 4);
+        bool ninth = false;
+        for (const ChordInterval& tone : tones.intervals)
+            ninth = ninth || tone.label == "9";
+        const bool dominantNinth = ninth && has(mask, 4) && has(mask, 10);
+        const std::string figure = qualityAndFigure(mask, inversion, dominantNinth);
+        if (reading.function == Function::Secondary || reading.function == Function::LeadingTone) {
+            const bool leading = reading.function == Function::LeadingTone;
+            return roman(leading ? 6 : 4, leading) + figure + "/"
+                + roman(reading.target, key.targetThird(reading.target) == 3);
+        }
+        const int degree = ((reading.rootLetter - key.tonicLetter) % 7 + 7) % 7;
+        std::string numeral;
+        const int offset = PitchClassOf(tones.root - key.pc(degree));
+        // The leading tone of a minor key is its own degree, not a raised one.
+        const bool leadingTone = key.minor && degree == 6 && offset == 1;
+        if (offset == 1 && !leadingTone)
+            numeral = sharpGlyph;
+        else if (offset == 11)
+            numeral = flatGlyph;
+        else if (offset == 2)
+            numeral = std::string(sharpGlyph) + std::string(sharpGlyph);
+        else if (offset == 10)
+            numeral = std::string(flatGlyph) + std::string(flatGlyph);
+        return numeral + roman(degree, minorThird) + figure;
+    }
+
+    // The engine's reading with its labels as the display writes them.
+    Reading engineReading(const ChordResult& chord)
+    {
+        Reading reading;
+        reading.tones.root = chord.root;
+        reading.tones.bass = chord.bass;
+        reading.tones.name = chord.name;
+        reading.tones.inversion = chord.inversion;
+        for (const ChordInterval& interval : chord.intervals)
+            reading.tones.intervals.push_back({ interval.pc, intervalLabel(interval, &chord) });
+        reading.suffix = suffixForChordSymbol(chord.symbol);
+        return reading;
+    }
+
+    // Two pitch classes spelled so the interval reads by its usual name: a
+    // third as a third, a tritone as the key writes it (F-B an augmented
+    // fourth, B-F a diminished fifth), otherwise an augmented fourth.
+    void spellPlainInterval(TheoryChord& result, int bass, int other, const OVKey* key)
+    {
+        static constexpr std::array<int, 12> steps { 0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 6 };
+        const int semitones = PitchClassOf(other - bass);
+        const std::string keyed = key ? spellPitchClass(other, 0, key->name()) : std::string();
+        const auto upper = [&](std::string_view low) {
+            const int letter = LetterIndexForName(low);
+            if (semitones == 6 && !keyed.empty()) {
+                const int distance = ((LetterIndexForName(keyed) - letter) % 7 + 7) % 7;
+                if ((distance == 3 || distance == 4) && doubled(keyed) == 0)
+                    return keyed;
+            }
+            return NameForLetterAndPitch(letter + steps[static_cast<std::size_t>(semitones)], other);
+        };
+        std::string low = result.spelled[static_cast<std::size_t>(bass)];
+        std::string high = upper(low);
+        if (doubled(high) != 0) {
+            const std::string other_low = std::string(
+                AccidentalCount(low) > 0 ? flatNames[static_cast<std::size_t>(bass)] : sharpNames[static_cast<std::size_t>(bass)]);
+            const std::string retry = upper(other_low);
+            if (doubled(retry) == 0) {
+                low = other_low;
+                high = retry;
+            }
+        }
+        result.spelled[static_cast<std::size_t>(bass)] = low;
+        result.spelled[static_cast<std::size_t>(other)] = high;
+    }
+
+    // A single note or an unclassified set: the key's (or Auto's) names,
+    // listed from the bass up.
+    void readLoneNotes(TheoryChord& result, const ChordResult& chord, std::span<const int> notes,
+        std::string_view keyName)
+    {
+        result.tones = engineReading(chord).tones;
+        result.inversion = chord.inversion;
+        std::vector<int> order;
+        for (const int midi : notes) {
+            const int pc = PitchClassOf(midi);
+            if (std::find(order.begin(), order.end(), pc) == order.end())
+                order.push_back(pc);
+        }
+        for (const int pc : order)
+            result.spelled[static_cast<std::size_t>(pc)] = spellPitchClass(pc, 0, keyName, &chord);
+        if (order.size() == 2 && chord.name == unclassifiedName)
+            spellPlainInterval(result, order[0], order[1], OVKey::keyNamed(keyName));
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            if (i > 0)
+                result.symbol += ' ';
+            result.symbol += DisplayNoteSpelling(result.spelled[static_cast<std::size_t>(order[i])]);
+        }
+        if (order.empty())
+            result.symbol = std::string(chord.symbol);
+    }
+
+    void spellTones(TheoryChord& result, const Reading& reading, const OVKey* key, std::string_view keyName,
+        const ChordResult& chord)
+    {
+        std::string root;
+        if (reading.rootLetter >= 0)
+            root = NameForLetterAndPitch(reading.rootLetter, reading.tones.root);
+        else if (reading.tones.root == chord.root)
+            root = rootNameForChord(&chord, keyName).value_or(std::string());
+        if (root.empty()) {
+            const bool flats = key ? key->signature() < 0 : IsBlackKeyPitchClass(reading.tones.root);
+            root = std::string((flats ? flatNames : sharpNames)[static_cast<std::size_t>(reading.tones.root)]);
+        }
+        result.rootName = root;
+        for (const ChordInterval& tone : reading.tones.intervals) {
+            std::string name = NameForLetterAndPitch(LetterIndexForName(root) + letterSteps(tone.label), tone.pc);
+            // Without a function that needs one, no double sharp or flat.
+            if (key && doubled(name) != 0 && (reading.fallback || doubled(root) != 0)
+                && doubled(spellPitchClass(tone.pc, 0, keyName)) == 0)
+                name = spellPitchClass(tone.pc, 0, keyName);
+            result.spelled[static_cast<std::size_t>(tone.pc)] = std::move(name);
+        }
+    }
+
+} // namespace
+
+TheoryChord ReadTheoryChord(const ChordResult& chord, std::span<const int> ascendingNotes, std::string_view keyName)
+{
+    TheoryChord result;
+    const OVKey* key = OVKey::keyNamed(keyName);
+    const unsigned pcs = pitchClassMask(chord);
+
+    Reading reading = engineReading(chord);
+    const bool shell = readShell(reading, pcs);
+    if (!shell && (chord.name == singleNoteName || chord.name == unclassifiedName)) {
+        readLoneNotes(result, chord, ascendingNotes, keyName);
+        return result;
+    }
+    result.classified = true;
+    KeyFrame frame;
+    if (key) {
+        frame = { key, PitchClassForName(key->tonic()), LetterIndexForName(key->tonic()), key->minor() };
+        if (!readAugmentedSixth(reading, pcs, frame))
+            spellRootByFunction(reading, pcs, frame);
+    }
+    spellTones(result, reading, key, keyName, chord);
+    if (reading.rootLetter < 0)
+        reading.rootLetter = LetterIndexForName(result.rootName);
+
+    const int inversion = inversionOf(reading.tones);
+    result.inversion = inversionText(inversion);
+    const std::string& bassName = result.spelled[static_cast<std::size_t>(PitchClassOf(chord.bass))];
+    if (inversion < 0)
+        result.over = bassName;
+    result.symbol = DisplayNoteSpelling(result.rootName);
+    result.symbol += reading.suffix;
+    if (PitchClassOf(chord.bass) != reading.tones.root) {
+        result.symbol += '/';
+        result.symbol += DisplayNoteSpelling(bassName);
+    }
+    if (key)
+        result.numeral = numeralFor(reading, frame, inversion);
+    result.augmentedSixth = reading.sixth;
+    result.tones = reading.tones;
+    return result;
+}
+
+std::optional<std::string> SpelledIntervalName(
+    int lowMidi, std::string_view lowSpelling, int highMidi, std::string_view highSpelling, Language language)
+{
+    static constexpr std::array<int, 7> majorSizes { 0, 2, 4, 5, 7, 9, 11 };
+    static constexpr std::array<std::string_view, 10> chineseDigits { "", "一", "二", "三", "四", "五",
+        "六", "七", "八", "九" };
+    const int number
+        = DiatonicIndexForSpelling(highMidi, highSpelling) - DiatonicIndexForSpelling(lowMidi, lowSpelling) + 1;
+    if (number < 1 || highMidi < lowMidi)
+        return std::nullopt;
+    const int step = (number - 1) % 7;
+    const int expected = majorSizes[static_cast<std::size_t>(step)] + 12 * ((number - 1) / 7);
+    const int difference = (highMidi - lowMidi) - expected;
+    const bool perfect = step == 0 || step == 3 || step == 4;
+    std::string_view english;
+    std::string_view chinese;
+    if (difference == 0) {
+        english = perfect ? "Perfect" : "Major";
+        chinese = perfect ? "纯" : "大";
+    } else if (difference == -1) {
+        english = perfect ? "Diminished" : "Minor";
+        chinese = perfect ? "减" : "小";
+    } else if (difference == 1) {
+        english = "Augmented";
+        chinese = "增";
+    } else if (difference == -2 && !perfect) {
+        english = "Diminished";
+        chinese = "减";
+    } else {
+        return std::nullopt;
+    }
+    if (language == Language::Chinese) {
+        std::string text(chinese);
+        if (number >= 20)
+            text += chineseDigits[static_cast<std::size_t>(number / 10 % 10)];
+        if (number >= 10)
+            text += "十";
+        text += chineseDigits[static_cast<std::size_t>(number % 10)];
+        return text + "度";
+    }
+    if (number == 1 && difference == 0)
+        return "Unison";
+    if (number == 8)
+        return difference == 0 ? std::string("Octave") : std::string(english) + " octave";
+    const int lastTwo = number % 100;
+    const int last = number % 10;
+    const std::string_view ending = (lastTwo >= 11 && lastTwo <= 13) ? "th"
+        : last == 1                                                  ? "st"
+        : last == 2                                                  ? "nd"
+        : last == 3                                                  ? "rd"
+                                                                     : "th";
+    return std::string(english) + " " + std::to_string(number) + std::string(ending);
+}
+
+std::optional<std::string> TheoryIntervalName(
+    const TheoryChord& reading, std::span<const int> ascendingNotes, Language language)
+{
+    if (ascendingNotes.size() < 2)
+        return std::nullopt;
+    const int low = ascendingNotes.front();
+    const auto spelling = [&](int midi) -> std::string_view {
+        return reading.spelled[static_cast<std::size_t>(PitchClassOf(midi))];
+    };
+    if (ascendingNotes.size() == 2)
+        return SpelledIntervalName(low, spelling(low), ascendingNotes.back(), spelling(ascendingNotes.back()),
+            language);
+    // Doubled notes: the bass and the other pitch class within an octave.
+    std::optional<int> other;
+    for (const int midi : ascendingNotes) {
+        if (PitchClassOf(midi) == PitchClassOf(low))
+            continue;
+        if (other && PitchClassOf(midi) != PitchClassOf(*other))
+            return std::nullopt;
+        if (!other)
+            other = midi;
+    }
+    if (!other)
+        return std::nullopt;
+    return SpelledIntervalName(low, spelling(low), low + PitchClassOf(*other - low), spelling(*other), language);
+}
+
+} // namespace orvane

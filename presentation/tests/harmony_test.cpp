@@ -1,0 +1,9 @@
+#include "presentation/harmony.h"
+
+#include <gtest/gtest.h>
+
+namespace orvane {
+namespace {
+
+} // namespace
+} // namespace orvane

@@ -37,6 +37,7 @@ NamingPreferences AppStateSettings::readNaming() const
     naming.symbolStyle = SymbolStyleFromCode(text(kSymbolStyleKey)).value_or(naming.symbolStyle);
     naming.showNumerals = flag(kShowNumeralsKey);
     naming.intervalNames = flag(kIntervalNamesKey);
+    naming.harmony = HarmonyFromCode(text(kHarmonyKey)).value_or(naming.harmony);
     const std::string split = text(kSplitNoteKey);
     int note = 0;
     const auto [end, error] = std::from_chars(split.data(), split.data() + split.size(), note);
@@ -58,6 +59,7 @@ void AppStateSettings::storeNaming()
         kShowNumeralsKey, naming.showNumerals ? QStringLiteral("true") : QStringLiteral("false"));
     _settings.setString(
         kIntervalNamesKey, naming.intervalNames ? QStringLiteral("true") : QStringLiteral("false"));
+    _settings.setString(kHarmonyKey, code(HarmonyCode(naming.harmony)));
     _settings.setString(
         kSplitNoteKey, naming.splitNote ? QString::number(*naming.splitNote) : QStringLiteral("off"));
 }

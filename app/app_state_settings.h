@@ -13,6 +13,7 @@ namespace orvane {
 // ("OrvaneNoteNames" english/german/solfege, "OrvaneMiddleC" C3/C4/C5,
 // "OrvaneSymbolStyle" standard/short/jazz, "OrvaneShowNumerals" and
 // "OrvaneIntervalNames" true/false, "OrvaneSplitNote" a MIDI number 0-127,
+// "OrvaneHarmony" standard/theory,
 // absent or "off" for none) and the newest version announced
 // ("OVUpdateLastSeenVersion"). Nothing else of the state is
 // stored; "OrvaneKeyName" is only ever removed, so every launch starts at

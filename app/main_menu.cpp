@@ -179,6 +179,8 @@ void MainMenu::addNamingMenus(std::function<void(const NamingPreferences&)> choo
         else if (static_cast<std::size_t>(i) <= splitChoices.size())
             n.splitNote = splitChoices[static_cast<std::size_t>(i - 1)];
     }));
+    addNamingMenu(QStringLiteral("Chord Names"), { QStringLiteral("Standard"), QStringLiteral("Theory") },
+        change([](NamingPreferences& n, int i) { n.harmony = static_cast<Harmony>(i); }));
     showNaming(_naming);
 }
 
@@ -194,7 +196,7 @@ QMenu* MainMenu::namingMenu(const QString& englishTitle) const
 void MainMenu::showNaming(const NamingPreferences& naming)
 {
     _naming = naming;
-    if (_namingMenus.size() < 6)
+    if (_namingMenus.size() < 7)
         return;
     int split = naming.splitNote ? static_cast<int>(splitChoices.size()) + 1 : 0;
     for (std::size_t i = 0; i < splitChoices.size(); ++i) {
@@ -202,9 +204,9 @@ void MainMenu::showNaming(const NamingPreferences& naming)
             split = static_cast<int>(i) + 1;
     }
     _namingMenus[5].group->actions().back()->setVisible(split == static_cast<int>(splitChoices.size()) + 1);
-    const std::array<int, 6> chosen { static_cast<int>(naming.noteNames), static_cast<int>(naming.middleC),
+    const std::array<int, 7> chosen { static_cast<int>(naming.noteNames), static_cast<int>(naming.middleC),
         static_cast<int>(naming.symbolStyle), naming.showNumerals ? 1 : 0, naming.intervalNames ? 1 : 0,
-        split };
+        split, static_cast<int>(naming.harmony) };
     for (std::size_t i = 0; i < chosen.size(); ++i) {
         const QList<QAction*> actions = _namingMenus[i].group->actions();
         for (int choice = 0; choice < actions.size(); ++choice)

@@ -46,7 +46,7 @@ public:
     // preference: "Note Names", "Middle C", "Chord Symbols", "Degree
     // Numerals", "Interval Names" and "Melody Split" (Off or a split at C of
     // three octaves, named in the current numbering, and a stored split
-    // note that is none of them). Each holds exclusive,
+    // note that is none of them) and "Chord Names" (Standard or Theory). Each holds exclusive,
     // checked choices; choosing one calls choose with the preferences it
     // makes.
     void addNamingMenus(std::function<void(const NamingPreferences&)> choose);

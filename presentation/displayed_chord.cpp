@@ -1,6 +1,7 @@
 #include "presentation/displayed_chord.h"
 
 #include "engine/pitch.h"
+#include "presentation/chord_presentation.h"
 #include "spelling/chord_display.h"
 #include "spelling/spelling.h"
 
@@ -17,6 +18,21 @@ std::optional<ChordHistoryChord> displayedChord(
 {
     if (notes.empty())
         return std::nullopt;
+    if (naming.harmony == Harmony::Theory) {
+        // The symbol and chips exactly as the presentation shows them.
+        PresentationInput input;
+        input.notes = notes;
+        if (!keyName.empty())
+            input.keyName = std::string(keyName);
+        input.naming = naming;
+        const ChordPresentation shown = makeChordPresentation(input);
+        if (!shown.chord)
+            return std::nullopt;
+        ChordHistoryChord chord { shown.symbol, {}, std::string(keyName) };
+        for (const NoteChip& chip : shown.chips)
+            chord.spelledNotes.push_back(chip.text);
+        return chord;
+    }
     const std::optional<ChordResult> analysed = AnalyzeChord(SplitMelody(notes, naming.splitNote).named);
     if (!analysed)
         return std::nullopt;

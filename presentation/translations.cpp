@@ -67,6 +67,8 @@ const TranslationTable& controllerTranslations()
         { "Degree Numerals", "级数" },
         { "Interval Names", "音程名称" },
         { "Melody Split", "旋律分割" },
+        { "Chord Names", "和弦命名" },
+        { "Theory", "乐理" },
         { "Off", "关" },
         { "On", "开" },
         { "Split at", "分割于" },

@@ -245,6 +245,7 @@ namespace {
             { "Interval Names", { "*Off", "On" }, 1 },
             // In the numbering chosen above: C4 is middle C.
             { "Melody Split", { "*Off", "Split at C3", "Split at C4", "Split at C5" }, 2 },
+            { "Chord Names", { "*Standard", "Theory" }, 1 },
         };
         for (const Row& row : rows) {
             SCOPED_TRACE(row.menu);
@@ -263,6 +264,7 @@ namespace {
         expected.showNumerals = true;
         expected.intervalNames = true;
         expected.splitNote = 60;
+        expected.harmony = Harmony::Theory;
         EXPECT_EQ(state.naming(), expected);
 
         // The views follow: the key menu, the canvas's symbol, numeral and melody.
@@ -276,7 +278,8 @@ namespace {
         processEvents();
         const ChordPresentation& shown = app.canvas()->presentation();
         EXPECT_EQ(shown.symbol, "B7");
-        EXPECT_EQ(shown.numeral, "I7");
+        // Theory names B-flat 7 in B-flat as the dominant of IV.
+        EXPECT_EQ(shown.numeral, "V7/IV");
         EXPECT_EQ(shown.melody, std::vector<int> { 72 });
 
         // In Chinese, the titles too.
@@ -284,11 +287,15 @@ namespace {
         EXPECT_EQ(menu.namingMenu(QStringLiteral("Note Names"))->title(), QStringLiteral("音名"));
         EXPECT_EQ(menu.namingMenu(QStringLiteral("Melody Split"))->actions()[2]->text(),
             QStringLiteral("分割于 C4"));
+        EXPECT_EQ(choicesOf(menu.namingMenu(QStringLiteral("Chord Names"))),
+            (QStringList { QStringLiteral("标准"), QStringLiteral("*乐理") }));
+        EXPECT_EQ(menu.namingMenu(QStringLiteral("Chord Names"))->title(), QStringLiteral("和弦命名"));
 
         // Stored, and back after a restart with the same checks.
         const QSettings file(harness.settingsPath(), QSettings::IniFormat);
         EXPECT_EQ(file.value(QStringLiteral("OrvaneNoteNames")).toString(), QStringLiteral("german"));
         EXPECT_EQ(file.value(QStringLiteral("OrvaneSplitNote")).toString(), QStringLiteral("60"));
+        EXPECT_EQ(file.value(QStringLiteral("OrvaneHarmony")).toString(), QStringLiteral("theory"));
         harness.relaunch();
         EXPECT_EQ(harness.app().state().naming(), expected);
         EXPECT_EQ(choicesOf(harness.app().mainMenu().namingMenu(QStringLiteral("Chord Symbols"))),

@@ -129,6 +129,7 @@ namespace {
         chosen.showNumerals = true;
         chosen.intervalNames = true;
         chosen.splitNote = 0;
+        chosen.harmony = Harmony::Theory;
         {
             AppSettings settings(path());
             AppState state;
@@ -143,6 +144,7 @@ namespace {
         EXPECT_EQ(stored(kShowNumeralsKey).toString(), QStringLiteral("true"));
         EXPECT_EQ(stored(kIntervalNamesKey).toString(), QStringLiteral("true"));
         EXPECT_EQ(stored(kSplitNoteKey).toString(), QStringLiteral("0"));
+        EXPECT_EQ(stored(kHarmonyKey).toString(), QStringLiteral("theory"));
         {
             AppSettings settings(path());
             AppState state;
@@ -153,6 +155,7 @@ namespace {
             state.setNaming({});
         }
         EXPECT_EQ(stored(kSplitNoteKey).toString(), QStringLiteral("off"));
+        EXPECT_EQ(stored(kHarmonyKey).toString(), QStringLiteral("standard"));
         AppSettings settings(path());
         AppState state;
         AppStateSettings adapter(state, settings);
@@ -176,6 +179,8 @@ namespace {
         numerals.showNumerals = true;
         NamingPreferences split;
         split.splitNote = 127;
+        NamingPreferences theory;
+        theory.harmony = Harmony::Theory;
         const Row rows[] = {
             { "[General]\nOrvaneNoteNames=german\n", german },
             { "[General]\nOrvaneNoteNames=German\nOrvaneMiddleC=c4\n", {} },
@@ -184,6 +189,9 @@ namespace {
             { "[General]\nOrvaneSymbolStyle=bebop\nOrvaneShowNumerals=true\n", numerals },
             { "[General]\nOrvaneShowNumerals=yes\nOrvaneIntervalNames=1\n", {} },
             { "[General]\nOrvaneSplitNote=127\n", split },
+            { "[General]\nOrvaneHarmony=theory\n", theory },
+            { "[General]\nOrvaneHarmony=Theory\n", {} },
+            { "[General]\nOrvaneHarmony=jazz\n", {} },
             { "[General]\nOrvaneSplitNote=128\n", {} },
             { "[General]\nOrvaneSplitNote=-1\n", {} },
             { "[General]\nOrvaneSplitNote=60x\n", {} },

@@ -270,9 +270,20 @@ namespace {
             return;
         }
         // Mixture: the parallel minor of a major key, the parallel major of
-        // a minor key.
+        // a minor key, for a chord whose triad that scale holds.
         const Scale parallel = ScaleForTonic(key.key->tonic(), !key.minor);
-        for (int d = 0; d < 7; ++d) {
+        const auto inParallel = [&](int pc) {
+            return std::any_of(parallel.begin(), parallel.end(),
+                [pc](const std::string& degreeName) { return PitchClassForName(degreeName) == pc; });
+        };
+        const bool triadBorrowed = std::all_of(reading.tones.intervals.begin(), reading.tones.intervals.end(),
+            [&](const ChordInterval& tone) {
+                const std::string_view label = tone.label;
+                const bool triadTone = label == "R" || label == "3" || label == "b3" || label == "5"
+                    || label == "b5" || label == "#5";
+                return !triadTone || inParallel(tone.pc);
+            });
+        for (int d = 0; d < 7 && triadBorrowed; ++d) {
             if (PitchClassForName(parallel[static_cast<std::size_t>(d)]) == root
                 && key.degreeOf(root) < 0) {
                 reading.function = Function::Borrowed;
@@ -280,12 +291,10 @@ namespace {
                 return;
             }
         }
-        if (degree >= 0) {
-            reading.function = Function::Diatonic;
-            reading.rootLetter = key.letter(degree);
-            return;
-        }
+        // The root is the key's, the chord none of its functions.
         reading.fallback = true;
+        if (degree >= 0)
+            reading.rootLetter = key.letter(degree);
     }
 
     // Letter steps above the root for a label: "b9" 1, "#6" 5, "bb7" 6.
@@ -477,6 +486,28 @@ namespace {
             result.symbol = std::string(chord.symbol);
     }
 
+    // The root, third, fifth and seventh of a chord (and an augmented
+    // sixth's own tones): what a function may need a double accidental for.
+    bool isCoreTone(std::string_view label)
+    {
+        static constexpr std::array<std::string_view, 11> core { "R", "3", "b3", "5", "b5", "#5", "7", "b7",
+            "bb7", "#4", "#6" };
+        return std::find(core.begin(), core.end(), label) != core.end();
+    }
+
+    // The key writes this spelling itself: a scale degree, or in minor the
+    // raised sixth or seventh.
+    bool keyWrites(const OVKey& key, int pc, std::string_view name)
+    {
+        if (const std::string* own = key.scaleSpellingFor(pc))
+            return *own == name;
+        if (!key.minor())
+            return false;
+        const int steps = ((LetterIndexForName(name) - LetterIndexForName(key.tonic())) % 7 + 7) % 7;
+        const int above = PitchClassOf(pc - PitchClassForName(key.tonic()));
+        return (steps == 5 && above == 9) || (steps == 6 && above == 11);
+    }
+
     void spellTones(TheoryChord& result, const Reading& reading, const OVKey* key, std::string_view keyName,
         const ChordResult& chord)
     {
@@ -493,8 +524,8 @@ namespace {
         for (const ChordInterval& tone : reading.tones.intervals) {
             std::string name = NameForLetterAndPitch(LetterIndexForName(root) + letterSteps(tone.label), tone.pc);
             // Without a function that needs one, no double sharp or flat.
-            if (key && doubled(name) != 0 && (reading.fallback || doubled(root) != 0)
-                && doubled(spellPitchClass(tone.pc, 0, keyName)) == 0)
+            if (key && doubled(name) != 0 && !keyWrites(*key, tone.pc, name)
+                && (reading.fallback || !isCoreTone(tone.label)))
                 name = spellPitchClass(tone.pc, 0, keyName);
             result.spelled[static_cast<std::size_t>(tone.pc)] = std::move(name);
         }

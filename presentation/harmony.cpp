@@ -614,8 +614,8 @@ std::optional<std::string> SpelledIntervalName(
         text += chineseDigits[static_cast<std::size_t>(number % 10)];
         return text + "度";
     }
-    if (number == 1 && difference == 0)
-        return "Unison";
+    if (number == 1)
+        return difference == 0 ? std::string("Unison") : std::string(english) + " unison";
     if (number == 8)
         return difference == 0 ? std::string("Octave") : std::string(english) + " octave";
     const int lastTwo = number % 100;

@@ -45,7 +45,8 @@ namespace {
         const TheoryChord reading = ReadTheoryChord(chord, p.namedNotes, p.keyName);
         p.symbol = PresentedChordSymbol(reading.symbol, naming.noteNames, naming.symbolStyle);
         const bool chinese = language == Language::Chinese;
-        p.name = chinese ? ChineseChordName(reading.tones.name) : translate(table, language, reading.tones.name);
+        p.name
+            = chinese ? ChineseChordName(reading.tones.name) : translate(table, language, reading.tones.name);
         if (!reading.inversion.empty()) {
             p.inversion = chinese ? ChineseInversionName(reading.inversion)
                                   : translate(table, language, reading.inversion);
@@ -72,7 +73,8 @@ namespace {
             // The reading's root may be another tone than the analysis's (a shell).
             chip.root = PitchClassOf(chip.midi) == reading.tones.root;
             if (chip.midi >= 0 && chip.midi < 128)
-                p.keys[static_cast<std::size_t>(chip.midi)] = chip.root ? PianoKeyState::Root : PianoKeyState::Down;
+                p.keys[static_cast<std::size_t>(chip.midi)]
+                    = chip.root ? PianoKeyState::Root : PianoKeyState::Down;
             if (spelled.empty())
                 continue;
             chip.spelling = LocalNoteName(spelled, naming.noteNames);

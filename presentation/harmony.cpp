@@ -55,7 +55,10 @@ namespace {
         int tonicLetter = 0;
         bool minor = false;
 
-        [[nodiscard]] int pc(int degree) const { return key->scalePitchClasses()[static_cast<std::size_t>(degree % 7)]; }
+        [[nodiscard]] int pc(int degree) const
+        {
+            return key->scalePitchClasses()[static_cast<std::size_t>(degree % 7)];
+        }
         [[nodiscard]] int letter(int degree) const { return tonicLetter + degree; }
         // The scale degree (0-6) of a pitch class in the natural scale, or -1.
         [[nodiscard]] int degreeOf(int pitch) const
@@ -276,16 +279,15 @@ namespace {
             return std::any_of(parallel.begin(), parallel.end(),
                 [pc](const std::string& degreeName) { return PitchClassForName(degreeName) == pc; });
         };
-        const bool triadBorrowed = std::all_of(reading.tones.intervals.begin(), reading.tones.intervals.end(),
-            [&](const ChordInterval& tone) {
+        const bool triadBorrowed = std::all_of(
+            reading.tones.intervals.begin(), reading.tones.intervals.end(), [&](const ChordInterval& tone) {
                 const std::string_view label = tone.label;
                 const bool triadTone = label == "R" || label == "3" || label == "b3" || label == "5"
                     || label == "b5" || label == "#5";
                 return !triadTone || inParallel(tone.pc);
             });
         for (int d = 0; d < 7 && triadBorrowed; ++d) {
-            if (PitchClassForName(parallel[static_cast<std::size_t>(d)]) == root
-                && key.degreeOf(root) < 0) {
+            if (PitchClassForName(parallel[static_cast<std::size_t>(d)]) == root && key.degreeOf(root) < 0) {
                 reading.function = Function::Borrowed;
                 reading.rootLetter = key.letter(d);
                 return;
@@ -335,9 +337,8 @@ namespace {
 
     std::string_view inversionText(int inversion)
     {
-        static constexpr std::array<std::string_view, 4> texts {
-            "Root position", "1st inversion", "2nd inversion", "3rd inversion"
-        };
+        static constexpr std::array<std::string_view, 4> texts { "Root position", "1st inversion",
+            "2nd inversion", "3rd inversion" };
         return inversion < 0 ? std::string_view() : texts[static_cast<std::size_t>(inversion)];
     }
 
@@ -448,8 +449,9 @@ namespace {
         std::string low = result.spelled[static_cast<std::size_t>(bass)];
         std::string high = upper(low);
         if (doubled(high) != 0) {
-            const std::string other_low = std::string(
-                AccidentalCount(low) > 0 ? flatNames[static_cast<std::size_t>(bass)] : sharpNames[static_cast<std::size_t>(bass)]);
+            const std::string other_low
+                = std::string(AccidentalCount(low) > 0 ? flatNames[static_cast<std::size_t>(bass)]
+                                                       : sharpNames[static_cast<std::size_t>(bass)]);
             const std::string retry = upper(other_low);
             if (doubled(retry) == 0) {
                 low = other_low;
@@ -462,8 +464,8 @@ namespace {
 
     // A single note or an unclassified set: the key's (or Auto's) names,
     // listed from the bass up.
-    void readLoneNotes(TheoryChord& result, const ChordResult& chord, std::span<const int> notes,
-        std::string_view keyName)
+    void readLoneNotes(
+        TheoryChord& result, const ChordResult& chord, std::span<const int> notes, std::string_view keyName)
     {
         result.tones = engineReading(chord).tones;
         result.inversion = chord.inversion;
@@ -518,11 +520,13 @@ namespace {
             root = rootNameForChord(&chord, keyName).value_or(std::string());
         if (root.empty()) {
             const bool flats = key ? key->signature() < 0 : IsBlackKeyPitchClass(reading.tones.root);
-            root = std::string((flats ? flatNames : sharpNames)[static_cast<std::size_t>(reading.tones.root)]);
+            root
+                = std::string((flats ? flatNames : sharpNames)[static_cast<std::size_t>(reading.tones.root)]);
         }
         result.rootName = root;
         for (const ChordInterval& tone : reading.tones.intervals) {
-            std::string name = NameForLetterAndPitch(LetterIndexForName(root) + letterSteps(tone.label), tone.pc);
+            std::string name
+                = NameForLetterAndPitch(LetterIndexForName(root) + letterSteps(tone.label), tone.pc);
             // Without a function that needs one, no double sharp or flat.
             if (key && doubled(name) != 0 && !keyWrites(*key, tone.pc, name)
                 && (reading.fallback || !isCoreTone(tone.label)))
@@ -533,7 +537,8 @@ namespace {
 
 } // namespace
 
-TheoryChord ReadTheoryChord(const ChordResult& chord, std::span<const int> ascendingNotes, std::string_view keyName)
+TheoryChord ReadTheoryChord(
+    const ChordResult& chord, std::span<const int> ascendingNotes, std::string_view keyName)
 {
     TheoryChord result;
     const OVKey* key = OVKey::keyNamed(keyName);
@@ -578,10 +583,10 @@ std::optional<std::string> SpelledIntervalName(
     int lowMidi, std::string_view lowSpelling, int highMidi, std::string_view highSpelling, Language language)
 {
     static constexpr std::array<int, 7> majorSizes { 0, 2, 4, 5, 7, 9, 11 };
-    static constexpr std::array<std::string_view, 10> chineseDigits { "", "一", "二", "三", "四", "五",
-        "六", "七", "八", "九" };
-    const int number
-        = DiatonicIndexForSpelling(highMidi, highSpelling) - DiatonicIndexForSpelling(lowMidi, lowSpelling) + 1;
+    static constexpr std::array<std::string_view, 10> chineseDigits { "", "一", "二", "三", "四", "五", "六",
+        "七", "八", "九" };
+    const int number = DiatonicIndexForSpelling(highMidi, highSpelling)
+        - DiatonicIndexForSpelling(lowMidi, lowSpelling) + 1;
     if (number < 1 || highMidi < lowMidi)
         return std::nullopt;
     const int step = (number - 1) % 7;
@@ -638,8 +643,8 @@ std::optional<std::string> TheoryIntervalName(
         return reading.spelled[static_cast<std::size_t>(PitchClassOf(midi))];
     };
     if (ascendingNotes.size() == 2)
-        return SpelledIntervalName(low, spelling(low), ascendingNotes.back(), spelling(ascendingNotes.back()),
-            language);
+        return SpelledIntervalName(
+            low, spelling(low), ascendingNotes.back(), spelling(ascendingNotes.back()), language);
     // Doubled notes: the bass and the other pitch class within an octave.
     std::optional<int> other;
     for (const int midi : ascendingNotes) {
@@ -652,7 +657,8 @@ std::optional<std::string> TheoryIntervalName(
     }
     if (!other)
         return std::nullopt;
-    return SpelledIntervalName(low, spelling(low), low + PitchClassOf(*other - low), spelling(*other), language);
+    return SpelledIntervalName(
+        low, spelling(low), low + PitchClassOf(*other - low), spelling(*other), language);
 }
 
 } // namespace orvane

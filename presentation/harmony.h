@@ -57,8 +57,8 @@ struct TheoryChord {
 // "Minor 3rd", "Augmented 4th", "Octave", "Major 10th" ("小三度", "增四度",
 // "纯八度", "大十度" in Chinese); nothing when the interval has no plain
 // name (beyond augmented or diminished).
-[[nodiscard]] std::optional<std::string> SpelledIntervalName(
-    int lowMidi, std::string_view lowSpelling, int highMidi, std::string_view highSpelling, Language language);
+[[nodiscard]] std::optional<std::string> SpelledIntervalName(int lowMidi, std::string_view lowSpelling,
+    int highMidi, std::string_view highSpelling, Language language);
 
 // The interval a reading's notes make: exactly two notes, or two pitch
 // classes (then from the bass to the other pitch class, within the octave).

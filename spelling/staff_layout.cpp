@@ -261,8 +261,10 @@ WrittenStaff writeStaff(std::span<const int> notes, std::string_view keyName, co
     for (const int midi : sounding) {
         WrittenNote note;
         note.midi = midi;
-        const std::string* given = spellings ? &(*spellings)[static_cast<std::size_t>(PitchClassOf(midi))] : nullptr;
-        note.spelling = given && !given->empty() ? *given : detail::spellSounding(PitchClassOf(midi), context, chord);
+        const std::string* given
+            = spellings ? &(*spellings)[static_cast<std::size_t>(PitchClassOf(midi))] : nullptr;
+        note.spelling
+            = given && !given->empty() ? *given : detail::spellSounding(PitchClassOf(midi), context, chord);
         // Middle C and above go on the treble staff.
         note.treble = midi >= 60;
         note.step = DiatonicIndexForSpelling(midi, note.spelling)

@@ -66,7 +66,8 @@ namespace {
         out += ",\"alternateSymbols\":";
         std::vector<std::string> alternates = alternateSymbolsForChord(p.chordResult(), keyName);
         for (std::string& alternate : alternates)
-            alternate = PresentedChordSymbol(alternate, choices.preferences.noteNames, choices.preferences.symbolStyle);
+            alternate = PresentedChordSymbol(
+                alternate, choices.preferences.noteNames, choices.preferences.symbolStyle);
         appendStrings(out, alternates);
         // The items untranslated, as the plain object writes them.
         out += ",\"intervalItems\":";

@@ -212,7 +212,8 @@ namespace {
         EXPECT_EQ(ninth.spoken, ninth.symbol + ", " + ninth.name + ", over C");
         const ChordPresentation zh = theory("", { 48, 58, 62, 65, 69, 76 }, Language::Chinese);
         EXPECT_EQ(zh.inversion, "\u4F4E\u97F3\u4E3A C");
-        EXPECT_EQ(theory("", { 52, 55, 58, 60, 62 }, Language::Chinese).inversion, "\u7B2C\u4E00\u8F6C\u4F4D");
+        EXPECT_EQ(
+            theory("", { 52, 55, 58, 60, 62 }, Language::Chinese).inversion, "\u7B2C\u4E00\u8F6C\u4F4D");
 
         const ChordPresentation neapolitan = theory("C", { 53, 56, 61 });
         EXPECT_EQ(neapolitan.symbol, "Dbmaj/F");
@@ -233,7 +234,8 @@ namespace {
         EXPECT_EQ(shell.keyState(63), PianoKeyState::Down);
         EXPECT_EQ(shell.intervalItems.size(), 3u);
         EXPECT_EQ(shell.nameLine, "Minor 7th  Root position");
-        EXPECT_EQ(theory("C", { 56, 60, 66 }, Language::Chinese).name, "\u610F\u5927\u5229\u589E\u516D\u548C\u5F26");
+        EXPECT_EQ(theory("C", { 56, 60, 66 }, Language::Chinese).name,
+            "\u610F\u5927\u5229\u589E\u516D\u548C\u5F26");
     }
 
     TEST(TheoryPresentation, StandardStaysTheAnalysis)

@@ -222,10 +222,59 @@ namespace {
         EXPECT_EQ(answerWith(with({}, Language::Chinese), "- 60")["nameLine"], "单音  原位");
     }
 
+    TEST(NamedChordJson, TheoryChangesTheShownKeysOnly)
+    {
+        NamingPreferences preferences;
+        preferences.harmony = Harmony::Theory;
+        preferences.showNumerals = true;
+        struct Row {
+            const char* line;
+            const char* display;
+            std::vector<std::string> spelled;
+            const char* nameLine;
+            const char* numeral; // "" for null
+        };
+        const Row rows[] = {
+            { "- 52 55 58 60 62", "C9/E", { "E", "G", "Bb", "C", "D" }, "Dominant 9th  1st inversion", "" },
+            { "C 60 64 70", "C7", { "C", "E", "Bb" }, "Dominant 7th  Root position", "V7/IV" },
+            { "C 53 56 61", "Dbmaj/F", { "F", "Ab", "Db" }, "Major  1st inversion", "\u266DII6" },
+            { "C 56 60 63 66", "Ab7", { "Ab", "C", "Eb", "Gb" }, "Dominant 7th  Root position", "\u266DVI7" },
+            { "Am 53 57 59 63", "F7(b5)", { "F", "A", "B", "D#" }, "French augmented 6th  Root position",
+                "Fr+6" },
+            { "C 53 55 59 62", "G7/F", { "F", "G", "B", "D" }, "Dominant 7th  3rd inversion", "V42" },
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.line);
+            const json plain = answerWith({}, row.line);
+            const json theory = answerWith(with(preferences), row.line);
+            EXPECT_EQ(theory["display"], row.display);
+            EXPECT_EQ(theory["spelled"], json(row.spelled));
+            EXPECT_EQ(theory["nameLine"], row.nameLine);
+            if (*row.numeral == '\0') {
+                EXPECT_TRUE(theory["numeral"].is_null());
+            } else {
+                EXPECT_EQ(theory["numeral"], row.numeral);
+            }
+            // The engine's own keys stay as the analysis wrote them.
+            for (const char* key :
+                { "symbol", "name", "root", "bass", "inversion", "intervals", "alternates" }) {
+                if (plain.contains(key)) {
+                    EXPECT_EQ(theory[key], plain[key]) << key;
+                }
+            }
+        }
+        // With a split: the melody as always, and the chord of the notes below.
+        preferences.splitNote = 72;
+        const json split = answerWith(with(preferences), "C 53 56 61 77");
+        EXPECT_EQ(split["display"], "Dbmaj/F");
+        EXPECT_EQ(split["melody"], json(std::vector<int> { 77 }));
+    }
+
     TEST(NamingOptions, TakesTheChoicesOutOfTheCommandLine)
     {
         std::vector<std::string> words { "orvane-chord", "--jsonl", "--names", "german", "--split", "C4",
-            "--middle-c", "C4", "--style", "jazz", "--numerals", "--interval-names", "--lang", "zh" };
+            "--middle-c", "C4", "--style", "jazz", "--numerals", "--interval-names", "--lang", "zh",
+            "--harmony", "theory" };
         std::vector<char*> argv;
         for (std::string& word : words)
             argv.push_back(word.data());
@@ -243,6 +292,7 @@ namespace {
         EXPECT_TRUE(choices.preferences.showNumerals);
         EXPECT_TRUE(choices.preferences.intervalNames);
         EXPECT_EQ(choices.language, Language::Chinese);
+        EXPECT_EQ(choices.preferences.harmony, Harmony::Theory);
 
         const struct {
             std::vector<std::string> words;
@@ -253,6 +303,7 @@ namespace {
             { { "x", "--style" }, "--style needs a value" },
             { { "x", "--split", "H3" }, "--split takes a note 0-127 or a name with octave, not \"H3\"" },
             { { "x", "--lang", "fr" }, "--lang takes en or zh, not \"fr\"" },
+            { { "x", "--harmony", "jazz" }, "--harmony takes standard or theory, not \"jazz\"" },
         };
         for (auto row : bad) {
             SCOPED_TRACE(row.error);

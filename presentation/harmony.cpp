@@ -429,6 +429,23 @@ namespace {
         return reading;
     }
 
+    // A note outside the key's scale as harmony usually meets it: in major
+    // the lowered second, third, sixth and seventh and the raised fourth; in
+    // minor the lowered second, the raised third, fourth, sixth and seventh.
+    // The key's own spelling when that would need a double accidental.
+    std::string chromaticName(int pc, const OVKey& key)
+    {
+        const std::string keyed = spellPitchClass(pc, 0, key.name());
+        if (key.scaleSpellingFor(pc))
+            return keyed;
+        static constexpr std::array<int, 12> majorSteps { 0, 1, 0, 2, 0, 0, 3, 0, 5, 0, 6, 0 };
+        static constexpr std::array<int, 12> minorSteps { 0, 1, 0, 0, 2, 0, 3, 0, 0, 5, 0, 6 };
+        const auto above = static_cast<std::size_t>(PitchClassOf(pc - PitchClassForName(key.tonic())));
+        const int steps = (key.minor() ? minorSteps : majorSteps)[above];
+        const std::string name = NameForLetterAndPitch(LetterIndexForName(key.tonic()) + steps, pc);
+        return doubled(name) != 0 ? keyed : name;
+    }
+
     // Two pitch classes spelled so the interval reads by its usual name: a
     // third as a third, a tritone as the key writes it (F-B an augmented
     // fourth, B-F a diminished fifth), otherwise an augmented fourth.
@@ -436,7 +453,7 @@ namespace {
     {
         static constexpr std::array<int, 12> steps { 0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 6 };
         const int semitones = PitchClassOf(other - bass);
-        const std::string keyed = key ? spellPitchClass(other, 0, key->name()) : std::string();
+        const std::string keyed = key ? chromaticName(other, *key) : std::string();
         const auto upper = [&](std::string_view low) {
             const int letter = LetterIndexForName(low);
             if (semitones == 6 && !keyed.empty()) {
@@ -475,10 +492,12 @@ namespace {
             if (std::find(order.begin(), order.end(), pc) == order.end())
                 order.push_back(pc);
         }
+        const OVKey* key = OVKey::keyNamed(keyName);
         for (const int pc : order)
-            result.spelled[static_cast<std::size_t>(pc)] = spellPitchClass(pc, 0, keyName, &chord);
+            result.spelled[static_cast<std::size_t>(pc)]
+                = key ? chromaticName(pc, *key) : spellPitchClass(pc, 0, keyName, &chord);
         if (order.size() == 2 && chord.name == unclassifiedName)
-            spellPlainInterval(result, order[0], order[1], OVKey::keyNamed(keyName));
+            spellPlainInterval(result, order[0], order[1], key);
         for (std::size_t i = 0; i < order.size(); ++i) {
             if (i > 0)
                 result.symbol += ' ';
@@ -510,19 +529,39 @@ namespace {
         return (steps == 5 && above == 9) || (steps == 6 && above == 11);
     }
 
-    void spellTones(TheoryChord& result, const Reading& reading, const OVKey* key, std::string_view keyName,
-        const ChordResult& chord)
+    int doubledTones(const Reading& reading, std::string_view root)
     {
-        std::string root;
+        int count = 0;
+        for (const ChordInterval& tone : reading.tones.intervals)
+            count += doubled(NameForLetterAndPitch(LetterIndexForName(root) + letterSteps(tone.label), tone.pc));
+        return count;
+    }
+
+    // The root's spelling: by its function; without one, in a key the
+    // chromatic name or the plain reading's, whichever writes fewer double
+    // accidentals; in Auto as the analysis writes it.
+    std::string rootSpelling(const Reading& reading, const OVKey* key, const ChordResult& chord)
+    {
+        const int root = reading.tones.root;
         if (reading.rootLetter >= 0)
-            root = NameForLetterAndPitch(reading.rootLetter, reading.tones.root);
-        else if (reading.tones.root == chord.root)
-            root = rootNameForChord(&chord, keyName).value_or(std::string());
-        if (root.empty()) {
-            const bool flats = key ? key->signature() < 0 : IsBlackKeyPitchClass(reading.tones.root);
-            root
-                = std::string((flats ? flatNames : sharpNames)[static_cast<std::size_t>(reading.tones.root)]);
+            return NameForLetterAndPitch(reading.rootLetter, root);
+        std::optional<std::string> plain;
+        if (root == chord.root)
+            plain = rootNameForChord(&chord, key ? std::string_view(key->name()) : std::string_view());
+        if (key) {
+            std::string chromatic = chromaticName(root, *key);
+            if (!plain || doubledTones(reading, chromatic) <= doubledTones(reading, *plain))
+                return chromatic;
+            return *plain;
         }
+        if (plain && !plain->empty())
+            return *plain;
+        return std::string((IsBlackKeyPitchClass(root) ? flatNames : sharpNames)[static_cast<std::size_t>(root)]);
+    }
+
+    void spellTones(TheoryChord& result, const Reading& reading, const OVKey* key, const ChordResult& chord)
+    {
+        const std::string root = rootSpelling(reading, key, chord);
         result.rootName = root;
         for (const ChordInterval& tone : reading.tones.intervals) {
             std::string name
@@ -530,7 +569,7 @@ namespace {
             // Without a function that needs one, no double sharp or flat.
             if (key && doubled(name) != 0 && !keyWrites(*key, tone.pc, name)
                 && (reading.fallback || !isCoreTone(tone.label)))
-                name = spellPitchClass(tone.pc, 0, keyName);
+                name = chromaticName(tone.pc, *key);
             result.spelled[static_cast<std::size_t>(tone.pc)] = std::move(name);
         }
     }
@@ -557,7 +596,7 @@ TheoryChord ReadTheoryChord(
         if (!readAugmentedSixth(reading, pcs, frame))
             spellRootByFunction(reading, pcs, frame);
     }
-    spellTones(result, reading, key, keyName, chord);
+    spellTones(result, reading, key, chord);
     if (reading.rootLetter < 0)
         reading.rootLetter = LetterIndexForName(result.rootName);
 

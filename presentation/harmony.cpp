@@ -48,6 +48,19 @@ namespace {
         return count >= 2 || count <= -2 ? 1 : 0;
     }
 
+    // The key writes this spelling itself: a scale degree, or in minor the
+    // raised sixth or seventh.
+    bool keyWrites(const OVKey& key, int pc, std::string_view name)
+    {
+        if (const std::string* own = key.scaleSpellingFor(pc))
+            return *own == name;
+        if (!key.minor())
+            return false;
+        const int steps = ((LetterIndexForName(name) - LetterIndexForName(key.tonic())) % 7 + 7) % 7;
+        const int above = PitchClassOf(pc - PitchClassForName(key.tonic()));
+        return (steps == 5 && above == 9) || (steps == 6 && above == 11);
+    }
+
     // The key as the functional rules read it.
     struct KeyFrame {
         const OVKey* key = nullptr;
@@ -74,6 +87,26 @@ namespace {
         {
             const int above = PitchClassOf(pitch - tonic);
             return degreeOf(pitch) >= 0 || (minor && (above == 9 || above == 11));
+        }
+        // Every pitch class of the set lies in the scale; in minor, in its
+        // natural, harmonic or melodic form.
+        [[nodiscard]] bool holds(unsigned pcs) const
+        {
+            const unsigned above = (pcs >> tonic | pcs << (12 - tonic)) & 0xFFFu;
+            const auto maskOf = [](std::initializer_list<int> steps) {
+                unsigned mask = 0;
+                for (const int step : steps)
+                    mask |= 1u << step;
+                return mask;
+            };
+            if (!minor)
+                return (above & ~maskOf({ 0, 2, 4, 5, 7, 9, 11 })) == 0;
+            for (const unsigned scale : { maskOf({ 0, 2, 3, 5, 7, 8, 10 }), maskOf({ 0, 2, 3, 5, 7, 8, 11 }),
+                     maskOf({ 0, 2, 3, 5, 7, 9, 11 }) }) {
+                if ((above & ~scale) == 0)
+                    return true;
+            }
+            return false;
         }
         // The diatonic letter degree of a diatonic pitch class.
         [[nodiscard]] int diatonicDegree(int pitch) const
@@ -184,6 +217,35 @@ namespace {
         return true;
     }
 
+    // An augmented triad divides the octave evenly: its root is the tone
+    // from which the key writes the most of its notes (F A C# in D minor,
+    // not C# E# G##); the analysis's root when none does better.
+    void rotateAugmented(Reading& reading, const KeyFrame& key)
+    {
+        if (reading.tones.name != "Augmented")
+            return;
+        int best = reading.tones.root;
+        int bestScore = -1;
+        for (int turn = 0; turn < 3; ++turn) {
+            const int root = PitchClassOf(reading.tones.root + 4 * turn);
+            if (!key.diatonic(root))
+                continue;
+            const int letter = key.letter(key.diatonicDegree(root));
+            int score = 0;
+            for (int third = 0; third < 3; ++third) {
+                const int pc = PitchClassOf(root + 4 * third);
+                const std::string name = NameForLetterAndPitch(letter + 2 * third, pc);
+                score += doubled(name) == 0 && keyWrites(*key.key, pc, name) ? 1 : 0;
+            }
+            if (score > bestScore) {
+                best = root;
+                bestScore = score;
+            }
+        }
+        if (best != reading.tones.root)
+            setTones(reading, best, { { 0, "R" }, { 4, "3" }, { 8, "#5" } });
+    }
+
     bool isLeadingToneQuality(std::string_view name)
     {
         return name == "Diminished" || name == "Diminished 7th" || name == "Half-diminished 7th";
@@ -245,9 +307,7 @@ namespace {
     {
         const int root = reading.tones.root;
         const std::string_view name = reading.tones.name;
-        bool allDiatonic = true;
-        for (int pc = 0; pc < 12; ++pc)
-            allDiatonic = allDiatonic && (!has(pcs, pc) || key.diatonic(pc));
+        const bool allDiatonic = key.holds(pcs);
         const bool dominantSeventh = isDominantQuality(name) && name != "Major";
         const int degree = key.diatonic(root) ? key.diatonicDegree(root) : -1;
         if (allDiatonic && degree >= 0 && !(dominantSeventh && degree != 4)) {
@@ -516,24 +576,12 @@ namespace {
         return std::find(core.begin(), core.end(), label) != core.end();
     }
 
-    // The key writes this spelling itself: a scale degree, or in minor the
-    // raised sixth or seventh.
-    bool keyWrites(const OVKey& key, int pc, std::string_view name)
-    {
-        if (const std::string* own = key.scaleSpellingFor(pc))
-            return *own == name;
-        if (!key.minor())
-            return false;
-        const int steps = ((LetterIndexForName(name) - LetterIndexForName(key.tonic())) % 7 + 7) % 7;
-        const int above = PitchClassOf(pc - PitchClassForName(key.tonic()));
-        return (steps == 5 && above == 9) || (steps == 6 && above == 11);
-    }
-
     int doubledTones(const Reading& reading, std::string_view root)
     {
         int count = 0;
         for (const ChordInterval& tone : reading.tones.intervals)
-            count += doubled(NameForLetterAndPitch(LetterIndexForName(root) + letterSteps(tone.label), tone.pc));
+            count += doubled(
+                NameForLetterAndPitch(LetterIndexForName(root) + letterSteps(tone.label), tone.pc));
         return count;
     }
 
@@ -556,7 +604,8 @@ namespace {
         }
         if (plain && !plain->empty())
             return *plain;
-        return std::string((IsBlackKeyPitchClass(root) ? flatNames : sharpNames)[static_cast<std::size_t>(root)]);
+        return std::string(
+            (IsBlackKeyPitchClass(root) ? flatNames : sharpNames)[static_cast<std::size_t>(root)]);
     }
 
     void spellTones(TheoryChord& result, const Reading& reading, const OVKey* key, const ChordResult& chord)
@@ -593,8 +642,10 @@ TheoryChord ReadTheoryChord(
     KeyFrame frame;
     if (key) {
         frame = { key, PitchClassForName(key->tonic()), LetterIndexForName(key->tonic()), key->minor() };
-        if (!readAugmentedSixth(reading, pcs, frame))
+        if (!readAugmentedSixth(reading, pcs, frame)) {
+            rotateAugmented(reading, frame);
             spellRootByFunction(reading, pcs, frame);
+        }
     }
     spellTones(result, reading, key, chord);
     if (reading.rootLetter < 0)

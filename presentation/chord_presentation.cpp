@@ -37,8 +37,10 @@ namespace {
     }
 
     // The long name, inversion, symbol, numeral, spellings and interval
-    // items of the harmony-class reading of the sounding chord.
-    void presentTheory(ChordPresentation& p, const ChordResult& chord, const TranslationTable& table)
+    // items of the harmony-class reading of the sounding chord; gives its
+    // alternative names.
+    std::vector<std::string> presentTheory(
+        ChordPresentation& p, const ChordResult& chord, const TranslationTable& table)
     {
         const Language language = p.input.language;
         const NamingPreferences& naming = p.input.naming;
@@ -85,6 +87,7 @@ namespace {
             p.intervalItems.push_back(intervalItem(item, language));
         p.intervalLine = joined(p.intervalItems, intervalItemSeparator);
         p.spoken = p.symbol + ", " + p.name + ", " + p.inversion;
+        return TheoryAlternates(reading, chord, p.keyName);
     }
 
 } // namespace
@@ -129,6 +132,7 @@ ChordPresentation makeChordPresentation(const PresentationInput& input)
     if (!chord)
         return p;
 
+    std::vector<std::string> alternates;
     if (p.sounding) {
         p.symbol = PresentedChordSymbol(
             displaySymbolForChord(chord, p.keyName), naming.noteNames, naming.symbolStyle);
@@ -160,10 +164,11 @@ ChordPresentation makeChordPresentation(const PresentationInput& input)
             p.intervalItems.push_back(intervalItem(item, language));
         p.intervalLine = joined(p.intervalItems, intervalItemSeparator);
         if (naming.harmony == Harmony::Theory)
-            presentTheory(p, *chord, table);
+            alternates = presentTheory(p, *chord, table);
+        else
+            alternates = alternateSymbolsForChord(chord, p.keyName);
     }
 
-    std::vector<std::string> alternates = alternateSymbolsForChord(chord, p.keyName);
     for (std::string& alternate : alternates)
         alternate = PresentedChordSymbol(alternate, naming.noteNames, naming.symbolStyle);
     if (!alternates.empty())

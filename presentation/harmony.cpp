@@ -2,6 +2,7 @@
 
 #include "engine/pitch.h"
 #include "spelling/chord_display.h"
+#include "spelling/chord_lines.h"
 #include "spelling/keys.h"
 #include "spelling/spelling.h"
 #include "spelling/staff_layout.h"
@@ -667,6 +668,30 @@ TheoryChord ReadTheoryChord(
     result.augmentedSixth = reading.sixth;
     result.tones = reading.tones;
     return result;
+}
+
+std::vector<std::string> TheoryAlternates(
+    const TheoryChord& reading, const ChordResult& chord, std::string_view keyName)
+{
+    if (!reading.classified || reading.tones.root != chord.root)
+        return alternateSymbolsForChord(&chord, keyName);
+    std::vector<std::string> symbols;
+    for (const ChordAlternate& alternate : chord.alternates) {
+        if (alternate.type == AlternateType::Symbol) {
+            if (!alternate.symbol.empty())
+                symbols.emplace_back(alternate.symbol);
+            continue;
+        }
+        std::string symbol = DisplayNoteSpelling(reading.rootName);
+        symbol += alternate.suffix;
+        const int bass = PitchClassOf(chord.bass);
+        if (bass != chord.root) {
+            symbol += '/';
+            symbol += DisplayNoteSpelling(reading.spelled[static_cast<std::size_t>(bass)]);
+        }
+        symbols.push_back(std::move(symbol));
+    }
+    return symbols;
 }
 
 std::optional<std::string> SpelledIntervalName(

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The "Theory" reading of an analysed chord, as a harmony teacher writes it:
 // inversions counted by chord tone, shells named as their seventh chords,
@@ -52,6 +53,13 @@ struct TheoryChord {
 // {61, 65, 68} in "C" -> "Dbmaj", numeral "♭II"; {64, 67, 72} -> "1st inversion", "I6".
 [[nodiscard]] TheoryChord ReadTheoryChord(
     const ChordResult& chord, std::span<const int> ascendingNotes, std::string_view keyName);
+
+// The chord's alternative names on this reading's spelling: a suffix
+// alternate after the reading's root and slash bass, a symbol alternate as
+// analysis wrote it; the key's plain alternates when the reading counts
+// from another root than the analysis.
+[[nodiscard]] std::vector<std::string> TheoryAlternates(
+    const TheoryChord& reading, const ChordResult& chord, std::string_view keyName);
 
 // The name of the interval two sounding notes make, from their spellings:
 // "Minor 3rd", "Augmented 4th", "Octave", "Major 10th" ("小三度", "增四度",

@@ -63,19 +63,20 @@ namespace {
         for (const NoteChip& chip : p.chips)
             spelled.push_back(chip.spelling);
         appendStrings(out, spelled);
-        out += ",\"alternateSymbols\":";
-        std::vector<std::string> alternates = alternateSymbolsForChord(p.chordResult(), keyName);
-        for (std::string& alternate : alternates)
-            alternate = PresentedChordSymbol(
-                alternate, choices.preferences.noteNames, choices.preferences.symbolStyle);
-        appendStrings(out, alternates);
+        std::vector<std::string> alternates;
         // The items untranslated, as the plain object writes them.
-        out += ",\"intervalItems\":";
         std::vector<std::string> items;
         if (const ChordResult* chord = p.chordResult()) {
             const TheoryChord reading = ReadTheoryChord(*chord, p.namedNotes, keyName);
+            alternates = TheoryAlternates(reading, *chord, keyName);
             items = intervalLineItems(&reading.tones, p.namedNotes);
         }
+        for (std::string& alternate : alternates)
+            alternate = PresentedChordSymbol(
+                alternate, choices.preferences.noteNames, choices.preferences.symbolStyle);
+        out += ",\"alternateSymbols\":";
+        appendStrings(out, alternates);
+        out += ",\"intervalItems\":";
         appendStrings(out, items);
         out += ",\"nameLine\":";
         AppendJsonString(out, p.nameLine);

@@ -247,6 +247,24 @@ namespace {
             setTones(reading, best, { { 0, "R" }, { 4, "3" }, { 8, "#5" } });
     }
 
+    // In a key, a sixth chord off the tonic is the seventh chord on its
+    // sixth in first inversion, as harmony counts it: F A C D in C is
+    // ii65, F Ab C D in C minor iiø65. On the tonic it stays the added-sixth
+    // tonic.
+    void readSixthAsSeventh(Reading& reading, const KeyFrame& key)
+    {
+        const std::string_view name = reading.tones.name;
+        const bool major = name == "Major 6th";
+        if ((!major && name != "Minor 6th") || reading.tones.intervals.size() != 4
+            || reading.tones.root == key.tonic)
+            return;
+        const int root = reading.tones.root + 9;
+        reading.suffix = major ? "m7" : "m7b5";
+        reading.tones.name = major ? "Minor 7th" : "Half-diminished 7th";
+        setTones(
+            reading, root, { { 0, "R" }, { 3, "b3" }, { major ? 7 : 6, major ? "5" : "b5" }, { 10, "b7" } });
+    }
+
     bool isLeadingToneQuality(std::string_view name)
     {
         return name == "Diminished" || name == "Diminished 7th" || name == "Half-diminished 7th";
@@ -645,6 +663,7 @@ TheoryChord ReadTheoryChord(
         frame = { key, PitchClassForName(key->tonic()), LetterIndexForName(key->tonic()), key->minor() };
         if (!readAugmentedSixth(reading, pcs, frame)) {
             rotateAugmented(reading, frame);
+            readSixthAsSeventh(reading, frame);
             spellRootByFunction(reading, pcs, frame);
         }
     }

@@ -51,7 +51,14 @@ namespace {
         jazz.symbolStyle = SymbolStyle::Jazz;
         NamingPreferences split;
         split.splitNote = 60;
+        NamingPreferences theory;
+        theory.harmony = Harmony::Theory;
+        NamingPreferences theorySplit = theory;
+        theorySplit.splitNote = 72;
         const Case cases[] = {
+            { "theory", { 61, 65, 68 }, "C", theory, "Dbmaj \u2014 Db F Ab" },
+            { "theory shell", { 60, 63, 70 }, "C", theory, "Cm7 \u2014 C Eb Bb" },
+            { "theory split", { 53, 56, 61, 78 }, "C", theorySplit, "Dbmaj/F \u2014 F Ab Db F#" },
             { "german", { 58, 62, 65, 68 }, "Bb", german, "B7 — B D F Ab" },
             { "jazz", { 60, 64, 67, 71 }, "", jazz, "CΔ7 — C E G B" },
             { "split", { 48, 52, 55, 74 }, "", split, "Cmaj — C E G D" },

@@ -70,13 +70,14 @@ namespace {
         p.staff = writeStaff(p.notes, p.keyName, &chord, &reading.spelled);
         for (NoteChip& chip : p.chips) {
             const std::string& spelled = reading.spelled[static_cast<std::size_t>(PitchClassOf(chip.midi))];
-            if (chip.melody)
-                continue;
-            // The reading's root may be another tone than the analysis's (a shell).
-            chip.root = PitchClassOf(chip.midi) == reading.tones.root;
-            if (chip.midi >= 0 && chip.midi < 128)
-                p.keys[static_cast<std::size_t>(chip.midi)]
-                    = chip.root ? PianoKeyState::Root : PianoKeyState::Down;
+            if (!chip.melody) {
+                // The reading's root may be another tone than the analysis's (a shell).
+                chip.root = PitchClassOf(chip.midi) == reading.tones.root;
+                if (chip.midi >= 0 && chip.midi < 128)
+                    p.keys[static_cast<std::size_t>(chip.midi)]
+                        = chip.root ? PianoKeyState::Root : PianoKeyState::Down;
+            }
+            // A melody note of a chord tone's pitch class is written as that tone, as on the staff.
             if (spelled.empty())
                 continue;
             chip.spelling = LocalNoteName(spelled, naming.noteNames);

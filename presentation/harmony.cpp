@@ -8,7 +8,6 @@
 #include "spelling/staff_layout.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 namespace orvane {

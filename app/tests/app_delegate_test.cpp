@@ -421,6 +421,24 @@ namespace {
         EXPECT_EQ(harness.app().canvas()->keyName(), std::nullopt);
     }
 
+    TEST(AppDelegate, DetectKeyCountsAChordWhileItIsHeld)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        QComboBox* menu = app.header().keyMenu();
+        app.header().keyChanged(menu->findText(QStringLiteral("Detect Key")));
+        // The E flat major scale over E flat and B flat in the bass, struck and held.
+        for (const int note : { 39, 46, 51, 63, 65, 67, 68, 70, 72, 74 })
+            harness.manager().noteOn(note);
+        processEvents();
+        EXPECT_EQ(menu->currentText(), QStringLiteral("Key: Detecting…"));
+        harness.clockMilliseconds += 2000;
+        QTest::qWait(400);
+        EXPECT_EQ(menu->currentText(), QStringLiteral("Key: E♭ major (detected)"));
+        EXPECT_EQ(app.canvas()->keyName(), std::optional<std::string>("Eb"));
+    }
+
     TEST(AppDelegate, InputMenuFollowsTheManagerDevices)
     {
         AppHarness harness;

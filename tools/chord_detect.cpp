@@ -15,28 +15,6 @@ namespace {
 
     bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
-    std::string_view trimmed(std::string_view text)
-    {
-        while (!text.empty() && isBlank(text.front()))
-            text.remove_prefix(1);
-        while (!text.empty() && isBlank(text.back()))
-            text.remove_suffix(1);
-        return text;
-    }
-
-    bool equalsIgnoringCase(std::string_view text, std::string_view lowerCase)
-    {
-        if (text.size() != lowerCase.size())
-            return false;
-        for (std::size_t at = 0; at < text.size(); ++at) {
-            const char c
-                = text[at] >= 'A' && text[at] <= 'Z' ? static_cast<char>(text[at] - 'A' + 'a') : text[at];
-            if (c != lowerCase[at])
-                return false;
-        }
-        return true;
-    }
-
     OVKeyEstimatorOptions optionsFor(DetectionWindow window)
     {
         OVKeyEstimatorOptions options;
@@ -50,13 +28,6 @@ namespace {
     }
 
 } // namespace
-
-bool IsDetectKeyArgument(std::string_view argument)
-{
-    const std::string_view text = trimmed(argument);
-    return equalsIgnoringCase(text, "detect") || equalsIgnoringCase(text, "detect key")
-        || text == "\u68c0\u6d4b\u8c03\u6027";
-}
 
 DetectedKey::DetectedKey(DetectionWindow window)
     : _estimator(optionsFor(window))

@@ -5,16 +5,13 @@
 // "detectedKey" every such answer carries.
 
 #include "engine/key_estimation.h"
+#include "tools/key_argument.h"
 
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace orvane {
-
-// True for the key argument that asks for detection: "detect" in any
-// letter case, the key menu's "Detect Key", or its Chinese "检测调性".
-[[nodiscard]] bool IsDetectKeyArgument(std::string_view argument);
 
 // How much of what was played the estimate weighs.
 enum class DetectionWindow {

@@ -38,15 +38,6 @@ namespace {
         return line;
     }
 
-    TEST(IsDetectKeyArgument, TakesTheWordAndTheMenuTitles)
-    {
-        for (const char* yes :
-            { "detect", "Detect", "DETECT", " detect ", "Detect Key", "detect key", "检测调性" })
-            EXPECT_TRUE(IsDetectKeyArgument(yes)) << yes;
-        for (const char* no : { "", "-", "auto", "detected", "Key: Detecting…", "C", "detectkey" })
-            EXPECT_FALSE(IsDetectKeyArgument(no)) << no;
-    }
-
     TEST(AppendWithDetectedKey, AddsTheKeyAsTheLastMember)
     {
         const DetectedKey undecided(DetectionWindow::Recent);

@@ -28,19 +28,19 @@
 namespace {
 
 const std::string usage
-    = std::string(
-          "usage: orvane-chord [--key KEY|detect] NOTE...\n"
-          "       orvane-chord --jsonl < lines of \"KEY NOTE NOTE ...\" (KEY - for Auto, detect to\n"
-          "                    estimate the key from the detect lines so far, one beat a line)\n"
-          "       orvane-chord --listen [--device NAME] [--key KEY|detect] [--jsonl]\n"
-          "       orvane-chord --png FILE | --svg FILE [--key KEY] [--lang en|zh] [--size WxH]\n"
-          "                    [--strip] [--sustain] NOTE...\n"
-          "       orvane-chord --midi FILE [--key KEY|detect] [--channels 1-16|1,2,5] [--min-duration MS]\n"
-          "       orvane-chord --help | --version\n"
-          "Naming, in every mode: [--names english|german|solfege] [--middle-c C3|C4|C5]\n"
-          "                    [--style standard|short|jazz] [--numerals] [--interval-names]\n"
-          "                    [--split NOTE] [--lang en|zh]\n"
-          "NOTE is a MIDI number 0-127 or a name with octave, C3 = 60 (F#2, Bb4).\n")
+    = std::string("usage: orvane-chord [--key KEY] NOTE...\n"
+                  "       orvane-chord --jsonl < lines of \"KEY NOTE NOTE ...\" (KEY - for Auto)\n"
+                  "       orvane-chord --listen [--device NAME] [--key KEY] [--jsonl]\n"
+                  "       orvane-chord --png FILE | --svg FILE [--key KEY] [--lang en|zh] [--size WxH]\n"
+                  "                    [--strip] [--sustain] NOTE...\n"
+                  "       orvane-chord --midi FILE [--key KEY] [--channels 1-16|1,2,5] [--min-duration MS]\n"
+                  "       orvane-chord --help | --version\n"
+                  "Naming, in every mode: [--names english|german|solfege] [--middle-c C3|C4|C5]\n"
+                  "                    [--style standard|short|jazz] [--numerals] [--interval-names]\n"
+                  "                    [--split NOTE] [--lang en|zh]\n"
+                  "NOTE is a MIDI number 0-127 or a name with octave, C3 = 60 (F#2, Bb4).\n"
+                  "KEY detect (not with --png/--svg) estimates the key from the notes so far, a\n"
+                  "--jsonl line weighing one beat; every answer then gives it as \"detectedKey\".\n")
     + std::string(orvane::keyArgumentForms)
     + "A --jsonl line may be up to 1 MiB long; a longer one is answered with an error.\n";
 

@@ -127,8 +127,10 @@ void OVKeyEstimator::sound(std::span<const int> notes, double seconds)
 {
     advance(seconds);
     _sounding = {};
-    for (const int note : notes)
-        ++_sounding[static_cast<std::size_t>(PitchClassOf(note))];
+    for (const int note : notes) {
+        int& count = _sounding[static_cast<std::size_t>(PitchClassOf(note))];
+        count = _options.counting == OVNoteCounting::EveryNote ? count + 1 : 1;
+    }
 }
 
 void OVKeyEstimator::advance(double seconds)

@@ -54,9 +54,20 @@ using KeyScores = std::array<double, 24>;
 // when no pitch class outweighs another.
 [[nodiscard]] std::optional<OVEstimatedKey> OVBestKey(const PitchClassWeights& weights, OVKeyProfile profile);
 
+// What a sounding note adds to its pitch class.
+enum class OVNoteCounting {
+    // A pitch class sounds or not: how a chord is voiced, its doublings,
+    // says little of the key while playing.
+    PitchClassOnce,
+    // Every note counts, octaves apart: a pitch class doubled weighs twice,
+    // as the key profiles are applied to whole pieces.
+    EveryNote,
+};
+
 // How the running estimate weighs what it hears and when it decides.
 struct OVKeyEstimatorOptions {
     OVKeyProfile profile = OVKeyProfile::Temperley;
+    OVNoteCounting counting = OVNoteCounting::PitchClassOnce;
     // Seconds after which a sound counts half as much: the window the
     // estimate follows, so it can follow a modulation. 0 weighs everything
     // heard since the start alike (a whole file).
@@ -84,8 +95,7 @@ public:
     explicit OVKeyEstimator(OVKeyEstimatorOptions options = {});
 
     // From `seconds` on, exactly these notes sound (none: silence). What
-    // sounded before is counted up to that time first. Each note counts,
-    // so a pitch class doubled in octaves weighs twice.
+    // sounded before is counted up to that time first.
     void sound(std::span<const int> notes, double seconds);
     // Counts what sounds up to `seconds`, the notes staying as they are.
     void advance(double seconds);
@@ -107,7 +117,7 @@ private:
 
     OVKeyEstimatorOptions _options;
     PitchClassWeights _weights {};
-    std::array<int, 12> _sounding {}; // notes of each pitch class, octaves counted apart
+    std::array<int, 12> _sounding {}; // what each pitch class counts while it sounds
     std::optional<double> _last;
     std::optional<OVEstimatedKey> _key;
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace orvane {
@@ -246,6 +247,7 @@ namespace {
         const auto keyOf = [](const std::vector<int>& longNotes) {
             OVKeyEstimatorOptions options;
             options.halfLifeSeconds = 0;
+            options.counting = OVNoteCounting::EveryNote;
             OVKeyEstimator estimator(options);
             const std::vector<int> passing { 62, 65, 67, 71 };
             estimator.sound(longNotes, 0);
@@ -259,6 +261,23 @@ namespace {
         };
         EXPECT_EQ(keyOf({ 57, 60, 64, 69 }), "Am");
         EXPECT_EQ(keyOf({ 48, 60, 64, 67 }), "C");
+    }
+
+    TEST(OVKeyEstimator, CountsAPitchClassOnceOrEveryNoteOfIt)
+    {
+        const std::vector<int> doubled { 36, 48, 60, 64, 67, 79 };
+        for (const auto& [counting, c, g] : { std::tuple { OVNoteCounting::PitchClassOnce, 2.0, 2.0 },
+                 std::tuple { OVNoteCounting::EveryNote, 6.0, 4.0 } }) {
+            OVKeyEstimatorOptions options;
+            options.halfLifeSeconds = 0;
+            options.counting = counting;
+            OVKeyEstimator estimator(options);
+            estimator.sound(doubled, 0);
+            estimator.advance(2);
+            EXPECT_DOUBLE_EQ(estimator.weights()[0], c);
+            EXPECT_DOUBLE_EQ(estimator.weights()[4], 2.0);
+            EXPECT_DOUBLE_EQ(estimator.weights()[7], g);
+        }
     }
 
     TEST(OVKeyEstimator, TimeThatGoesBackOrIsNotANumberAddsNothing)

@@ -114,6 +114,7 @@ void OVKeyEstimator::reset()
     _weights = {};
     _sounding = {};
     _last.reset();
+    _heardSeconds = 0;
     _key.reset();
 }
 
@@ -157,8 +158,10 @@ void OVKeyEstimator::advance(double seconds)
         _weights[pc] = _weights[pc] * fade + _sounding[pc] * gained;
         heard = heard || _sounding[pc] > 0;
     }
-    if (heard)
+    if (heard) {
+        _heardSeconds += elapsed;
         decide();
+    }
 }
 
 void OVKeyEstimator::decide()
@@ -166,7 +169,7 @@ void OVKeyEstimator::decide()
     const double heaviest = *std::max_element(_weights.begin(), _weights.end());
     const auto heardPitchClasses = std::count_if(
         _weights.begin(), _weights.end(), [&](double weight) { return weight > heaviest / 20; });
-    if (heardPitchClasses < _options.fewestPitchClasses)
+    if (heardPitchClasses < _options.fewestPitchClasses || _heardSeconds < _options.shortestHearingSeconds)
         return;
     const KeyScores scores = OVKeyCorrelations(_weights, _options.profile);
     std::array<std::size_t, 24> order {};

@@ -74,13 +74,16 @@ struct OVKeyEstimatorOptions {
     double halfLifeSeconds = 8.0;
     // Nothing is decided before this many pitch classes have sounded (each
     // for at least a twentieth as long as the one heard longest): a triad
-    // or two fits several keys equally.
-    int fewestPitchClasses = 5;
+    // fits several keys equally.
+    int fewestPitchClasses = 4;
+    // ... nor before something has sounded this long in all: one chord
+    // struck alone is no key yet.
+    double shortestHearingSeconds = 1.5;
     // The first key is decided when the best key leads the next by this
     // much; by the larger lead while only the fewest pitch classes have
-    // sounded (I vi IV in C is as much IV I ii in F).
+    // sounded (C E G B♭ is V7 in F as much as a chord in C).
     double decidingLead = 0.05;
-    double decidingLeadOnFewest = 0.15;
+    double decidingLeadOnFewest = 0.1;
     // A decided key gives way only to a key that leads it by this much, so
     // one chromatic chord does not flip it.
     double switchingLead = 0.1;
@@ -119,6 +122,7 @@ private:
     PitchClassWeights _weights {};
     std::array<int, 12> _sounding {}; // what each pitch class counts while it sounds
     std::optional<double> _last;
+    double _heardSeconds = 0; // while anything sounded, unfaded
     std::optional<OVEstimatedKey> _key;
 };
 

@@ -275,11 +275,21 @@ int runOnce(int argc, char** argv)
         notes.insert(*note);
     }
     if (detect) {
-        // The notes sound for one beat: the estimate's first second.
+        // The notes are all there is, heard for one beat: with enough
+        // pitch classes to tell keys apart, the key they fit best, as at the
+        // end of a file.
         orvane::DetectedKey detected(orvane::DetectionWindow::Recent);
         const std::vector<int> ascending(notes.begin(), notes.end());
         detected.sound(ascending, 0);
         detected.advance(1);
+        std::set<int> pitchClasses;
+        for (const int note : notes) {
+            pitchClasses.insert(note % 12);
+        }
+        if (pitchClasses.size()
+            >= static_cast<std::size_t>(orvane::OVKeyEstimatorOptions().fewestPitchClasses)) {
+            detected.settle();
+        }
         std::string out;
         orvane::AppendWithDetectedKey(out, orvane::ChordJsonObject(notes, detected.keyName()), detected);
         return printAndReturn(out + "\n", 0);

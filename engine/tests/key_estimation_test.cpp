@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <tuple>
@@ -143,6 +144,39 @@ namespace {
                 for (std::size_t chord = 3; chord < keys.size(); ++chord)
                     EXPECT_EQ(keyText(keys[chord]), keyText(expected)) << "after chord " << chord + 1;
             }
+        }
+    }
+
+    TEST(OVKeyEstimator, VoicingsAndDoublingsDoNotChangeTheKey)
+    {
+        // vi IV I V in B: close, with the bass doubled, inverted and spread.
+        const Progression pop { vi, IV, I, V };
+        const auto voicings = std::vector<std::function<std::vector<int>(const Chord&)>> {
+            [](const Chord& chord) { return voiced(chord, 11); },
+            [](const Chord& chord) {
+                std::vector<int> notes { 35 + chord.back() };
+                for (const int tone : chord)
+                    notes.push_back(71 + tone);
+                return notes;
+            },
+            [](const Chord& chord) {
+                return std::vector<int> { 35 + chord[0], 47 + chord[2], 47 + chord[0], 71 + chord[1],
+                    83 + chord[2] };
+            },
+        };
+        std::vector<std::optional<OVEstimatedKey>> first;
+        for (const auto& voicing : voicings) {
+            OVKeyEstimator estimator;
+            std::vector<std::optional<OVEstimatedKey>> keys;
+            for (int time = 0; time < 8; ++time) {
+                estimator.sound(voicing(pop[static_cast<std::size_t>(time) % 4]), time);
+                estimator.advance(time + 1);
+                keys.push_back(estimator.key());
+            }
+            EXPECT_EQ(keyText(keys[3]), "B");
+            if (first.empty())
+                first = keys;
+            EXPECT_EQ(keys, first);
         }
     }
 

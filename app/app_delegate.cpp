@@ -2,6 +2,7 @@
 
 #include "app/app_translations.h"
 #include "app/header_bar.h"
+#include "app/key_detection.h"
 #include "app/keyboard_panel.h"
 #include "app/main_menu.h"
 #include "app/main_window.h"
@@ -67,6 +68,8 @@ void AppDelegate::applicationDidFinishLaunching()
     // chord until live notes arrive.
     _history = std::make_unique<HistoryController>(_state, _midi.get(), *_dialogs, *_fileDialogs,
         _environment.historyClock, _environment.playbackSpeed, weakly(&AppDelegate::updateUI));
+    // The key estimated from those same notes, for Detect Key.
+    _keyDetection = std::make_unique<KeyDetection>(_state, *_history, _environment.historyClock);
 
     // The pieces around the state.
     _header = std::make_unique<HeaderBar>(_state, _midi.get(),
@@ -136,6 +139,7 @@ void AppDelegate::applicationDidFinishLaunching()
     observeState();
 
     // The key always starts at Auto.
+    _state.setKeyDetection(false);
     _state.setKeyName(std::nullopt);
     _storedState.forgetStoredKey();
 
@@ -228,7 +232,10 @@ void AppDelegate::observeState()
 {
     _state.observe(AppField::Language, [this] { applyLanguage(); });
     _state.observe(AppField::Key, [this] {
-        _canvas->setKeyName(_state.keyName());
+        _canvas->setKeyName(_state.spellingKeyName());
+        _header->showKeyChoice();
+        if (_state.keyDetection() || _header->laidOutForDetection())
+            layoutMainInterface();
         _canvas->refresh();
     });
     _state.observe(AppField::KeyboardPanel, [this] { _header->updateKeyboardButtonChrome(); });
@@ -256,6 +263,9 @@ void AppDelegate::applicationWillTerminate()
 
 void AppDelegate::updateUI()
 {
+    // The key heard so far, before the notes are drawn in it.
+    if (_keyDetection)
+        _keyDetection->notesChanged();
     if (_canvas)
         _canvas->refresh();
     if (_panel)

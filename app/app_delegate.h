@@ -22,6 +22,7 @@ class QMenu;
 namespace orvane {
 
 class HeaderBar;
+class KeyDetection;
 class KeyboardPanel;
 class MainMenu;
 class WindowModes;
@@ -74,6 +75,7 @@ public:
     [[nodiscard]] KeyboardPanel& keyboardPanel() const { return *_panel; }
     [[nodiscard]] UpdateController& updates() const { return *_updates; }
     [[nodiscard]] HistoryController& history() const { return *_history; }
+    [[nodiscard]] KeyDetection& keyDetection() const { return *_keyDetection; }
     [[nodiscard]] MainWindow* window() const { return _window; }
     [[nodiscard]] CanvasPort* canvas() const { return _canvas.get(); }
     [[nodiscard]] MidiControl* midi() const { return _midi.get(); }
@@ -99,6 +101,7 @@ private:
     std::unique_ptr<WindowModes> _modes;
     std::unique_ptr<MainMenu> _mainMenu;
     std::unique_ptr<HistoryController> _history;
+    std::unique_ptr<KeyDetection> _keyDetection;
     QPointer<MainWindow> _window;
     std::unique_ptr<CanvasPort> _canvas;
     bool _terminating = false;

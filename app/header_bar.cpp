@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace orvane {
 
@@ -32,6 +33,12 @@ namespace {
         return QStringLiteral("%1 %2").arg(
             tonic, appTr(language, key.minor ? QStringLiteral("minor") : QStringLiteral("major")));
     }
+
+    // Marks the key menu's Detect Key item.
+    constexpr int detectRole = Qt::UserRole + 1;
+
+    // The narrowest the input menu gets when the key menu borrows its width.
+    constexpr double narrowestInputMenu = 96;
 
     const char* const kHeaderStyle = R"(
 QToolButton {
@@ -143,7 +150,7 @@ void HeaderBar::build(QWidget* root, const QString& version)
     _keyPopup->setObjectName(QStringLiteral("keyMenu"));
     _keyPopup->setFont(appInterfaceFontBold(13));
     _keyPopup->setFocusPolicy(Qt::TabFocus);
-    _keyPopup->setMaxVisibleItems(34);
+    _keyPopup->setMaxVisibleItems(35);
     connect(_keyPopup, &QComboBox::activated, this, &HeaderBar::keyChanged);
     _popup = new QComboBox(root);
     _popup->setObjectName(QStringLiteral("inputMenu"));
@@ -200,8 +207,25 @@ BottomLeftFrame HeaderBar::layoutStandard(double width, double height)
         { HeaderControl::KeyMenu, _keyPopup },
         { HeaderControl::InputMenu, _popup },
     };
+    // A detected key's title is longer than any other: the key menu takes
+    // what it needs from the input menu beside it, while detecting only.
+    std::map<HeaderControl, BottomLeftFrame> frames;
     for (const auto& [which, widget] : controls)
-        placeFromBottomLeft(widget, _root, layout.control(which));
+        frames[which] = layout.control(which);
+    _laidOutForDetection = _state.keyDetection();
+    if (_laidOutForDetection) {
+        BottomLeftFrame& key = frames[HeaderControl::KeyMenu];
+        BottomLeftFrame& input = frames[HeaderControl::InputMenu];
+        const double needed
+            = std::ceil(QFontMetricsF(appInterfaceFontBold(13)).horizontalAdvance(detectTitle())) + 40;
+        const double extra
+            = std::clamp(needed - key.width, 0.0, std::max(0.0, input.width - narrowestInputMenu));
+        key.x -= extra;
+        key.width += extra;
+        input.width -= extra;
+    }
+    for (const auto& [which, widget] : controls)
+        placeFromBottomLeft(widget, _root, frames[which]);
     _keyPopup->setFont(appInterfaceFontBold(13));
     _popup->setFont(appInterfaceFont(13));
     return layout.canvas;
@@ -220,7 +244,17 @@ void HeaderBar::layoutStrip(const StripModules& modules)
     placeFromBottomLeft(_popup, _root, left.inputMenu);
     _popup->setFont(appInterfaceFont(left.inputMenuFontSize));
     placeFromBottomLeft(_keyPopup, _root, left.keyMenu);
-    _keyPopup->setFont(appInterfaceFontBold(left.keyMenuFontSize));
+    // A detected key's title gets a smaller font when it would not fit.
+    double keyFontSize = left.keyMenuFontSize;
+    _laidOutForDetection = _state.keyDetection();
+    if (_laidOutForDetection) {
+        const double room = left.keyMenu.width - 40;
+        const double width
+            = QFontMetricsF(appInterfaceFontBold(keyFontSize)).horizontalAdvance(detectTitle());
+        if (width > room && width > 0)
+            keyFontSize = std::max(8.0, std::floor(keyFontSize * room / width));
+    }
+    _keyPopup->setFont(appInterfaceFontBold(keyFontSize));
     placeFromBottomLeft(_languageButton, _root, left.language);
     placeFromBottomLeft(_keyboardButton, _root, left.keyboard);
     placeFromBottomLeft(_layoutButton, _root, left.layout);
@@ -270,8 +304,10 @@ void HeaderBar::rebuildKeyMenu()
     const QSignalBlocker blocker(_keyPopup);
     _keyPopup->clear();
     _keyPopup->addItem(tr(QStringLiteral("Key: Auto")));
+    _keyPopup->addItem(detectTitle());
+    _keyPopup->setItemData(_keyPopup->count() - 1, true, detectRole);
     _keyPopup->insertSeparator(_keyPopup->count());
-    int selected = 0;
+    int selected = _state.keyDetection() ? detectIndex() : 0;
     bool previousMinor = false;
     const std::optional<std::string>& current = _state.keyName();
     for (const MenuKey& key : menuKeys()) {
@@ -280,7 +316,7 @@ void HeaderBar::rebuildKeyMenu()
         previousMinor = key.minor;
         _keyPopup->addItem(
             keyTitle(_state.language(), _state.naming().noteNames, key), QString::fromStdString(key.name));
-        if (current && *current == key.name)
+        if (!_state.keyDetection() && current && *current == key.name)
             selected = _keyPopup->count() - 1;
     }
     _keyPopup->setCurrentIndex(selected);
@@ -293,11 +329,43 @@ void HeaderBar::keyChanged(int menuIndex)
 {
     if (!_keyPopup)
         return;
+    const bool detect = _keyPopup->itemData(menuIndex, detectRole).toBool();
     const QVariant name = _keyPopup->itemData(menuIndex);
-    _state.setKeyName(name.isValid() && !name.toString().isEmpty()
+    _state.setKeyName(!detect && name.isValid() && !name.toString().isEmpty()
             ? std::optional(name.toString().toStdString())
             : std::nullopt);
+    _state.setKeyDetection(detect);
     _actions.restoreInputFocus();
+}
+
+int HeaderBar::detectIndex() const { return _keyPopup ? _keyPopup->findData(true, detectRole) : -1; }
+
+QString HeaderBar::detectTitle() const
+{
+    if (!_state.keyDetection())
+        return tr(QStringLiteral("Detect Key"));
+    const std::optional<std::string>& detected = _state.detectedKeyName();
+    const OVKey* key = detected ? OVKey::keyNamed(*detected) : nullptr;
+    if (key == nullptr)
+        return tr(QStringLiteral("Key: Detecting…"));
+    return tr(QStringLiteral("Key: %1 (detected)"))
+        .arg(QString::fromStdString(KeyTitle(*key, _state.naming().noteNames, _state.language())));
+}
+
+void HeaderBar::showKeyChoice()
+{
+    const int detect = detectIndex();
+    if (detect < 0)
+        return;
+    const QSignalBlocker blocker(_keyPopup);
+    _keyPopup->setItemText(detect, detectTitle());
+    if (_state.keyDetection()) {
+        _keyPopup->setCurrentIndex(detect);
+        return;
+    }
+    const std::optional<std::string>& current = _state.keyName();
+    const int chosen = current ? _keyPopup->findData(QString::fromStdString(*current)) : 0;
+    _keyPopup->setCurrentIndex(std::max(chosen, 0));
 }
 
 // The buttons.

@@ -60,6 +60,11 @@ public:
     // The key menu with the state's key selected.
     void rebuildKeyMenu();
     void keyChanged(int menuIndex);
+    // The state's key choice shown without rebuilding the menu: while
+    // detecting, the Detect Key item reads the key found so far.
+    void showKeyChoice();
+    // The last layout made room for a detected key's longer title.
+    [[nodiscard]] bool laidOutForDetection() const { return _laidOutForDetection; }
 
     // Texts and images of the buttons for the state as it is now.
     void applyLanguageButton();
@@ -83,6 +88,10 @@ public:
 private:
     [[nodiscard]] QString tr(const QString& text) const;
     void showLogo(double width, double height);
+    // "Detect Key", or while it is chosen "Key: E♭ major (detected)" or
+    // "Key: Detecting…".
+    [[nodiscard]] QString detectTitle() const;
+    [[nodiscard]] int detectIndex() const;
 
     AppState& _state;
     MidiControl* _midi;
@@ -100,6 +109,7 @@ private:
     QLabel* _brandLabel = nullptr;
     QLabel* _creditLabel = nullptr;
     QLabel* _versionLabel = nullptr;
+    bool _laidOutForDetection = false;
 };
 
 } // namespace orvane

@@ -89,7 +89,7 @@ HistoryController::~HistoryController()
 
 uint64_t HistoryController::now() const { return _clock(); }
 
-std::string HistoryController::keyName() const { return _state.keyName().value_or(std::string()); }
+std::string HistoryController::keyName() const { return _state.spellingKeyName().value_or(std::string()); }
 
 std::set<int> HistoryController::activeNotes() const
 {

@@ -58,9 +58,25 @@ public:
     // observers were added.
     void observe(AppField field, Observer observer);
 
-    // The chosen key's name; absent for Auto.
+    // The chosen key's name; absent for Auto (and while detecting).
     [[nodiscard]] const std::optional<std::string>& keyName() const { return _keyName; }
     void setKeyName(std::optional<std::string> name) { assign(_keyName, std::move(name), AppField::Key); }
+    // "Detect Key" is chosen: notes are spelled in the key estimated from
+    // what was played. Like every key choice, never stored.
+    [[nodiscard]] bool keyDetection() const { return _keyDetection; }
+    void setKeyDetection(bool detect) { assign(_keyDetection, detect, AppField::Key); }
+    // The key estimated from what was played lately; absent while undecided.
+    [[nodiscard]] const std::optional<std::string>& detectedKeyName() const { return _detectedKeyName; }
+    void setDetectedKeyName(std::optional<std::string> name)
+    {
+        assign(_detectedKeyName, std::move(name), AppField::Key);
+    }
+    // The key notes are spelled in: the detected key while detecting (Auto
+    // until it is decided), else the chosen key.
+    [[nodiscard]] std::optional<std::string> spellingKeyName() const
+    {
+        return _keyDetection ? _detectedKeyName : _keyName;
+    }
 
     [[nodiscard]] Language language() const { return _language; }
     void setLanguage(Language language) { assign(_language, language, AppField::Language); }
@@ -104,6 +120,8 @@ private:
     void notify(AppField field) const;
 
     std::optional<std::string> _keyName;
+    bool _keyDetection = false;
+    std::optional<std::string> _detectedKeyName;
     Language _language = Language::English;
     InterfaceMode _interfaceMode = InterfaceMode::Standard;
     bool _pinned = false;

@@ -2,6 +2,7 @@
 // sounding chord each time the notes or the pedal change. Useful beside a
 // piano on a machine without a display, and as a probe of the whole MIDI path.
 
+#include "tools/chord_detect.h"
 #include "tools/chord_json.h"
 #include "tools/chord_modes.h"
 #include "tools/key_argument.h"
@@ -13,6 +14,7 @@
 #include "presentation/chord_presentation.h"
 #include "spelling/keys.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <optional>
@@ -21,17 +23,19 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace orvane {
 
 namespace {
 
     constexpr const char* listenUsage
-        = "usage: orvane-chord --listen [--device NAME] [--key NAME] [--jsonl]\n";
+        = "usage: orvane-chord --listen [--device NAME] [--key NAME|detect] [--jsonl]\n";
 
     struct ListenOptions {
         std::optional<std::string> device;
         std::string keyName; // empty for Auto
+        bool detect = false; // the key estimated from what was played lately
         bool jsonl = false;
     };
 
@@ -53,7 +57,11 @@ namespace {
                 const std::string value = argv[++i];
                 if (argument == "--device") {
                     options.device = value;
+                } else if (IsDetectKeyArgument(value)) {
+                    options.detect = true;
+                    options.keyName.clear();
                 } else if (const auto key = KeyNameForArgument(value)) {
+                    options.detect = false;
                     options.keyName = *key;
                 } else {
                     std::fprintf(stderr, "orvane-chord: unknown key \"%s\"\n%s",
@@ -71,7 +79,8 @@ namespace {
 
     // The symbol, the analysis's own (untranslated) name and the spelled
     // notes of the presentation, tab-separated.
-    std::string textLine(const std::set<int>& notes, bool sustain, const std::string& keyName)
+    std::string textLine(
+        const std::set<int>& notes, bool sustain, const std::string& keyName, const DetectedKey* detected)
     {
         const ChordPresentation shown = makeChordPresentation(
             { notes, sustain, keyName.empty() ? std::nullopt : std::optional<std::string>(keyName),
@@ -94,10 +103,15 @@ namespace {
         }
         if (shown.sustain)
             line.append("\tsustain");
+        if (detected) {
+            const std::string name = detected->keyName();
+            line.append(name.empty() ? "\tdetecting key" : "\tdetected key " + name);
+        }
         return line;
     }
 
-    std::string jsonLine(const std::set<int>& notes, bool sustain, const std::string& keyName)
+    std::string jsonLine(
+        const std::set<int>& notes, bool sustain, const std::string& keyName, const DetectedKey* detected)
     {
         std::string line = "{\"notes\":[";
         bool first = true;
@@ -111,6 +125,10 @@ namespace {
         line += sustain ? "true" : "false";
         line += ",\"chord\":";
         line += ChordJsonObject(notes, keyName);
+        if (detected) {
+            line += ",\"detectedKey\":";
+            detected->appendJson(line);
+        }
         line += '}';
         return line;
     }
@@ -174,6 +192,10 @@ int RunListenMode(int argc, char** argv)
 
     std::set<int> lastNotes;
     bool lastSustain = false;
+    // What sounded until now counts for the key; the notes just played
+    // count from now on, and weigh in the lines after this one.
+    DetectedKey detected(DetectionWindow::Recent);
+    const auto started = std::chrono::steady_clock::now();
     manager.setChangeHandler([&] {
         std::set<int> notes = manager.activeNotes();
         const bool sustain = manager.sustain();
@@ -181,8 +203,16 @@ int RunListenMode(int argc, char** argv)
             return;
         lastNotes = std::move(notes);
         lastSustain = sustain;
-        const std::string line = options.jsonl ? jsonLine(lastNotes, lastSustain, options.keyName)
-                                               : textLine(lastNotes, lastSustain, options.keyName);
+        std::string keyName = options.keyName;
+        if (options.detect) {
+            const std::vector<int> sounding(lastNotes.begin(), lastNotes.end());
+            detected.sound(
+                sounding, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+            keyName = detected.keyName();
+        }
+        const DetectedKey* shownKey = options.detect ? &detected : nullptr;
+        const std::string line = options.jsonl ? jsonLine(lastNotes, lastSustain, keyName, shownKey)
+                                               : textLine(lastNotes, lastSustain, keyName, shownKey);
         std::fputs(line.c_str(), stdout);
         std::fputc('\n', stdout);
         std::fflush(stdout);

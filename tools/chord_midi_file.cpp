@@ -1,6 +1,7 @@
 // orvane-chord --midi FILE: the chord timeline of a Standard MIDI File, one
 // JSON line per change of the sounding notes or pedal.
 
+#include "tools/chord_detect.h"
 #include "tools/chord_json.h"
 #include "tools/chord_modes.h"
 #include "tools/note_parse.h"
@@ -24,12 +25,13 @@ namespace orvane {
 namespace {
 
     constexpr const char* midiUsage
-        = "usage: orvane-chord --midi FILE [--key NAME] [--channels 1-16 | 1,2,5 | 1-4,10]\n"
+        = "usage: orvane-chord --midi FILE [--key NAME|detect] [--channels 1-16 | 1,2,5 | 1-4,10]\n"
           "                    [--min-duration MS]\n";
 
     struct MidiFileOptions {
         std::string path;
         std::string keyName; // "" for Auto
+        bool detect = false; // the key estimated from the file so far
         OVMIDITimelineOptions timeline;
     };
 
@@ -89,7 +91,11 @@ namespace {
             const std::string_view value = argv[++i];
             if (argument == "--midi") {
                 options.path = value;
+            } else if (argument == "--key" && IsDetectKeyArgument(value)) {
+                options.detect = true;
+                options.keyName.clear();
             } else if (argument == "--key") {
+                options.detect = false;
                 options.keyName = value == "-" ? "" : std::string(value);
                 if (!options.keyName.empty() && OVKey::keyNamed(options.keyName) == nullptr) {
                     printError("unknown key \"" + PrintableToken(options.keyName) + "\"");
@@ -163,7 +169,8 @@ namespace {
         out += text;
     }
 
-    void appendStateLine(std::string& out, const OVMIDIFileState& state, const std::string& keyName)
+    void appendStateLine(std::string& out, const OVMIDIFileState& state, const std::string& keyName,
+        const DetectedKey* detected)
     {
         out += "{\"time\": ";
         appendThousandths(out, state.timeMilliseconds);
@@ -188,9 +195,48 @@ namespace {
         out += "], \"sustain\": ";
         out += state.sustain ? "true" : "false";
         out += ", \"chord\": ";
-        AppendChordJson(out, notes, keyName);
+        AppendChordJson(out, notes, detected ? detected->keyName() : keyName);
+        if (detected) {
+            out += ", \"detectedKey\": ";
+            detected->appendJson(out);
+        }
         out += "}\n";
     }
+
+    // Each state's line once the state has sounded to its end, so its key
+    // weighs the state itself: every line is held back until the next
+    // state says how long it lasted.
+    class DetectingLines {
+    public:
+        explicit DetectingLines(std::string& out)
+            : _out(out)
+        {
+        }
+        void add(const OVMIDIFileState& state)
+        {
+            flush(state.timeMilliseconds);
+            _held = state;
+        }
+        // With no end, the last state: the file's key is the one that fits
+        // best, however little the file holds.
+        void flush(std::optional<uint64_t> endMilliseconds = std::nullopt)
+        {
+            if (!_held)
+                return;
+            const std::vector<int> notes(_held->notes.begin(), _held->notes.end());
+            _key.sound(notes, static_cast<double>(_held->timeMilliseconds) / 1000.0);
+            _key.advance(static_cast<double>(endMilliseconds.value_or(_held->timeMilliseconds)) / 1000.0);
+            if (!endMilliseconds)
+                _key.settle();
+            appendStateLine(_out, *_held, std::string(), &_key);
+            _held.reset();
+        }
+
+    private:
+        std::string& _out;
+        DetectedKey _key { DetectionWindow::Everything };
+        std::optional<OVMIDIFileState> _held;
+    };
 
 } // namespace
 
@@ -211,13 +257,18 @@ int RunMidiFileMode(int argc, char** argv)
         return 1;
     }
     std::string out;
+    DetectingLines detecting(out);
     OVForEachMIDIFileState(*read.file, options.timeline, [&](const OVMIDIFileState& state) {
-        appendStateLine(out, state, options.keyName);
+        if (options.detect)
+            detecting.add(state);
+        else
+            appendStateLine(out, state, options.keyName, nullptr);
         if (out.size() >= (1 << 20)) {
             std::fwrite(out.data(), 1, out.size(), stdout);
             out.clear();
         }
     });
+    detecting.flush();
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::fflush(stdout);
     return 0;

@@ -79,6 +79,13 @@ namespace {
 
 } // namespace
 
+bool IsDetectKeyArgument(std::string_view argument)
+{
+    const std::string_view text = trimmed(argument);
+    return equalsIgnoringCase(text, "detect") || equalsIgnoringCase(text, "detect key")
+        || text == "\u68c0\u6d4b\u8c03\u6027";
+}
+
 std::optional<std::string> KeyNameForArgument(std::string_view argument)
 {
     const std::string_view text = trimmed(argument);

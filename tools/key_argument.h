@@ -18,6 +18,11 @@ namespace orvane {
 // nothing.
 [[nodiscard]] std::optional<std::string> KeyNameForArgument(std::string_view argument);
 
+// True for the key argument that asks for the key to be estimated from the
+// notes: "detect" in any letter case, the key menu's "Detect Key", or its
+// Chinese "检测调性", white space around ignored.
+[[nodiscard]] bool IsDetectKeyArgument(std::string_view argument);
+
 // How the accepted forms are written, for usage texts.
 inline constexpr std::string_view keyArgumentForms
     = "KEY is a key name (C, Eb, F#m, Bbm), as the key menu shows it (\"E\u266d major\",\n"

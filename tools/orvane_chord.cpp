@@ -2,6 +2,7 @@
 // and teaching; also listens to MIDI and draws chord pictures.
 
 #include "tools/batch_lines.h"
+#include "tools/chord_detect.h"
 #include "tools/chord_json.h"
 #include "tools/chord_modes.h"
 #include "tools/key_argument.h"
@@ -37,7 +38,9 @@ const std::string usage
                   "Naming, in every mode: [--names english|german|solfege] [--middle-c C3|C4|C5]\n"
                   "                    [--style standard|short|jazz] [--numerals] [--interval-names]\n"
                   "                    [--split NOTE] [--harmony standard|theory] [--lang en|zh]\n"
-                  "NOTE is a MIDI number 0-127 or a name with octave, C3 = 60 (F#2, Bb4).\n")
+                  "NOTE is a MIDI number 0-127 or a name with octave, C3 = 60 (F#2, Bb4).\n"
+                  "KEY detect (not with --png/--svg) estimates the key from the notes so far, a\n"
+                  "--jsonl line weighing one beat; every answer then gives it as \"detectedKey\".\n")
     + std::string(orvane::keyArgumentForms)
     + "A --jsonl line may be up to 1 MiB long; a longer one is answered with an error.\n";
 
@@ -159,6 +162,17 @@ bool writeAll(int descriptor, std::string_view text)
     return true;
 }
 
+// A --jsonl line whose first word is "detect".
+bool isDetectLine(std::string_view line)
+{
+    std::size_t at = 0;
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) {
+        ++at;
+    }
+    line.remove_prefix(at);
+    return line.starts_with("detect") && (line.size() == 6 || line[6] == ' ' || line[6] == '\t');
+}
+
 // Streams stdin to stdout a line at a time, in blocks both ways.
 int runBatch()
 {
@@ -185,6 +199,9 @@ int runBatch()
         }
         out.clear();
     };
+    // Lines whose key is "detect" share one running estimate, a beat a line.
+    orvane::DetectedKey detected(orvane::DetectionWindow::Recent);
+    double detectBeat = 0;
     const auto answer = [&](std::string_view line, bool overlong) {
         if (overlong) {
             out += "{\"error\":";
@@ -195,7 +212,9 @@ int runBatch()
             if (!line.empty() && line.back() == '\r') {
                 line.remove_suffix(1);
             }
-            allGood = orvane::AnswerChordLine(line, out) && allGood;
+            allGood = (isDetectLine(line) ? orvane::AnswerDetectLine(line, detected, detectBeat, out)
+                                          : orvane::AnswerChordLine(line, out))
+                && allGood;
         }
         if (out.size() >= block) {
             flushOut();
@@ -221,6 +240,7 @@ int runBatch()
 int runOnce(int argc, char** argv)
 {
     std::string keyName;
+    bool detect = false;
     std::set<int> notes;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
@@ -230,7 +250,10 @@ int runOnce(int argc, char** argv)
                 return 2;
             }
             const std::string_view name = argv[++i];
-            if (const auto key = orvane::KeyNameForArgument(name)) {
+            detect = orvane::IsDetectKeyArgument(name);
+            if (detect) {
+                keyName.clear();
+            } else if (const auto key = orvane::KeyNameForArgument(name)) {
                 keyName = *key;
             } else {
                 std::string out;
@@ -251,6 +274,26 @@ int runOnce(int argc, char** argv)
             return printAndReturn(out, 1);
         }
         notes.insert(*note);
+    }
+    if (detect) {
+        // The notes are all there is, heard for one beat: with enough
+        // pitch classes to tell keys apart, the key they fit best, as at the
+        // end of a file.
+        orvane::DetectedKey detected(orvane::DetectionWindow::Recent);
+        const std::vector<int> ascending(notes.begin(), notes.end());
+        detected.sound(ascending, 0);
+        detected.advance(1);
+        std::set<int> pitchClasses;
+        for (const int note : notes) {
+            pitchClasses.insert(note % 12);
+        }
+        if (pitchClasses.size()
+            >= static_cast<std::size_t>(orvane::OVKeyEstimatorOptions().fewestPitchClasses)) {
+            detected.settle();
+        }
+        std::string out;
+        orvane::AppendWithDetectedKey(out, orvane::ChordJsonObject(notes, detected.keyName()), detected);
+        return printAndReturn(out + "\n", 0);
     }
     return printAndReturn(orvane::ChordJsonObject(notes, keyName) + "\n", 0);
 }

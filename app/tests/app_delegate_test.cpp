@@ -336,23 +336,114 @@ namespace {
         AppHarness harness;
         harness.launch();
         const QStringList items = itemTexts(harness.app().header().keyMenu());
-        ASSERT_EQ(items.size(), 33);
+        ASSERT_EQ(items.size(), 34);
         EXPECT_EQ(items[0], QStringLiteral("Key: Auto"));
-        EXPECT_EQ(items[1], QStringLiteral("---"));
-        EXPECT_EQ(items[2], QStringLiteral("C♯ major"));
-        EXPECT_EQ(items[11], QStringLiteral("B♭ major"));
-        EXPECT_EQ(items[16], QStringLiteral("C♭ major"));
-        EXPECT_EQ(items[17], QStringLiteral("---"));
-        EXPECT_EQ(items[18], QStringLiteral("A♯ minor"));
-        EXPECT_EQ(items[32], QStringLiteral("A♭ minor"));
+        EXPECT_EQ(items[1], QStringLiteral("Detect Key"));
+        EXPECT_EQ(items[2], QStringLiteral("---"));
+        EXPECT_EQ(items[3], QStringLiteral("C♯ major"));
+        EXPECT_EQ(items[12], QStringLiteral("B♭ major"));
+        EXPECT_EQ(items[17], QStringLiteral("C♭ major"));
+        EXPECT_EQ(items[18], QStringLiteral("---"));
+        EXPECT_EQ(items[19], QStringLiteral("A♯ minor"));
+        EXPECT_EQ(items[33], QStringLiteral("A♭ minor"));
         EXPECT_EQ(harness.app().header().keyMenu()->currentIndex(), 0);
 
         // "Key: Auto" after a key clears it.
         AppDelegate& app = harness.app();
-        app.header().keyChanged(5);
+        app.header().keyChanged(6);
         EXPECT_TRUE(app.canvas()->keyName().has_value());
         app.header().keyChanged(0);
         EXPECT_EQ(app.canvas()->keyName(), std::nullopt);
+    }
+
+    TEST(AppDelegate, DetectKeySpellsInTheKeyItHears)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        QComboBox* menu = app.header().keyMenu();
+        const int detect = menu->findText(QStringLiteral("Detect Key"));
+        ASSERT_EQ(detect, 1);
+        const BottomLeftFrame keyFrame = frameOf(app, menu);
+        const BottomLeftFrame inputFrame = frameOf(app, app.header().inputMenu());
+
+        menu->setCurrentIndex(detect);
+        app.header().keyChanged(detect);
+        EXPECT_EQ(menu->currentText(), QStringLiteral("Key: Detecting…"));
+        EXPECT_EQ(app.canvas()->keyName(), std::nullopt);
+
+        // I IV V7 I in E flat, a second a chord, each note let go apart.
+        const std::vector<std::vector<int>> cadence { { 51, 67, 70, 75 }, { 56, 68, 72, 75 },
+            { 58, 65, 68, 70, 74 }, { 51, 67, 70, 75 } };
+        for (const auto& chord : cadence) {
+            for (const int note : chord)
+                harness.manager().noteOn(note);
+            processEvents();
+            harness.clockMilliseconds += 1000;
+            for (const int note : chord)
+                harness.manager().noteOff(note);
+            processEvents();
+        }
+        EXPECT_EQ(menu->currentText(), QStringLiteral("Key: E♭ major (detected)"));
+        EXPECT_EQ(menu->currentIndex(), detect);
+        EXPECT_EQ(app.canvas()->keyName(), std::optional<std::string>("Eb"));
+        // Spelled, drawn and numbered in the key heard.
+        NamingPreferences numerals = app.state().naming();
+        numerals.showNumerals = true;
+        app.state().setNaming(numerals);
+        for (const int note : { 58, 62, 65 })
+            harness.manager().noteOn(note);
+        processEvents();
+        EXPECT_EQ(app.canvas()->presentation().keyName, "Eb");
+        EXPECT_EQ(app.canvas()->presentation().numeral, "V");
+        for (const int note : { 62, 65 })
+            harness.manager().noteOff(note);
+        processEvents();
+        // A lone B flat, A♯ in Auto.
+        ASSERT_EQ(app.canvas()->presentation().chips.size(), 1u);
+        EXPECT_EQ(app.canvas()->presentation().chips[0].spelling, "Bb");
+        // The longer title takes room from the input menu, only while detecting.
+        EXPECT_GT(frameOf(app, menu).width, keyFrame.width);
+        EXPECT_LT(frameOf(app, app.header().inputMenu()).width, inputFrame.width);
+        EXPECT_EQ(frameOf(app, app.header().inputMenu()).x, inputFrame.x);
+
+        app.state().setLanguage(Language::Chinese);
+        EXPECT_EQ(menu->currentText(), QStringLiteral("调性：E♭ 大调（检测）"));
+        EXPECT_EQ(menu->itemText(0), QStringLiteral("调性: 自动"));
+
+        // Auto again: no key, the entry reads as it did, the layout as before.
+        app.header().keyChanged(0);
+        EXPECT_EQ(app.canvas()->keyName(), std::nullopt);
+        EXPECT_EQ(menu->currentIndex(), 0);
+        EXPECT_EQ(menu->itemText(detect), QStringLiteral("检测调性"));
+        EXPECT_EQ(frameOf(app, menu), keyFrame);
+        EXPECT_EQ(frameOf(app, app.header().inputMenu()), inputFrame);
+
+        // Never stored: the next start is in Auto.
+        menu->setCurrentIndex(detect);
+        app.header().keyChanged(detect);
+        harness.relaunch();
+        EXPECT_FALSE(harness.app().state().keyDetection());
+        EXPECT_EQ(harness.app().header().keyMenu()->currentIndex(), 0);
+        EXPECT_EQ(harness.app().canvas()->keyName(), std::nullopt);
+    }
+
+    TEST(AppDelegate, DetectKeyCountsAChordWhileItIsHeld)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        QComboBox* menu = app.header().keyMenu();
+        app.header().keyChanged(menu->findText(QStringLiteral("Detect Key")));
+        // The E flat major scale over E flat and B flat in the bass, struck and held.
+        for (const int note : { 39, 46, 51, 63, 65, 67, 68, 70, 72, 74 })
+            harness.manager().noteOn(note);
+        processEvents();
+        EXPECT_EQ(menu->currentText(), QStringLiteral("Key: Detecting…"));
+        harness.clockMilliseconds += 2000;
+        QTest::qWait(400);
+        EXPECT_EQ(menu->currentText(), QStringLiteral("Key: E♭ major (detected)"));
+        EXPECT_EQ(app.canvas()->keyName(), std::optional<std::string>("Eb"));
     }
 
     TEST(AppDelegate, InputMenuFollowsTheManagerDevices)

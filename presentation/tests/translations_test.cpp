@@ -23,6 +23,9 @@ namespace {
             { canvasTranslations(), "", "Sustain", "Sustain" },
             { controllerTranslations(), "zh", "Quit Orvane", "退出 Orvane" },
             { controllerTranslations(), "zh", "Key: Auto", "调性: 自动" },
+            { controllerTranslations(), "zh", "Detect Key", "检测调性" },
+            { controllerTranslations(), "zh", "Key: %1 (detected)", "调性：%1（检测）" },
+            { controllerTranslations(), "zh", "Key: Detecting…", "调性：检测中…" },
             { controllerTranslations(), "zh", "Sustain", "Sustain" }, // each view has its own table
             { controllerTranslations(), "zh", "Chord History", "和弦记录" },
             { controllerTranslations(), "zh", "Hide Chord History", "隐藏和弦记录" },

@@ -766,6 +766,30 @@ TEST_F(SequencerTest, ListenTextLinesNameTheChordInTheKey)
     EXPECT_EQ(listen.interrupt(), 0);
 }
 
+TEST_F(SequencerTest, ListenDetectsTheKeyOfWhatIsPlayed)
+{
+    const int piano = keys.addSource("Piano");
+    ListenProcess listen({ "--listen", "--jsonl", "--key", "detect" });
+    ASSERT_TRUE(listen.started());
+    ASSERT_TRUE(waitFor([&] { return keys.subscriberCount(piano) == 1; }));
+    // I IV V7 I in E flat, each chord held a while; what was heard before a
+    // change counts in its line.
+    const std::vector<std::vector<int>> cadence { { 51, 67, 70, 75 }, { 56, 68, 72, 75 },
+        { 58, 65, 68, 70, 74 }, { 51, 67, 70, 75 } };
+    for (const auto& chord : cadence) {
+        for (const int note : chord)
+            keys.noteOn(piano, 0, note);
+        std::this_thread::sleep_for(300ms);
+        for (const int note : chord)
+            keys.noteOff(piano, 0, note);
+    }
+    ASSERT_TRUE(listen.waitForLine("{\"notes\":[],\"sustain\":false,\"chord\":null,\"detectedKey\":\"Eb\"}"))
+        << testing::PrintToString(listen.lines);
+    ASSERT_FALSE(listen.lines.empty());
+    EXPECT_NE(listen.lines.front().find(",\"detectedKey\":null}"), std::string::npos) << listen.lines.front();
+    EXPECT_EQ(listen.interrupt(), 0);
+}
+
 TEST_F(SequencerTest, ListenDeviceThatComesLaterIsSelectedWhenItArrives)
 {
     const int organ = keys.addSource("Organ");

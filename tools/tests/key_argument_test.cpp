@@ -61,5 +61,14 @@ namespace {
         }
     }
 
+    TEST(KeyArgument, DetectIsTheWordOrTheMenuTitles)
+    {
+        for (const char* yes :
+            { "detect", "Detect", "DETECT", " detect ", "Detect Key", "detect key", "检测调性" })
+            EXPECT_TRUE(IsDetectKeyArgument(yes)) << yes;
+        for (const char* no : { "", "-", "auto", "detected", "Key: Detecting…", "C", "detectkey" })
+            EXPECT_FALSE(IsDetectKeyArgument(no)) << no;
+    }
+
 } // namespace
 } // namespace orvane

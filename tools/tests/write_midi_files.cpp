@@ -1,11 +1,12 @@
 // Writes the MIDI files that the orvane-chord --midi run reads: DIR/song.mid,
-// a small format 1 song, and DIR/broken.mid, whose track runs past the end of
-// the file.
+// a small format 1 song, DIR/broken.mid, whose track runs past the end of
+// the file, and DIR/cadence.mid, i iv V i twice in A minor.
 
 #include "midi/tests/smf_bytes.h"
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 using namespace orvane::smf_bytes;
 
@@ -18,6 +19,20 @@ bool write(const std::string& path, const Bytes& bytes)
         return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
     return std::fclose(stream) == 0 && written;
+}
+
+// A format 0 file at 120 BPM: each chord a quarter note, struck together.
+Bytes chords(const std::vector<std::vector<uint8_t>>& chords)
+{
+    Bytes data;
+    for (const auto& chord : chords) {
+        for (const uint8_t note : chord)
+            append(data, event(0, { 0x90, note, 80 }));
+        for (std::size_t index = 0; index < chord.size(); ++index)
+            append(data, event(index == 0 ? 480 : 0, { 0x80, chord[index], 0 }));
+    }
+    append(data, event(0, { 0xFF, 0x2F, 0x00 }));
+    return file({ header(0, 1, 480), chunk("MTrk", data) });
 }
 
 } // namespace
@@ -53,5 +68,12 @@ int main(int argc, char** argv)
             1440) });
     Bytes broken = file({ header(0, 1, 96), track({ event(0, { 0x90, 60, 100 }) }) });
     broken.resize(broken.size() - 2);
-    return write(directory + "/song.mid", song) && write(directory + "/broken.mid", broken) ? 0 : 1;
+    const std::vector<std::vector<uint8_t>> minorCadence { { 45, 60, 64, 69 }, { 50, 62, 65, 69 },
+        { 52, 59, 64, 68 }, { 45, 60, 64, 69 } };
+    std::vector<std::vector<uint8_t>> twice = minorCadence;
+    twice.insert(twice.end(), minorCadence.begin(), minorCadence.end());
+    return write(directory + "/song.mid", song) && write(directory + "/broken.mid", broken)
+            && write(directory + "/cadence.mid", chords(twice))
+        ? 0
+        : 1;
 }

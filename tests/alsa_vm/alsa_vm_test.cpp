@@ -779,7 +779,7 @@ TEST_F(SequencerTest, ListenDetectsTheKeyOfWhatIsPlayed)
     for (const auto& chord : cadence) {
         for (const int note : chord)
             keys.noteOn(piano, 0, note);
-        std::this_thread::sleep_for(300ms);
+        std::this_thread::sleep_for(600ms);
         for (const int note : chord)
             keys.noteOff(piano, 0, note);
     }

@@ -51,7 +51,8 @@ namespace {
     }
 
     // Outside text as well-formed UTF-8 without control characters: each
-    // becomes a space, each byte that is not UTF-8 U+FFFD.
+    // becomes a space, and a byte that is not part of UTF-8 is read as
+    // Latin-1, which older MIDI files write their names in.
     std::string cleanText(std::string_view text)
     {
         std::string clean;
@@ -64,7 +65,12 @@ namespace {
             }
             const std::size_t length = Utf8SequenceLength(text, at);
             if (length == 0) {
-                clean += "\xEF\xBF\xBD";
+                if (byte < 0xA0) {
+                    clean += ' ';
+                } else {
+                    clean += static_cast<char>(0xC0 | (byte >> 6));
+                    clean += static_cast<char>(0x80 | (byte & 0x3F));
+                }
                 ++at;
             } else {
                 clean.append(text.substr(at, length));
@@ -576,7 +582,9 @@ ChartText MusicXMLText(const ChordChart& chart, const NamingPreferences& naming)
            "\"http://www.musicxml.org/dtds/partwise.dtd\">\n"
            "<score-partwise version=\"4.0\">\n";
     xml += "<work><work-title>" + xmlText(chart.title) + "</work-title></work>\n";
-    xml += "<part-list><score-part id=\"P1\"><part-name>Chords</part-name></score-part></part-list>\n"
+    xml += "<part-list><score-part id=\"P1\"><part-name>Chords</part-name>"
+           "<score-instrument id=\"P1-I1\"><instrument-name>Piano</instrument-name></score-instrument>"
+           "</score-part></part-list>\n"
            "<part id=\"P1\">\n";
     std::size_t next = 0;
     std::optional<std::string> key;

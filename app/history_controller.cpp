@@ -4,6 +4,9 @@
 #include "app/history_window.h"
 #include "app/update_controller.h"
 #include "app/update_dialog_text.h"
+#include "chart/chart_writers.h"
+#include "chart/chord_chart.h"
+#include "engine/pitch.h"
 #include "midi/midi_timeline.h"
 #include "midi/smf_reader.h"
 
@@ -42,6 +45,74 @@ namespace {
     {
         if (QClipboard* clipboard = QGuiApplication::clipboard())
             clipboard->setText(QString::fromStdString(text));
+    }
+
+    ChartRhythm chartRhythmOf(HistoryWindow::Rhythm rhythm)
+    {
+        switch (rhythm) {
+        case HistoryWindow::Rhythm::EveryChange:
+            break;
+        case HistoryWindow::Rhythm::Beat:
+            return ChartRhythm::Beat;
+        case HistoryWindow::Rhythm::HalfBar:
+            return ChartRhythm::HalfBar;
+        case HistoryWindow::Rhythm::Bar:
+            return ChartRhythm::Bar;
+        }
+        return ChartRhythm::Change;
+    }
+
+    // A window's chord as a state of the file: its kept notes sound.
+    OVMIDIFileState stateOfChord(const ChartChord& chord)
+    {
+        OVMIDIFileState state;
+        state.tick = chord.tick;
+        state.timeMilliseconds = chord.timeMilliseconds;
+        state.bar = chord.bar;
+        state.beatThousandths = chord.beatThousandths;
+        for (const int note : chord.notes)
+            state.notes.insert(note);
+        state.sustain = chord.sustain;
+        return state;
+    }
+
+    // The live history as a chart: 120 BPM in 4/4 at 500 ticks a quarter,
+    // so a tick is a millisecond; each chord stands until the next, the last
+    // for a bar. Its notes are rebuilt upwards from the spelled notes.
+    ChordChart liveChart(const ChordHistory& live)
+    {
+        ChordChart chart;
+        chart.title = "Orvane";
+        chart.ticksPerQuarter = 500;
+        chart.meters.push_back({});
+        const std::vector<ChordHistoryEntry> entries = live.newestFirst();
+        const uint64_t start = entries.empty() ? 0 : entries.back().milliseconds;
+        for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+            ChartChord chord;
+            chord.tick = entry->milliseconds - start;
+            chord.timeMilliseconds = chord.tick;
+            chord.keyName = entry->chord.keyName;
+            chord.symbol = entry->chord.symbol;
+            int note = 47;
+            for (const std::string& spelled : entry->chord.spelledNotes) {
+                const int pitchClass = PitchClassForName(spelled);
+                if (pitchClass < 0 || pitchClass > 11)
+                    continue;
+                do
+                    ++note;
+                while (PitchClassOf(note) != pitchClass && note < 127);
+                chord.notes.push_back(note);
+            }
+            if (!chart.chords.empty()) {
+                chart.chords.back().endTick = chord.tick;
+                chart.chords.back().endMilliseconds = chord.tick;
+            }
+            chord.endTick = chord.tick + 2000;
+            chord.endMilliseconds = chord.endTick;
+            chart.chords.push_back(std::move(chord));
+        }
+        chart.endTick = chart.chords.empty() ? 0 : chart.chords.back().endTick;
+        return chart;
     }
 
 } // namespace
@@ -159,6 +230,7 @@ void HistoryController::toggleWindow()
         connect(_window, &HistoryWindow::playRequested, this, [this] { togglePlayback(); });
         connect(_window, &HistoryWindow::clearRequested, this, [this] { clearHistory(); });
         connect(_window, &HistoryWindow::saveRequested, this, [this] { saveHistory(); });
+        connect(_window, &HistoryWindow::fileChoicesChanged, this, [this] { readFile(); });
         connect(_window, &HistoryWindow::shownChanged, this, [this](bool shown) {
             if (_shownHandler)
                 _shownHandler(shown);
@@ -226,13 +298,61 @@ bool HistoryController::openFile(const QString& path)
         return false;
     }
     stopPlayback();
-    _model.openFile(name.toStdString(), OVMIDIFileTimeline(*read.file), keyName());
+    _midiFile = std::move(read.file);
+    _midiFileName = name.toStdString();
     if (!windowShown())
         toggleWindow();
+    std::vector<std::string> trackNames;
+    for (const OVSMFTrack& track : _midiFile->tracks)
+        trackNames.push_back(track.name.value_or(std::string()));
+    _window->showFileChoices(true, trackNames);
+    readFile();
+    return true;
+}
+
+void HistoryController::readFile()
+{
+    if (!_midiFile)
+        return;
+    ChartOptions options;
+    options.rhythm = _window ? chartRhythmOf(_window->rhythm()) : ChartRhythm::Change;
+    options.timeline.ignorePedal = _window && _window->ignoresPedal();
+    if (_window) {
+        const std::vector<bool> tracks = _window->chosenTracks();
+        if (std::find(tracks.begin(), tracks.end(), false) != tracks.end())
+            options.timeline.tracks = tracks;
+    }
+    options.timeline.minimumDurationMilliseconds = ChordHistory::minimumStandMilliseconds;
+    options.key.name = keyName();
+    options.naming = _state.naming();
+    const std::string error = ChartRhythmError(*_midiFile, options.rhythm);
+    if (!error.empty()) {
+        options.rhythm = ChartRhythm::Change;
+        if (_window)
+            _window->setRhythm(HistoryWindow::Rhythm::EveryChange);
+        showError(QStringLiteral("Couldn't open the MIDI file"),
+            QString::fromStdString(_midiFileName) + QStringLiteral(": ") + QString::fromStdString(error));
+    }
+    stopPlayback();
+    std::vector<OVMIDIFileState> states;
+    if (options.rhythm == ChartRhythm::Change) {
+        states = OVMIDIFileTimeline(*_midiFile, options.timeline);
+    } else {
+        OVForEachChartChord(*_midiFile, options, [&](const ChartChord& chord) {
+            states.push_back(stateOfChord(chord));
+            // The last chord ends in silence.
+            OVMIDIFileState end;
+            end.tick = chord.endTick;
+            end.timeMilliseconds = chord.endMilliseconds;
+            if (states.size() >= 2 && states[states.size() - 2].notes.empty())
+                states.erase(states.end() - 2);
+            states.push_back(end);
+        });
+    }
+    _model.openFile(_midiFileName, std::move(states), keyName());
     refreshRows();
     if (_redraw)
         _redraw();
-    return true;
 }
 
 void HistoryController::chooseRow(std::size_t row)
@@ -321,6 +441,9 @@ void HistoryController::clearHistory()
     stopPlayback();
     const bool showedFile = _model.shownState() != nullptr;
     _model.clear(now());
+    _midiFile.reset();
+    if (_window)
+        _window->showFileChoices(false);
     refreshRows();
     if (showedFile && _redraw)
         _redraw();
@@ -341,6 +464,52 @@ void HistoryController::saveHistory()
     if (!saved)
         showError(
             QStringLiteral("Couldn't save the history"), path + QStringLiteral(": ") + file.errorString());
+}
+
+void HistoryController::exportChart(QWidget* parent)
+{
+    const Language language = _state.language();
+    const QString path = _files.saveFileName(parent ? parent : _window.data(),
+        appTr(language, QStringLiteral("Export Chord Chart…")),
+        appTr(language, QStringLiteral("ChordPro Files (*.cho *.chordpro)")) + QStringLiteral(";;")
+            + appTr(language, QStringLiteral("MusicXML Files (*.musicxml)")));
+    if (path.isEmpty())
+        return;
+    ChordChart chart;
+    std::string error;
+    if (_midiFile) {
+        ChartOptions options;
+        options.rhythm = _window ? chartRhythmOf(_window->rhythm()) : ChartRhythm::Change;
+        options.timeline.ignorePedal = _window && _window->ignoresPedal();
+        if (_window)
+            options.timeline.tracks = _window->chosenTracks();
+        options.timeline.minimumDurationMilliseconds = ChordHistory::minimumStandMilliseconds;
+        options.key.name = keyName();
+        options.naming = _state.naming();
+        // A chart counts beats: a file timed in SMPTE frames has none.
+        error
+            = ChartRhythmError(*_midiFile, _midiFile->division.smpte() ? ChartRhythm::Beat : options.rhythm);
+        if (error.empty())
+            chart = OVMakeChordChart(*_midiFile, options, _midiFileName);
+    } else {
+        chart = liveChart(_model.live());
+    }
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const bool musicXML = suffix == QStringLiteral("musicxml") || suffix == QStringLiteral("xml");
+    ChartText text;
+    if (error.empty()) {
+        text = musicXML ? MusicXMLText(chart, _state.naming()) : ChordProText(chart);
+        error = text.error;
+    }
+    QSaveFile file(path);
+    const bool saved = error.empty() && file.open(QIODevice::WriteOnly)
+        && file.write(text.text.data(), static_cast<qint64>(text.text.size()))
+            == static_cast<qint64>(text.text.size())
+        && file.commit();
+    if (!saved)
+        showError(QStringLiteral("Couldn't export the chord chart"),
+            path + QStringLiteral(": ")
+                + (error.empty() ? file.errorString() : QString::fromStdString(error)));
 }
 
 void HistoryController::acceptDropsOn(QWidget* window)

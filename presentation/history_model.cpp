@@ -66,15 +66,30 @@ std::optional<ChordHistoryChord> HistoryModel::lastShown(uint64_t now) const
 void HistoryModel::openFile(std::string name, std::vector<OVMIDIFileState> states, std::string_view keyName)
 {
     HistoryFile file { std::move(name), std::move(states), {} };
+    _fileChords.clear();
+    // A chord is listed where it starts: a state that names another chord
+    // than the row before it, or that follows silence.
+    std::optional<std::string> before;
     for (std::size_t i = 0; i < file.states.size(); ++i) {
-        const bool sounding = file.states[i].notes != OVNoteSet();
-        if (sounding && (i == 0 || file.states[i - 1].notes != file.states[i].notes))
-            file.listed.push_back(i);
+        const OVMIDIFileState& state = file.states[i];
+        if (state.notes == OVNoteSet()) {
+            before.reset();
+            continue;
+        }
+        if (i > 0 && before && file.states[i - 1].notes == state.notes)
+            continue;
+        ChordHistoryChord chord
+            = displayedChord(notesOf(state.notes), keyName, _naming).value_or(ChordHistoryChord {});
+        if (before == chord.symbol)
+            continue;
+        before = chord.symbol;
+        file.listed.push_back(i);
+        _fileChords.push_back(std::move(chord));
     }
     _file = std::move(file);
     _shownState.reset();
-    _fileKey = "\x01"; // respelled below whatever the key
-    respell(keyName);
+    _fileKey = std::string(keyName);
+    _rowsCurrent = false;
 }
 
 void HistoryModel::respell(std::string_view keyName)

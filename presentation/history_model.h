@@ -30,7 +30,8 @@ struct HistoryRow {
 };
 
 // An open MIDI file: its name, every state of its timeline, and the states
-// listed, each a change of the sounding notes while some note sounds.
+// listed: each where a chord starts that differs from the row before it or
+// follows silence, so that equal neighbours are one row.
 struct HistoryFile {
     std::string name;
     std::vector<OVMIDIFileState> states;
@@ -58,7 +59,7 @@ public:
     [[nodiscard]] std::optional<ChordHistoryChord> lastShown(uint64_t now) const;
 
     // Opens the file's timeline in place of the live history; the key spells
-    // its chords.
+    // its chords. Neighbouring states that name the same chord are one row.
     void openFile(std::string name, std::vector<OVMIDIFileState> states, std::string_view keyName);
     [[nodiscard]] const std::optional<HistoryFile>& file() const { return _file; }
     // The file's chords spelled for another key.

@@ -305,7 +305,7 @@ bool HistoryController::openFile(const QString& path)
     std::vector<std::string> trackNames;
     for (const OVSMFTrack& track : _midiFile->tracks)
         trackNames.push_back(track.name.value_or(std::string()));
-    _window->showFileChoices(true, trackNames);
+    _window->showFileChoices(true, trackNames, !_midiFile->keySignatures.empty());
     readFile();
     return true;
 }
@@ -324,7 +324,15 @@ void HistoryController::readFile()
     }
     options.timeline.minimumDurationMilliseconds = ChordHistory::minimumStandMilliseconds;
     options.key.name = keyName();
+    options.key.fromFile = _window && _window->keyFromFile();
     options.naming = _state.naming();
+    std::vector<std::pair<uint64_t, std::string>> keys;
+    for (const OVSMFKeySignature& signature : _midiFile->keySignatures) {
+        const auto key = ChartKeyForSignature(signature);
+        if (options.key.fromFile && key)
+            keys.emplace_back(signature.tick, *key);
+    }
+    _model.setFileKeys(std::move(keys));
     const std::string error = ChartRhythmError(*_midiFile, options.rhythm);
     if (!error.empty()) {
         options.rhythm = ChartRhythm::Change;
@@ -441,6 +449,7 @@ void HistoryController::clearHistory()
     stopPlayback();
     const bool showedFile = _model.shownState() != nullptr;
     _model.clear(now());
+    _model.setFileKeys({});
     _midiFile.reset();
     if (_window)
         _window->showFileChoices(false);
@@ -485,6 +494,7 @@ void HistoryController::exportChart(QWidget* parent)
             options.timeline.tracks = _window->chosenTracks();
         options.timeline.minimumDurationMilliseconds = ChordHistory::minimumStandMilliseconds;
         options.key.name = keyName();
+        options.key.fromFile = _window && _window->keyFromFile();
         options.naming = _state.naming();
         // A chart counts beats: a file timed in SMPTE frames has none.
         error

@@ -55,6 +55,8 @@ HistoryWindow::HistoryWindow(QWidget* parent)
         _rhythmBox->addItem(QString());
     _pedalBox = new QCheckBox(_fileChoices);
     _pedalBox->setObjectName(QStringLiteral("chordHistoryIgnorePedal"));
+    _fileKeyBox = new QCheckBox(_fileChoices);
+    _fileKeyBox->setObjectName(QStringLiteral("chordHistoryKeyFromFile"));
     _tracksButton = new QToolButton(_fileChoices);
     _tracksButton->setObjectName(QStringLiteral("chordHistoryTracks"));
     _tracksButton->setPopupMode(QToolButton::InstantPopup);
@@ -64,11 +66,13 @@ HistoryWindow::HistoryWindow(QWidget* parent)
     choices->setContentsMargins(0, 0, 0, 0);
     choices->addWidget(_rhythmBox);
     choices->addWidget(_pedalBox);
+    choices->addWidget(_fileKeyBox);
     choices->addWidget(_tracksButton);
     choices->addStretch(1);
     _fileChoices->hide();
     connect(_rhythmBox, &QComboBox::currentIndexChanged, this, &HistoryWindow::fileChoicesChanged);
     connect(_pedalBox, &QCheckBox::toggled, this, &HistoryWindow::fileChoicesChanged);
+    connect(_fileKeyBox, &QCheckBox::toggled, this, &HistoryWindow::fileChoicesChanged);
     connect(_tracksMenu, &QMenu::triggered, this, &HistoryWindow::fileChoicesChanged);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(_fileChoices);
@@ -129,12 +133,15 @@ void HistoryWindow::showRow(std::size_t row)
     _announcing = true;
 }
 
-void HistoryWindow::showFileChoices(bool shown, const std::vector<std::string>& trackNames)
+void HistoryWindow::showFileChoices(bool shown, const std::vector<std::string>& trackNames, bool fileHasKeys)
 {
     const QSignalBlocker rhythm(_rhythmBox);
     const QSignalBlocker pedal(_pedalBox);
+    const QSignalBlocker fileKey(_fileKeyBox);
     _rhythmBox->setCurrentIndex(0);
     _pedalBox->setChecked(false);
+    _fileKeyBox->setChecked(false);
+    _fileKeyBox->setEnabled(fileHasKeys);
     _tracksMenu->clear();
     for (std::size_t track = 0; track < trackNames.size(); ++track) {
         const QString name = QString::fromStdString(trackNames[track]);
@@ -159,6 +166,8 @@ void HistoryWindow::setRhythm(Rhythm rhythm)
 }
 
 bool HistoryWindow::ignoresPedal() const { return _pedalBox->isChecked(); }
+
+bool HistoryWindow::keyFromFile() const { return _fileKeyBox->isEnabled() && _fileKeyBox->isChecked(); }
 
 std::vector<bool> HistoryWindow::chosenTracks() const
 {
@@ -186,6 +195,7 @@ void HistoryWindow::applyTitles()
     for (int i = 0; i < 4; ++i)
         _rhythmBox->setItemText(i, appTr(_language, rhythms[i]));
     _pedalBox->setText(appTr(_language, QStringLiteral("Ignore Pedal")));
+    _fileKeyBox->setText(appTr(_language, QStringLiteral("Key from File")));
     _tracksButton->setText(appTr(_language, QStringLiteral("Tracks")));
     _clearButton->setText(appTr(_language, QStringLiteral("Clear History")));
     _saveButton->setText(appTr(_language, QStringLiteral("Save History…")));

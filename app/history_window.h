@@ -42,16 +42,21 @@ public:
     // choices go back to every change, the pedal and every track when a
     // file opens.
     enum class Rhythm { EveryChange, Beat, HalfBar, Bar };
-    void showFileChoices(bool shown, const std::vector<std::string>& trackNames = {});
+    // The file key choice is offered when the file has key signatures.
+    void showFileChoices(
+        bool shown, const std::vector<std::string>& trackNames = {}, bool fileHasKeys = false);
     [[nodiscard]] Rhythm rhythm() const;
     void setRhythm(Rhythm rhythm);
     [[nodiscard]] bool ignoresPedal() const;
+    // The rows are spelled by the file's own key signatures.
+    [[nodiscard]] bool keyFromFile() const;
     // One per track, true when it is read.
     [[nodiscard]] std::vector<bool> chosenTracks() const;
 
     [[nodiscard]] QTreeWidget* list() const { return _list; }
     [[nodiscard]] QComboBox* rhythmBox() const { return _rhythmBox; }
     [[nodiscard]] QCheckBox* pedalBox() const { return _pedalBox; }
+    [[nodiscard]] QCheckBox* fileKeyBox() const { return _fileKeyBox; }
     [[nodiscard]] QToolButton* tracksButton() const { return _tracksButton; }
     [[nodiscard]] QPushButton* clearButton() const { return _clearButton; }
     [[nodiscard]] QPushButton* saveButton() const { return _saveButton; }
@@ -77,6 +82,7 @@ private:
     QWidget* _fileChoices = nullptr;
     QComboBox* _rhythmBox = nullptr;
     QCheckBox* _pedalBox = nullptr;
+    QCheckBox* _fileKeyBox = nullptr;
     QToolButton* _tracksButton = nullptr;
     QMenu* _tracksMenu = nullptr;
     QTreeWidget* _list = nullptr;

@@ -3,6 +3,7 @@
 #include "presentation/displayed_chord.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace orvane {
 
@@ -76,10 +77,11 @@ void HistoryModel::openFile(std::string name, std::vector<OVMIDIFileState> state
             before.reset();
             continue;
         }
-        if (i > 0 && before && file.states[i - 1].notes == state.notes)
+        if (i > 0 && before && file.states[i - 1].notes == state.notes
+            && keyAt(file.states[i - 1].tick, keyName) == keyAt(state.tick, keyName))
             continue;
-        ChordHistoryChord chord
-            = displayedChord(notesOf(state.notes), keyName, _naming).value_or(ChordHistoryChord {});
+        ChordHistoryChord chord = displayedChord(notesOf(state.notes), keyAt(state.tick, keyName), _naming)
+                                      .value_or(ChordHistoryChord {});
         if (before == chord.symbol)
             continue;
         before = chord.symbol;
@@ -98,10 +100,24 @@ void HistoryModel::respell(std::string_view keyName)
         return;
     _fileKey = std::string(keyName);
     _fileChords.clear();
-    for (const std::size_t state : _file->listed)
-        _fileChords.push_back(displayedChord(notesOf(_file->states[state].notes), keyName, _naming)
+    for (const std::size_t state : _file->listed) {
+        const OVMIDIFileState& shown = _file->states[state];
+        _fileChords.push_back(displayedChord(notesOf(shown.notes), keyAt(shown.tick, keyName), _naming)
                                   .value_or(ChordHistoryChord {}));
+    }
     _rowsCurrent = false;
+}
+
+void HistoryModel::setFileKeys(std::vector<std::pair<uint64_t, std::string>> keys)
+{
+    _fileKeys = std::move(keys);
+}
+
+std::string_view HistoryModel::keyAt(uint64_t tick, std::string_view keyName) const
+{
+    const auto after = std::upper_bound(_fileKeys.begin(), _fileKeys.end(), tick,
+        [](uint64_t at, const std::pair<uint64_t, std::string>& key) { return at < key.first; });
+    return after == _fileKeys.begin() ? keyName : std::string_view(std::prev(after)->second);
 }
 
 void HistoryModel::setNaming(const NamingPreferences& naming)

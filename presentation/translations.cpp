@@ -30,6 +30,7 @@ const TranslationTable& controllerTranslations()
         { "Half Bar", "每半小节" },
         { "Bar", "每小节" },
         { "Ignore Pedal", "忽略踏板" },
+        { "Key from File", "使用文件调号" },
         { "Tracks", "音轨" },
         { "Edit", "编辑" },
         { "File", "文件" },

@@ -381,6 +381,38 @@ namespace {
         EXPECT_EQ(harness.dialogs().shown[0].title, QStringLiteral("Couldn't export the chord chart"));
     }
 
+    TEST(HistoryController, KeyFromFileSpellsTheRowsByTheFilesKeySignatures)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        QTemporaryDir folder;
+        // A-flat minor twice, a rest between; E major from the second bar.
+        const smf::Bytes bytes = smf::file({ smf::header(0, 1, 96),
+            smf::track({ smf::event(0, { 0x90, 56, 90 }), smf::event(0, { 0x90, 59, 90 }),
+                smf::event(0, { 0x90, 63, 90 }), smf::event(336, { 0x80, 56, 0 }),
+                smf::event(0, { 0x80, 59, 0 }), smf::event(0, { 0x80, 63, 0 }),
+                smf::event(48, { 0xFF, 0x59, 0x02, 0x04, 0x00 }), smf::event(0, { 0x90, 56, 90 }),
+                smf::event(0, { 0x90, 59, 90 }), smf::event(0, { 0x90, 63, 90 }),
+                smf::event(384, { 0x80, 56, 0 }), smf::event(0, { 0x80, 59, 0 }),
+                smf::event(0, { 0x80, 63, 0 }) }) });
+        const QString path = folder.filePath(QStringLiteral("keys.mid"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+        file.close();
+        ASSERT_TRUE(app.openMidiFile(path));
+        HistoryWindow* window = app.history().window();
+        ASSERT_TRUE(window && window->fileKeyBox()->isEnabled());
+        EXPECT_EQ(rowTexts(*window),
+            (QStringList { QStringLiteral("1:1|Abm|Ab Cb Eb"), QStringLiteral("2:1|Abm|Ab Cb Eb") }));
+        window->fileKeyBox()->setChecked(true);
+        const QStringList inKeys { QStringLiteral("1:1|Abm|Ab Cb Eb"), QStringLiteral("2:1|G#m|G# B D#") };
+        EXPECT_EQ(rowTexts(*window), inKeys);
+        window->rhythmBox()->setCurrentIndex(3); // Bar
+        EXPECT_EQ(rowTexts(*window), inKeys);
+    }
+
     TEST(HistoryController, FileChoicesInChinese)
     {
         AppHarness harness;
@@ -394,6 +426,7 @@ namespace {
         EXPECT_EQ(window->rhythmBox()->itemText(0), QStringLiteral("每次变化"));
         EXPECT_EQ(window->rhythmBox()->itemText(2), QStringLiteral("每半小节"));
         EXPECT_EQ(window->pedalBox()->text(), QStringLiteral("忽略踏板"));
+        EXPECT_EQ(window->fileKeyBox()->text(), QStringLiteral("使用文件调号"));
         EXPECT_EQ(window->tracksButton()->text(), QStringLiteral("音轨"));
         EXPECT_EQ(app.mainMenu().exportChordChartAction()->text(), QStringLiteral("导出和弦谱…"));
     }

@@ -55,9 +55,14 @@ namespace {
     public:
         using Emit = std::function<void(ChartChord&&, bool sounded)>;
 
-        WindowBuilder(const OVSMFFile& file, ChartRhythm rhythm, Emit emit)
+        // A window never reaches over one of `cuts`, ticks in order, unless
+        // it starts at or within one window before it.
+        WindowBuilder(
+            const OVSMFFile& file, ChartRhythm rhythm, bool merge, std::vector<uint64_t> cuts, Emit emit)
             : _ticksPerQuarter(file.division.ticksPerQuarter)
             , _rhythm(rhythm)
+            , _merge(merge)
+            , _cuts(std::move(cuts))
             , _tempo(file)
             , _bars(file)
             , _emit(std::move(emit))
@@ -77,6 +82,11 @@ namespace {
                     skipSilenceUntil(at);
                     continue;
                 }
+                // Whole windows under the same notes name the same chord:
+                // merged, they are one window, however many there are, up
+                // to the next change of key.
+                if (_merge && _covered == _start)
+                    _end = std::max(_end, lastEdgeBefore(std::min(at, nextCut())));
                 accumulate(_end);
                 close();
             }
@@ -131,12 +141,23 @@ namespace {
 
         // A run of windows where nothing sounds, up to the last edge at or
         // before `at` in this meter, is one chord.
+        // Where the next key after the window's start begins.
+        [[nodiscard]] Wide nextCut()
+        {
+            while (_nextCut < _cuts.size() && positionOf(_cuts[_nextCut]) <= _start)
+                ++_nextCut;
+            return _nextCut < _cuts.size() ? positionOf(_cuts[_nextCut]) : std::numeric_limits<Wide>::max();
+        }
+
+        // The last window edge at or before `at` in this meter.
+        [[nodiscard]] Wide lastEdgeBefore(Wide at) const
+        {
+            return at < _meterEnd ? _start + (at - _start) / _windowLength * _windowLength : _meterEnd;
+        }
+
         void skipSilenceUntil(Wide at)
         {
-            Wide end = _meterEnd;
-            if (at < _meterEnd)
-                end = _start + (at - _start) / _windowLength * _windowLength;
-            _end = std::max(end, _end);
+            _end = std::max(lastEdgeBefore(at), _end);
             close();
         }
 
@@ -214,6 +235,9 @@ namespace {
 
         uint16_t _ticksPerQuarter;
         ChartRhythm _rhythm;
+        bool _merge;
+        std::vector<uint64_t> _cuts;
+        std::size_t _nextCut = 0;
         OVMIDITempoClock _tempo;
         OVMIDIBarClock _bars;
         Emit _emit;
@@ -394,7 +418,12 @@ void OVForEachChartChord(
     } else {
         OVMIDITimelineOptions timeline = options.timeline;
         timeline.minimumDurationMilliseconds = 0;
-        WindowBuilder windows(file, options.rhythm,
+        std::vector<uint64_t> keyTicks;
+        for (const OVSMFKeySignature& signature : file.keySignatures) {
+            if (options.key.fromFile)
+                keyTicks.push_back(signature.tick);
+        }
+        WindowBuilder windows(file, options.rhythm, options.merge, std::move(keyTicks),
             [&](ChartChord&& window, bool sounded) { namer.add(std::move(window), sounded); });
         OVForEachMIDIFileState(file, timeline, [&](const OVMIDIFileState& state) { windows.add(state); });
         windows.finish();

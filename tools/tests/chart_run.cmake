@@ -83,6 +83,28 @@ foreach(chart IN LISTS charts)
   message(STATUS "${name}: ${written_count} chords, each read back as a chord symbol")
 endforeach()
 
+# The lines of the windows, the track list and the restated 4/4, which
+# starts no bar.
+function(expect_lines name expected)
+  execute_process(COMMAND ${TOOL} --midi ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  string(REGEX REPLACE ", \"chord\": [^\n]*" "" out "${out}")
+  if(NOT status EQUAL 0 OR NOT out STREQUAL expected)
+    message(FATAL_ERROR "${name}: exit status ${status}, output:\n${out}${err}\nexpected:\n${expected}")
+  endif()
+endfunction()
+expect_lines("windows" "{\"time\": 0.0, \"bar\": 1, \"beat\": 1.0, \"duration\": 2.667, \"notes\": [48, 64, 67]
+{\"time\": 2.667, \"bar\": 2, \"beat\": 1.0, \"duration\": 2.0, \"notes\": [55, 59, 62, 65]
+" ${work}/song.mid --per bar --tracks 2)
+expect_lines("restated" "{\"time\": 0.0, \"bar\": 1, \"beat\": 1.0, \"notes\": [60], \"sustain\": false
+{\"time\": 2.0, \"bar\": 2, \"beat\": 1.0, \"notes\": [60, 64], \"sustain\": false
+{\"time\": 4.0, \"bar\": 3, \"beat\": 1.0, \"notes\": [60, 64, 67], \"sustain\": false
+{\"time\": 6.0, \"bar\": 4, \"beat\": 1.0, \"notes\": [64, 67], \"sustain\": false
+{\"time\": 6.0, \"bar\": 4, \"beat\": 1.0, \"notes\": [], \"sustain\": false
+" ${work}/restated.mid)
+expect_lines("tracks" "{\"track\": 1, \"name\": \"Chord Chart\", \"channels\": [], \"notes\": 0}
+{\"track\": 2, \"name\": null, \"channels\": [1], \"notes\": 167}
+" ${work}/chords.mid --list-tracks)
+
 # A long chord name is shortened to what chordii takes.
 file(READ ${work}/beat.cho beat)
 string(REGEX MATCHALL "\\[[^]]*\\]" names "${beat}")

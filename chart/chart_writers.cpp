@@ -248,6 +248,34 @@ namespace {
         return { "major", maskOf({ 0, 4, 7 }) };
     }
 
+    // A seventh chord with a ninth (and an eleventh, or a thirteenth) as
+    // the kind that names them; the eleventh of a thirteenth chord may be
+    // left out, as chord symbols leave it out.
+    Kind extendedKind(const Kind& kind, unsigned mask)
+    {
+        struct Family {
+            std::string_view seventh, ninth, eleventh, thirteenth;
+        };
+        // Ordered as the kinds' list names them.
+        constexpr std::array<Family, 3> families { {
+            { "dominant", "dominant-ninth", "dominant-11th", "dominant-13th" },
+            { "major-seventh", "major-ninth", "major-11th", "major-13th" },
+            { "minor-seventh", "minor-ninth", "minor-11th", "minor-13th" },
+        } };
+        const auto has = [&](int interval) { return (mask >> interval & 1u) != 0; };
+        for (const Family& family : families) {
+            if (kind.name != family.seventh || !has(2))
+                continue;
+            const unsigned eleventh = has(5) ? 1u << 5 : 0;
+            if (has(9))
+                return { family.thirteenth, kind.intervals | 1u << 2 | eleventh | 1u << 9 };
+            if (has(5))
+                return { family.eleventh, kind.intervals | 1u << 2 | eleventh };
+            return { family.ninth, kind.intervals | 1u << 2 };
+        }
+        return kind;
+    }
+
     // The degrees that turn the kind's tones into the chord's.
     std::vector<Degree> degreesOf(unsigned mask, const Kind& kind)
     {
@@ -325,7 +353,7 @@ namespace {
         unsigned mask = 0;
         for (const ChordInterval& interval : analysed->intervals)
             mask |= 1u << ((interval.pc - analysed->root + 12) % 12);
-        const Kind kind = kindOf(mask);
+        const Kind kind = extendedKind(kindOf(mask), mask);
         xml += "</root><kind text=\"" + xmlText(StyledSuffix(suffix, naming.symbolStyle)) + "\">"
             + std::string(kind.name) + "</kind>";
         const std::size_t bassAt = rootLength + suffix.size();

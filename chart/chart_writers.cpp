@@ -424,6 +424,10 @@ OVMIDIWide ChartChordEnd(const ChartChord& chord)
 std::vector<ChartBar> ChartBars(const ChordChart& chart, std::string* error)
 {
     std::vector<ChartBar> bars;
+    if (chart.ticksPerQuarter == 0 || chart.meters.empty()) {
+        *error = "the chart has no bars: its file counts time in SMPTE frames";
+        return bars;
+    }
     const Wide end = chart.chords.empty() ? 0 : ChartChordEnd(chart.chords.back());
     for (std::size_t i = 0; i < chart.meters.size(); ++i) {
         const OVMIDIMeter& meter = chart.meters[i];

@@ -447,6 +447,8 @@ ChordChart OVMakeChordChart(
     if (!chart.chords.empty())
         chart.endTick = chart.chords.back().endTick + (chart.chords.back().endTickFraction != 0 ? 1 : 0);
 
+    if (file.division.smpte())
+        return chart; // no meters: a file timed in frames has no bars
     OVMIDIBarClock bars(file);
     (void)bars.barAndBeatThousandths(0);
     chart.meters.push_back(bars.meter());

@@ -107,9 +107,10 @@ struct ChordChart {
     uint64_t endTick = 0; // where the last chord ends
 };
 
-// The chart of a file counted in ticks per quarter note; the title is the
-// file's first track name when it has one, else `fallbackTitle`. The rhythm
-// must be one ChartRhythmError accepts.
+// The chart of a file; the title is the file's first track name when it
+// has one, else `fallbackTitle`. The rhythm must be one ChartRhythmError
+// accepts. A file timed in SMPTE frames gives a chart without meters, which
+// the writers refuse.
 [[nodiscard]] ChordChart OVMakeChordChart(
     const OVSMFFile& file, const ChartOptions& options, std::string_view fallbackTitle);
 

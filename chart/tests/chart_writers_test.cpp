@@ -115,3 +115,15 @@ TEST(ChartWriters, AFileWithoutNotesGivesAnEmptyChart)
     EXPECT_NE(xml.text.find("<rest measure=\"yes\"/>"), std::string::npos);
     EXPECT_EQ(xml.text.find("<harmony"), std::string::npos);
 }
+
+TEST(ChartWriters, AChartWithoutBarsIsRefused)
+{
+    const OVSMFReadResult read = OVReadSMF(file({ header(0, 1, 0xE728), track({ on(0, 60), off(40, 60) }) }));
+    ASSERT_TRUE(read.file);
+    ChartOptions options;
+    options.rhythm = ChartRhythm::Change;
+    const ChordChart chart = OVMakeChordChart(*read.file, options, "frames.mid");
+    ASSERT_EQ(chart.chords.size(), 1u);
+    EXPECT_EQ(ChordProText(chart).error, "the chart has no bars: its file counts time in SMPTE frames");
+    EXPECT_EQ(MusicXMLText(chart, {}).error, "the chart has no bars: its file counts time in SMPTE frames");
+}

@@ -76,10 +76,40 @@ namespace {
         return state;
     }
 
+    // A note as the chips write it in the chosen names ("H", "Sol♯", "F𝄪")
+    // in plain English letters and ASCII signs ("B", "G#", "F##").
+    std::string englishSpelling(std::string_view shown, NoteNames names)
+    {
+        // Solfège syllables, longest first where one begins another.
+        constexpr std::array<std::pair<std::string_view, char>, 7> syllables { { { "Sol", 'G' },
+            { "Do", 'C' }, { "Re", 'D' }, { "Mi", 'E' }, { "Fa", 'F' }, { "La", 'A' }, { "Si", 'B' } } };
+        std::string letter(shown.substr(0, 1));
+        std::string_view rest = shown.substr(std::min<std::size_t>(1, shown.size()));
+        for (const auto& [syllable, english] : syllables) {
+            if (shown.starts_with(syllable)) {
+                letter = std::string(1, english);
+                rest = shown.substr(syllable.size());
+                break;
+            }
+        }
+        // German: H is B, and B alone is B-flat.
+        if (names == NoteNames::German && letter == "H")
+            letter = "B";
+        else if (names == NoteNames::German && letter == "B" && rest.empty())
+            rest = "b";
+        std::string signs(rest);
+        for (const auto& [glyph, ascii] : std::array<std::pair<std::string_view, std::string_view>, 4> {
+                 { { "\u266F", "#" }, { "\u266D", "b" }, { "\U0001D12A", "##" }, { "\U0001D12B", "bb" } } }) {
+            for (std::size_t at = signs.find(glyph); at != std::string::npos; at = signs.find(glyph))
+                signs.replace(at, glyph.size(), ascii);
+        }
+        return letter + signs;
+    }
+
     // The live history as a chart: 120 BPM in 4/4 at 500 ticks a quarter,
     // so a tick is a millisecond; each chord stands until the next, the last
     // for a bar. Its notes are rebuilt upwards from the spelled notes.
-    ChordChart liveChart(const ChordHistory& live)
+    ChordChart liveChart(const ChordHistory& live, NoteNames names)
     {
         ChordChart chart;
         chart.title = "Orvane";
@@ -95,7 +125,7 @@ namespace {
             chord.symbol = entry->chord.symbol;
             int note = 47;
             for (const std::string& spelled : entry->chord.spelledNotes) {
-                const int pitchClass = PitchClassForName(spelled);
+                const int pitchClass = PitchClassForName(englishSpelling(spelled, names));
                 if (pitchClass < 0 || pitchClass > 11)
                     continue;
                 do
@@ -310,10 +340,8 @@ bool HistoryController::openFile(const QString& path)
     return true;
 }
 
-void HistoryController::readFile()
+ChartOptions HistoryController::fileChartOptions() const
 {
-    if (!_midiFile)
-        return;
     ChartOptions options;
     options.rhythm = _window ? chartRhythmOf(_window->rhythm()) : ChartRhythm::Change;
     options.timeline.ignorePedal = _window && _window->ignoresPedal();
@@ -326,6 +354,14 @@ void HistoryController::readFile()
     options.key.name = keyName();
     options.key.fromFile = _window && _window->keyFromFile();
     options.naming = _state.naming();
+    return options;
+}
+
+void HistoryController::readFile()
+{
+    if (!_midiFile)
+        return;
+    ChartOptions options = fileChartOptions();
     std::vector<std::pair<uint64_t, std::string>> keys;
     for (const OVSMFKeySignature& signature : _midiFile->keySignatures) {
         const auto key = ChartKeyForSignature(signature);
@@ -487,22 +523,14 @@ void HistoryController::exportChart(QWidget* parent)
     ChordChart chart;
     std::string error;
     if (_midiFile) {
-        ChartOptions options;
-        options.rhythm = _window ? chartRhythmOf(_window->rhythm()) : ChartRhythm::Change;
-        options.timeline.ignorePedal = _window && _window->ignoresPedal();
-        if (_window)
-            options.timeline.tracks = _window->chosenTracks();
-        options.timeline.minimumDurationMilliseconds = ChordHistory::minimumStandMilliseconds;
-        options.key.name = keyName();
-        options.key.fromFile = _window && _window->keyFromFile();
-        options.naming = _state.naming();
+        const ChartOptions options = fileChartOptions();
         // A chart counts beats: a file timed in SMPTE frames has none.
         error
             = ChartRhythmError(*_midiFile, _midiFile->division.smpte() ? ChartRhythm::Beat : options.rhythm);
         if (error.empty())
             chart = OVMakeChordChart(*_midiFile, options, _midiFileName);
     } else {
-        chart = liveChart(_model.live());
+        chart = liveChart(_model.live(), _state.naming().noteNames);
     }
     const QString suffix = QFileInfo(path).suffix().toLower();
     const bool musicXML = suffix == QStringLiteral("musicxml") || suffix == QStringLiteral("xml");

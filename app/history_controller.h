@@ -2,6 +2,7 @@
 
 #include "app/app_ports.h"
 #include "app/history_window.h"
+#include "chart/chord_chart.h"
 #include "midi/smf_reader.h"
 #include "presentation/app_state.h"
 #include "presentation/displayed_chord.h"
@@ -108,6 +109,7 @@ private:
     void refreshRows();
     // The open file's rows again, read as the window's choices say.
     void readFile();
+    [[nodiscard]] ChartOptions fileChartOptions() const;
     void retitle();
     void showError(const QString& title, const QString& detail);
 

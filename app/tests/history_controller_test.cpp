@@ -381,6 +381,31 @@ namespace {
         EXPECT_EQ(harness.dialogs().shown[0].title, QStringLiteral("Couldn't export the chord chart"));
     }
 
+    TEST(HistoryController, ExportsTheLiveHistoryInGermanNoteNames)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        NamingPreferences german;
+        german.noteNames = NoteNames::German;
+        app.state().setNaming(german);
+        // B-flat major, its chips "B D F", then B major, "H D♯ F♯".
+        for (const auto& chord : { std::initializer_list<int> { 58, 62, 65 }, { 59, 63, 66 } }) {
+            play(harness, chord);
+            harness.clockMilliseconds += 300;
+            app.history().advance();
+            play(harness, chord, false);
+        }
+        QTemporaryDir folder;
+        harness.files().save = folder.filePath(QStringLiteral("live.musicxml"));
+        app.mainMenu().exportChordChartAction()->trigger();
+        QFile xml(harness.files().save);
+        ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
+        const QString written = QString::fromUtf8(xml.readAll());
+        EXPECT_TRUE(written.contains(QStringLiteral("<root-step>B</root-step><root-alter>-1</root-alter>")));
+        EXPECT_TRUE(written.contains(QStringLiteral("<root-step>B</root-step></root>")));
+    }
+
     TEST(HistoryController, KeyFromFileSpellsTheRowsByTheFilesKeySignatures)
     {
         AppHarness harness;

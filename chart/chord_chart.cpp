@@ -461,13 +461,14 @@ ChordChart OVMakeChordChart(
             chart.meters.push_back(bars.meter());
     }
 
-    if (options.key.fromFile) {
+    // A chosen key is the chart's; else the file's own, when it says.
+    if (!options.key.fromFile && !options.key.name.empty()) {
+        chart.keys.emplace_back(0, options.key.name);
+    } else {
         for (const OVSMFKeySignature& signature : file.keySignatures) {
             if (const auto key = ChartKeyForSignature(signature))
                 chart.keys.emplace_back(signature.tick, *key);
         }
-    } else if (!options.key.name.empty()) {
-        chart.keys.emplace_back(0, options.key.name);
     }
 
     const uint64_t firstTick = chart.chords.empty() ? 0 : chart.chords.front().tick;

@@ -99,8 +99,9 @@ struct ChordChart {
     uint16_t ticksPerQuarter = 480;
     // Every meter in force, by tick; the first at tick 0.
     std::vector<OVMIDIMeter> meters;
-    // The keys of the chart by tick, when known: the chosen key at tick 0,
-    // or the file's key signatures. Empty in Auto without them.
+    // The keys of the chart by tick, when known: the key chosen, at tick 0,
+    // or else the file's key signatures (also when the chords are spelled
+    // in Auto). Empty in Auto for a file without them.
     std::vector<std::pair<uint64_t, std::string>> keys;
     uint32_t microsecondsPerQuarter = 500000; // the tempo where the first chord starts
     std::vector<ChartChord> chords;

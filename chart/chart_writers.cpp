@@ -21,6 +21,7 @@ namespace {
     constexpr int fractionBits = 31;
     constexpr std::size_t longestChordProName = 25;
     constexpr std::size_t barsPerLine = 4;
+    constexpr std::size_t longestChordProLyrics = 200;
 
     Wide beatLengthOf(uint16_t ticksPerQuarter, uint8_t denominatorPower)
     {
@@ -497,8 +498,14 @@ ChartText ChordProText(const ChordChart& chart)
         text += "{tempo: " + std::to_string(beatsPerMinute(chart.microsecondsPerQuarter)) + "}\n";
 
     std::size_t next = 0;
-    std::size_t onLine = 0;
+    std::size_t onLine = 0; // bars
+    std::size_t lyrics = 0; // characters outside brackets: chordii's line holds about 256
     bool nothingBefore = true;
+    const auto newLine = [&] {
+        text += "\n";
+        onLine = 0;
+        lyrics = 0;
+    };
     for (std::size_t index = 0; index < bars.size(); ++index) {
         const ChartBar& bar = bars[index];
         const bool newMeter = index > 0
@@ -506,10 +513,8 @@ ChartText ChordProText(const ChordChart& chart)
                 || bar.denominatorPower != bars[index - 1].denominatorPower);
         const std::optional<std::string> newKey = index > 0 ? keyStartingIn(chart, bar, false) : std::nullopt;
         const bool keyChanges = newKey && newKey != key;
-        if ((newMeter || keyChanges || onLine == barsPerLine) && onLine > 0) {
-            text += "\n";
-            onLine = 0;
-        }
+        if ((newMeter || keyChanges || onLine == barsPerLine) && onLine > 0)
+            newLine();
         if (keyChanges) {
             key = newKey;
             text += "{key: " + *key + "}\n";
@@ -521,14 +526,19 @@ ChartText ChordProText(const ChordChart& chart)
             const Wide start = bar.start + beat * cell;
             const std::vector<const ChartChord*> starting
                 = chordsStartingIn(chart.chords, next, start, std::min(start + beat, bar.end));
-            text += (onLine > 0 || cell > 0) ? " " : "";
-            text += chordProCell(starting, nothingBefore);
+            // A long bar goes on on the next line.
+            if (lyrics >= longestChordProLyrics)
+                newLine();
+            const std::string one = chordProCell(starting, nothingBefore);
+            text += lyrics > 0 || text.back() != '\n' ? " " + one : one;
+            lyrics += one == "." ? 2u : 1u;
             nothingBefore = false;
         }
         text += " |";
+        lyrics += 2;
         ++onLine;
     }
-    if (onLine > 0)
+    if (text.back() != '\n')
         text += "\n";
     return out;
 }

@@ -21,7 +21,9 @@ namespace {
     constexpr int fractionBits = 31;
     constexpr std::size_t longestChordProName = 25;
     constexpr std::size_t barsPerLine = 4;
-    constexpr std::size_t longestChordProLyrics = 200;
+    // chordii reads a line into 256 bytes and the rest as the next line.
+    constexpr std::size_t longestChordProLine = 250;
+    constexpr std::size_t longestChordProTitle = 200;
 
     Wide beatLengthOf(uint16_t ticksPerQuarter, uint8_t denominatorPower)
     {
@@ -114,14 +116,16 @@ namespace {
         return starting;
     }
 
-    std::string chordProCell(const std::vector<const ChartChord*>& starting, bool nothingBefore)
+    // What a beat writes: "[chord]" for each chord that starts in it, "." for
+    // none, "[N.C.]" for none before the first.
+    std::vector<std::string> chordProCell(const std::vector<const ChartChord*>& starting, bool nothingBefore)
     {
         if (starting.empty())
-            return nothingBefore ? "[N.C.]" : ".";
-        std::string cell;
+            return { nothingBefore ? "[N.C.]" : "." };
+        std::vector<std::string> cell;
         for (const ChartChord* chord : starting)
-            cell += "[" + (chord->symbol.empty() ? std::string("N.C.") : ChordProChordName(chord->symbol))
-                + "]";
+            cell.push_back(
+                "[" + (chord->symbol.empty() ? std::string("N.C.") : ChordProChordName(chord->symbol)) + "]");
         return cell;
     }
 
@@ -425,6 +429,11 @@ OVMIDIWide ChartChordEnd(const ChartChord& chord)
 std::vector<ChartBar> ChartBars(const ChordChart& chart, std::string* error)
 {
     std::vector<ChartBar> bars;
+    if (chart.tooLong) {
+        *error = "the chart would have more than " + std::to_string(mostChartBars) + " bars or "
+            + std::to_string(mostChartChords) + " chords";
+        return bars;
+    }
     if (chart.ticksPerQuarter == 0 || chart.meters.empty()) {
         *error = "the chart has no bars: its file counts time in SMPTE frames";
         return bars;
@@ -438,7 +447,8 @@ std::vector<ChartBar> ChartBars(const ChordChart& chart, std::string* error)
         const Wide length = beatLengthOf(chart.ticksPerQuarter, meter.denominatorPower) * meter.numerator;
         for (Wide start = meterStart; start < meterEnd && (start < end || bars.empty()); start += length) {
             if (bars.size() >= mostChartBars) {
-                *error = "the chart would have more than " + std::to_string(mostChartBars) + " bars";
+                *error = "the chart would have more than " + std::to_string(mostChartBars) + " bars or "
+                    + std::to_string(mostChartChords) + " chords";
                 return {};
             }
             bars.push_back({ meter.bar + static_cast<uint64_t>((start - meterStart) / length), start,
@@ -489,7 +499,9 @@ ChartText ChordProText(const ChordChart& chart)
     if (!out.error.empty())
         return out;
     std::string& text = out.text;
-    text += "{title: " + directiveText(chart.title) + "}\n";
+    const std::string title = directiveText(chart.title);
+    text += "{title: " + title.substr(0, utf8Boundary(title, std::min(title.size(), longestChordProTitle)))
+        + "}\n";
     std::optional<std::string> key = bars.empty() ? std::nullopt : keyStartingIn(chart, bars.front(), true);
     if (key)
         text += "{key: " + *key + "}\n";
@@ -499,12 +511,19 @@ ChartText ChordProText(const ChordChart& chart)
 
     std::size_t next = 0;
     std::size_t onLine = 0; // bars
-    std::size_t lyrics = 0; // characters outside brackets: chordii's line holds about 256
+    std::size_t lineStart = text.size();
     bool nothingBefore = true;
     const auto newLine = [&] {
         text += "\n";
         onLine = 0;
-        lyrics = 0;
+        lineStart = text.size();
+    };
+    // A piece goes on the next line when this one would grow too long.
+    const auto put = [&](const std::string& piece, bool spaced) {
+        const bool empty = text.size() == lineStart;
+        if (!empty && text.size() - lineStart + 1 + piece.size() > longestChordProLine)
+            newLine();
+        text += (spaced && text.size() != lineStart ? " " : "") + piece;
     };
     for (std::size_t index = 0; index < bars.size(); ++index) {
         const ChartBar& bar = bars[index];
@@ -521,21 +540,20 @@ ChartText ChordProText(const ChordChart& chart)
         }
         if (newMeter)
             text += "{time: " + timeText(bar) + "}\n";
+        lineStart = text.rfind('\n') + 1;
         const Wide beat = beatLengthOf(chart.ticksPerQuarter, bar.denominatorPower);
         for (uint64_t cell = 0; cell < bar.numerator; ++cell) {
             const Wide start = bar.start + beat * cell;
             const std::vector<const ChartChord*> starting
                 = chordsStartingIn(chart.chords, next, start, std::min(start + beat, bar.end));
-            // A long bar goes on on the next line.
-            if (lyrics >= longestChordProLyrics)
-                newLine();
-            const std::string one = chordProCell(starting, nothingBefore);
-            text += lyrics > 0 || text.back() != '\n' ? " " + one : one;
-            lyrics += one == "." ? 2u : 1u;
+            bool first = true;
+            for (const std::string& piece : chordProCell(starting, nothingBefore)) {
+                put(piece, first);
+                first = false;
+            }
             nothingBefore = false;
         }
-        text += " |";
-        lyrics += 2;
+        put("|", true);
         ++onLine;
     }
     if (text.back() != '\n')

@@ -24,9 +24,6 @@ struct ChartBar {
     uint8_t denominatorPower = 2;
 };
 
-// The most bars a chart is written with.
-inline constexpr uint64_t mostChartBars = 100000;
-
 // The text of a chart, or why it cannot be written.
 struct ChartText {
     std::string text;
@@ -38,7 +35,8 @@ struct ChartText {
 [[nodiscard]] OVMIDIWide ChartChordEnd(const ChartChord& chord);
 
 // The bars from bar 1 to the one where the last chord ends (one bar for a
-// chart without chords); an error past mostChartBars.
+// chart without chords); an error past mostChartBars, or when the chart
+// stopped at mostChartChords.
 [[nodiscard]] std::vector<ChartBar> ChartBars(const ChordChart& chart, std::string* error);
 
 // The longest chord name chordii takes is 25 bytes. A longer one keeps its

@@ -443,7 +443,13 @@ ChordChart OVMakeChordChart(
         }
     }
     chart.ticksPerQuarter = file.division.ticksPerQuarter;
-    OVForEachChartChord(file, options, [&](const ChartChord& chord) { chart.chords.push_back(chord); });
+    // A chart too long to write keeps no more chords than it can.
+    OVForEachChartChord(file, options, [&](const ChartChord& chord) {
+        if (chart.chords.size() >= mostChartChords || chord.bar.value_or(0) > mostChartBars)
+            chart.tooLong = true;
+        if (!chart.tooLong)
+            chart.chords.push_back(chord);
+    });
     if (!chart.chords.empty())
         chart.endTick = chart.chords.back().endTick + (chart.chords.back().endTickFraction != 0 ? 1 : 0);
 

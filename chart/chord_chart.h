@@ -93,6 +93,11 @@ struct ChartChord {
 void OVForEachChartChord(
     const OVSMFFile& file, const ChartOptions& options, const std::function<void(const ChartChord&)>& chord);
 
+// The most bars and chords a chart is written with: a 4/4 song at 120 BPM
+// of that many bars lasts 55 hours.
+inline constexpr uint64_t mostChartBars = 100000;
+inline constexpr std::size_t mostChartChords = 1000000;
+
 // A whole chart, as the writers take it.
 struct ChordChart {
     std::string title;
@@ -106,6 +111,9 @@ struct ChordChart {
     uint32_t microsecondsPerQuarter = 500000; // the tempo where the first chord starts
     std::vector<ChartChord> chords;
     uint64_t endTick = 0; // where the last chord ends
+    // The file has more chords than mostChartChords, or more bars than
+    // mostChartBars before its last chord: the chords stop there.
+    bool tooLong = false;
 };
 
 // The chart of a file; the title is the file's first track name when it

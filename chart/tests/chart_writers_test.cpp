@@ -130,29 +130,30 @@ TEST(ChartWriters, AChartWithoutBarsIsRefused)
 
 TEST(ChartWriters, ALongBarGoesOnOnTheNextLine)
 {
-    // One bar of 250/4 and a chord on each of its beats but the first.
+    // One bar of 250/4 and a chord on each of its beats but the first; the
+    // track's name is longer than a line.
     Bytes notes;
+    append(notes, event(0, { 0xFF, 0x03, 0x82, 0x2C }));
+    notes.insert(notes.end(), 300, 'x');
     for (uint8_t beat = 1; beat < 250; ++beat) {
         append(notes, on(beat == 1 ? 480 : 0, static_cast<uint8_t>(40 + beat % 40)));
+        append(notes, on(0, static_cast<uint8_t>(45 + beat % 40)));
+        append(notes, on(0, static_cast<uint8_t>(51 + beat % 40)));
         append(notes, off(480, static_cast<uint8_t>(40 + beat % 40)));
+        append(notes, off(0, static_cast<uint8_t>(45 + beat % 40)));
+        append(notes, off(0, static_cast<uint8_t>(51 + beat % 40)));
     }
     append(notes, event(0, { 0xFF, 0x2F, 0x00 }));
     const ChartText chart = ChordProText(
-        chartOf(file({ header(0, 1, 480), track({ timeSignature(0, 250, 2) }), chunk("MTrk", notes) })));
+        chartOf(file({ header(1, 2, 480), track({ timeSignature(0, 250, 2) }), chunk("MTrk", notes) })));
     ASSERT_EQ(chart.error, "");
     std::size_t lines = 0;
     std::size_t start = 0;
     for (std::size_t end = chart.text.find('\n'); end != std::string::npos;
          start = end + 1, end = chart.text.find('\n', start)) {
-        std::size_t lyrics = 0;
-        bool inChord = false;
-        for (std::size_t i = start; i < end; ++i) {
-            inChord = chart.text[i] == '[' || (inChord && chart.text[i - 1] != ']');
-            lyrics += inChord ? 0 : 1;
-        }
-        EXPECT_LT(lyrics, 256u);
+        EXPECT_LE(end - start, 250u) << chart.text.substr(start, end - start);
         ++lines;
     }
-    EXPECT_GT(lines, 4u); // the directives and two lines of the bar
+    EXPECT_GT(lines, 10u);
     EXPECT_EQ(chart.text.substr(chart.text.size() - 3), " |\n");
 }

@@ -48,8 +48,8 @@ foreach(chart IN LISTS charts)
 
   execute_process(COMMAND ${CHORDII} -o ${work}/${name}.ps ${work}/${name}.cho
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  # chordii says a line overflowed its buffer and goes on: that is lost text.
-  if(NOT status EQUAL 0 OR NOT EXISTS ${work}/${name}.ps OR err MATCHES "Overflow")
+  # chordii says a line overflowed its buffer, or read its rest as another: lost text.
+  if(NOT status EQUAL 0 OR NOT EXISTS ${work}/${name}.ps OR err MATCHES "Overflow|within a chord")
     message(FATAL_ERROR "${name}: chordii failed with ${status}: ${err}")
   endif()
 

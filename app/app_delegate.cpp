@@ -94,6 +94,7 @@ void AppDelegate::applicationDidFinishLaunching()
         *_window, [this] { _panel->toggleScreenKeyboard(); }, [this] { clear(); });
     _mainMenu->addHistoryCommands({
         .openMidiFile = [this] { _history->chooseFile(_window); },
+        .exportChordChart = [this] { _history->exportChart(_window); },
         .copyChord = [this] { _history->copyChord(ChordCopyDetail::Symbol); },
         .copyChordAndNotes = [this] { _history->copyChord(ChordCopyDetail::SymbolAndNotes); },
         .toggleChordHistory = [this] { _history->toggleWindow(); },

@@ -4,6 +4,9 @@
 #include "app/history_window.h"
 #include "app/update_controller.h"
 #include "app/update_dialog_text.h"
+#include "chart/chart_writers.h"
+#include "chart/chord_chart.h"
+#include "engine/pitch.h"
 #include "midi/midi_timeline.h"
 #include "midi/smf_reader.h"
 
@@ -42,6 +45,104 @@ namespace {
     {
         if (QClipboard* clipboard = QGuiApplication::clipboard())
             clipboard->setText(QString::fromStdString(text));
+    }
+
+    ChartRhythm chartRhythmOf(HistoryWindow::Rhythm rhythm)
+    {
+        switch (rhythm) {
+        case HistoryWindow::Rhythm::EveryChange:
+            break;
+        case HistoryWindow::Rhythm::Beat:
+            return ChartRhythm::Beat;
+        case HistoryWindow::Rhythm::HalfBar:
+            return ChartRhythm::HalfBar;
+        case HistoryWindow::Rhythm::Bar:
+            return ChartRhythm::Bar;
+        }
+        return ChartRhythm::Change;
+    }
+
+    // A window's chord as a state of the file: its kept notes sound.
+    OVMIDIFileState stateOfChord(const ChartChord& chord)
+    {
+        OVMIDIFileState state;
+        state.tick = chord.tick;
+        state.timeMilliseconds = chord.timeMilliseconds;
+        state.bar = chord.bar;
+        state.beatThousandths = chord.beatThousandths;
+        for (const int note : chord.notes)
+            state.notes.insert(note);
+        state.sustain = chord.sustain;
+        return state;
+    }
+
+    // A note as the chips write it in the chosen names ("H", "Sol♯", "F𝄪")
+    // in plain English letters and ASCII signs ("B", "G#", "F##").
+    std::string englishSpelling(std::string_view shown, NoteNames names)
+    {
+        // Solfège syllables, longest first where one begins another.
+        constexpr std::array<std::pair<std::string_view, char>, 7> syllables { { { "Sol", 'G' },
+            { "Do", 'C' }, { "Re", 'D' }, { "Mi", 'E' }, { "Fa", 'F' }, { "La", 'A' }, { "Si", 'B' } } };
+        std::string letter(shown.substr(0, 1));
+        std::string_view rest = shown.substr(std::min<std::size_t>(1, shown.size()));
+        for (const auto& [syllable, english] : syllables) {
+            if (shown.starts_with(syllable)) {
+                letter = std::string(1, english);
+                rest = shown.substr(syllable.size());
+                break;
+            }
+        }
+        // German: H is B, and B alone is B-flat.
+        if (names == NoteNames::German && letter == "H")
+            letter = "B";
+        else if (names == NoteNames::German && letter == "B" && rest.empty())
+            rest = "b";
+        std::string signs(rest);
+        for (const auto& [glyph, ascii] : std::array<std::pair<std::string_view, std::string_view>, 4> {
+                 { { "\u266F", "#" }, { "\u266D", "b" }, { "\U0001D12A", "##" }, { "\U0001D12B", "bb" } } }) {
+            for (std::size_t at = signs.find(glyph); at != std::string::npos; at = signs.find(glyph))
+                signs.replace(at, glyph.size(), ascii);
+        }
+        return letter + signs;
+    }
+
+    // The live history as a chart: 120 BPM in 4/4 at 500 ticks a quarter,
+    // so a tick is a millisecond; each chord stands until the next, the last
+    // for a bar. Its notes are rebuilt upwards from the spelled notes.
+    ChordChart liveChart(const ChordHistory& live, NoteNames names)
+    {
+        ChordChart chart;
+        chart.title = "Orvane";
+        chart.ticksPerQuarter = 500;
+        chart.meters.push_back({});
+        const std::vector<ChordHistoryEntry> entries = live.newestFirst();
+        const uint64_t start = entries.empty() ? 0 : entries.back().milliseconds;
+        for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+            ChartChord chord;
+            chord.tick = entry->milliseconds - start;
+            chord.timeMilliseconds = chord.tick;
+            chord.keyName = entry->chord.keyName;
+            chord.symbol = entry->chord.symbol;
+            int note = 47;
+            for (const std::string& spelled : entry->chord.spelledNotes) {
+                const int pitchClass = PitchClassForName(englishSpelling(spelled, names));
+                if (pitchClass < 0 || pitchClass > 11)
+                    continue;
+                do
+                    ++note;
+                while (PitchClassOf(note) != pitchClass && note < 127);
+                chord.notes.push_back(note);
+            }
+            if (!chart.chords.empty()) {
+                chart.chords.back().endTick = chord.tick;
+                chart.chords.back().endMilliseconds = chord.tick;
+            }
+            chord.endTick = chord.tick + 2000;
+            chord.endMilliseconds = chord.endTick;
+            chart.chords.push_back(std::move(chord));
+        }
+        chart.endTick = chart.chords.empty() ? 0 : chart.chords.back().endTick;
+        return chart;
     }
 
 } // namespace
@@ -159,6 +260,7 @@ void HistoryController::toggleWindow()
         connect(_window, &HistoryWindow::playRequested, this, [this] { togglePlayback(); });
         connect(_window, &HistoryWindow::clearRequested, this, [this] { clearHistory(); });
         connect(_window, &HistoryWindow::saveRequested, this, [this] { saveHistory(); });
+        connect(_window, &HistoryWindow::fileChoicesChanged, this, [this] { readFile(); });
         connect(_window, &HistoryWindow::shownChanged, this, [this](bool shown) {
             if (_shownHandler)
                 _shownHandler(shown);
@@ -226,13 +328,75 @@ bool HistoryController::openFile(const QString& path)
         return false;
     }
     stopPlayback();
-    _model.openFile(name.toStdString(), OVMIDIFileTimeline(*read.file), keyName());
+    _midiFile = std::move(read.file);
+    _midiFileName = name.toStdString();
     if (!windowShown())
         toggleWindow();
+    std::vector<std::string> trackNames;
+    for (const OVSMFTrack& track : _midiFile->tracks)
+        trackNames.push_back(track.name.value_or(std::string()));
+    _window->showFileChoices(true, trackNames, !_midiFile->keySignatures.empty());
+    readFile();
+    return true;
+}
+
+ChartOptions HistoryController::fileChartOptions() const
+{
+    ChartOptions options;
+    options.rhythm = _window ? chartRhythmOf(_window->rhythm()) : ChartRhythm::Change;
+    options.timeline.ignorePedal = _window && _window->ignoresPedal();
+    if (_window) {
+        const std::vector<bool> tracks = _window->chosenTracks();
+        if (std::find(tracks.begin(), tracks.end(), false) != tracks.end())
+            options.timeline.tracks = tracks;
+    }
+    options.timeline.minimumDurationMilliseconds = ChordHistory::minimumStandMilliseconds;
+    options.key.name = keyName();
+    options.key.fromFile = _window && _window->keyFromFile();
+    options.naming = _state.naming();
+    return options;
+}
+
+void HistoryController::readFile()
+{
+    if (!_midiFile)
+        return;
+    ChartOptions options = fileChartOptions();
+    std::vector<std::pair<uint64_t, std::string>> keys;
+    for (const OVSMFKeySignature& signature : _midiFile->keySignatures) {
+        const auto key = ChartKeyForSignature(signature);
+        if (options.key.fromFile && key)
+            keys.emplace_back(signature.tick, *key);
+    }
+    _model.setFileKeys(std::move(keys));
+    const std::string error = ChartRhythmError(*_midiFile, options.rhythm);
+    if (!error.empty()) {
+        options.rhythm = ChartRhythm::Change;
+        if (_window)
+            _window->setRhythm(HistoryWindow::Rhythm::EveryChange);
+        showError(QStringLiteral("Couldn't open the MIDI file"),
+            QString::fromStdString(_midiFileName) + QStringLiteral(": ") + QString::fromStdString(error));
+    }
+    stopPlayback();
+    std::vector<OVMIDIFileState> states;
+    if (options.rhythm == ChartRhythm::Change) {
+        states = OVMIDIFileTimeline(*_midiFile, options.timeline);
+    } else {
+        OVForEachChartChord(*_midiFile, options, [&](const ChartChord& chord) {
+            states.push_back(stateOfChord(chord));
+            // The last chord ends in silence.
+            OVMIDIFileState end;
+            end.tick = chord.endTick;
+            end.timeMilliseconds = chord.endMilliseconds;
+            if (states.size() >= 2 && states[states.size() - 2].notes.empty())
+                states.erase(states.end() - 2);
+            states.push_back(end);
+        });
+    }
+    _model.openFile(_midiFileName, std::move(states), keyName());
     refreshRows();
     if (_redraw)
         _redraw();
-    return true;
 }
 
 void HistoryController::chooseRow(std::size_t row)
@@ -321,6 +485,10 @@ void HistoryController::clearHistory()
     stopPlayback();
     const bool showedFile = _model.shownState() != nullptr;
     _model.clear(now());
+    _model.setFileKeys({});
+    _midiFile.reset();
+    if (_window)
+        _window->showFileChoices(false);
     refreshRows();
     if (showedFile && _redraw)
         _redraw();
@@ -341,6 +509,45 @@ void HistoryController::saveHistory()
     if (!saved)
         showError(
             QStringLiteral("Couldn't save the history"), path + QStringLiteral(": ") + file.errorString());
+}
+
+void HistoryController::exportChart(QWidget* parent)
+{
+    const Language language = _state.language();
+    const QString path = _files.saveFileName(parent ? parent : _window.data(),
+        appTr(language, QStringLiteral("Export Chord Chart…")),
+        appTr(language, QStringLiteral("ChordPro Files (*.cho *.chordpro)")) + QStringLiteral(";;")
+            + appTr(language, QStringLiteral("MusicXML Files (*.musicxml)")));
+    if (path.isEmpty())
+        return;
+    ChordChart chart;
+    std::string error;
+    if (_midiFile) {
+        const ChartOptions options = fileChartOptions();
+        // A chart counts beats: a file timed in SMPTE frames has none.
+        error
+            = ChartRhythmError(*_midiFile, _midiFile->division.smpte() ? ChartRhythm::Beat : options.rhythm);
+        if (error.empty())
+            chart = OVMakeChordChart(*_midiFile, options, _midiFileName);
+    } else {
+        chart = liveChart(_model.live(), _state.naming().noteNames);
+    }
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const bool musicXML = suffix == QStringLiteral("musicxml") || suffix == QStringLiteral("xml");
+    ChartText text;
+    if (error.empty()) {
+        text = musicXML ? MusicXMLText(chart, _state.naming()) : ChordProText(chart);
+        error = text.error;
+    }
+    QSaveFile file(path);
+    const bool saved = error.empty() && file.open(QIODevice::WriteOnly)
+        && file.write(text.text.data(), static_cast<qint64>(text.text.size()))
+            == static_cast<qint64>(text.text.size())
+        && file.commit();
+    if (!saved)
+        showError(QStringLiteral("Couldn't export the chord chart"),
+            path + QStringLiteral(": ")
+                + (error.empty() ? file.errorString() : QString::fromStdString(error)));
 }
 
 void HistoryController::acceptDropsOn(QWidget* window)

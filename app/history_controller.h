@@ -2,6 +2,8 @@
 
 #include "app/app_ports.h"
 #include "app/history_window.h"
+#include "chart/chord_chart.h"
+#include "midi/smf_reader.h"
 #include "presentation/app_state.h"
 #include "presentation/displayed_chord.h"
 #include "presentation/history_model.h"
@@ -82,6 +84,10 @@ public:
     void copySelectedRows();
     void clearHistory();
     void saveHistory();
+    // "Export Chord Chart…": asks where, then saves the open file's chart
+    // as the window reads it (or the live history's chords) as ChordPro, or
+    // as MusicXML when the name ends in .musicxml or .xml.
+    void exportChart(QWidget* parent);
 
     [[nodiscard]] const HistoryModel& model() const { return _model; }
     // Files dropped on the window are opened.
@@ -101,6 +107,9 @@ private:
     void scheduleNextState();
     void playNextState();
     void refreshRows();
+    // The open file's rows again, read as the window's choices say.
+    void readFile();
+    [[nodiscard]] ChartOptions fileChartOptions() const;
     void retitle();
     void showError(const QString& title, const QString& detail);
 
@@ -115,6 +124,9 @@ private:
     HistoryModel _model;
     QPointer<HistoryWindow> _window;
     QPointer<QWidget> _dialogParent;
+    // The open file, kept to be read again with other choices.
+    std::optional<OVSMFFile> _midiFile;
+    std::string _midiFileName;
     QTimer _standTimer;
     QTimer _playTimer;
     bool _playing = false;

@@ -2,10 +2,15 @@
 
 #include "app/app_translations.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -43,7 +48,34 @@ HistoryWindow::HistoryWindow(QWidget* parent)
     buttons->addWidget(_clearButton);
     buttons->addStretch(1);
     buttons->addWidget(_saveButton);
+    _fileChoices = new QWidget(this);
+    _rhythmBox = new QComboBox(_fileChoices);
+    _rhythmBox->setObjectName(QStringLiteral("chordHistoryRhythm"));
+    for (int i = 0; i < 4; ++i)
+        _rhythmBox->addItem(QString());
+    _pedalBox = new QCheckBox(_fileChoices);
+    _pedalBox->setObjectName(QStringLiteral("chordHistoryIgnorePedal"));
+    _fileKeyBox = new QCheckBox(_fileChoices);
+    _fileKeyBox->setObjectName(QStringLiteral("chordHistoryKeyFromFile"));
+    _tracksButton = new QToolButton(_fileChoices);
+    _tracksButton->setObjectName(QStringLiteral("chordHistoryTracks"));
+    _tracksButton->setPopupMode(QToolButton::InstantPopup);
+    _tracksMenu = new QMenu(_tracksButton);
+    _tracksButton->setMenu(_tracksMenu);
+    auto* choices = new QHBoxLayout(_fileChoices);
+    choices->setContentsMargins(0, 0, 0, 0);
+    choices->addWidget(_rhythmBox);
+    choices->addWidget(_pedalBox);
+    choices->addWidget(_fileKeyBox);
+    choices->addWidget(_tracksButton);
+    choices->addStretch(1);
+    _fileChoices->hide();
+    connect(_rhythmBox, &QComboBox::currentIndexChanged, this, &HistoryWindow::fileChoicesChanged);
+    connect(_pedalBox, &QCheckBox::toggled, this, &HistoryWindow::fileChoicesChanged);
+    connect(_fileKeyBox, &QCheckBox::toggled, this, &HistoryWindow::fileChoicesChanged);
+    connect(_tracksMenu, &QMenu::triggered, this, &HistoryWindow::fileChoicesChanged);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(_fileChoices);
     layout->addWidget(_list, 1);
     layout->addLayout(buttons);
     connect(_clearButton, &QPushButton::clicked, this, &HistoryWindow::clearRequested);
@@ -101,6 +133,50 @@ void HistoryWindow::showRow(std::size_t row)
     _announcing = true;
 }
 
+void HistoryWindow::showFileChoices(bool shown, const std::vector<std::string>& trackNames, bool fileHasKeys)
+{
+    const QSignalBlocker rhythm(_rhythmBox);
+    const QSignalBlocker pedal(_pedalBox);
+    const QSignalBlocker fileKey(_fileKeyBox);
+    _rhythmBox->setCurrentIndex(0);
+    _pedalBox->setChecked(false);
+    _fileKeyBox->setChecked(false);
+    _fileKeyBox->setEnabled(fileHasKeys);
+    _tracksMenu->clear();
+    for (std::size_t track = 0; track < trackNames.size(); ++track) {
+        const QString name = QString::fromStdString(trackNames[track]);
+        QAction* action = _tracksMenu->addAction(
+            QString::number(track + 1) + (name.isEmpty() ? QString() : QStringLiteral("  ") + name));
+        action->setCheckable(true);
+        action->setChecked(true);
+    }
+    _tracksButton->setEnabled(!trackNames.empty());
+    _fileChoices->setVisible(shown);
+}
+
+HistoryWindow::Rhythm HistoryWindow::rhythm() const
+{
+    return static_cast<Rhythm>(std::max(0, _rhythmBox->currentIndex()));
+}
+
+void HistoryWindow::setRhythm(Rhythm rhythm)
+{
+    const QSignalBlocker blocker(_rhythmBox);
+    _rhythmBox->setCurrentIndex(static_cast<int>(rhythm));
+}
+
+bool HistoryWindow::ignoresPedal() const { return _pedalBox->isChecked(); }
+
+bool HistoryWindow::keyFromFile() const { return _fileKeyBox->isEnabled() && _fileKeyBox->isChecked(); }
+
+std::vector<bool> HistoryWindow::chosenTracks() const
+{
+    std::vector<bool> tracks;
+    for (const QAction* action : _tracksMenu->actions())
+        tracks.push_back(action->isChecked());
+    return tracks;
+}
+
 void HistoryWindow::retitle(Language language)
 {
     _language = language;
@@ -114,6 +190,13 @@ void HistoryWindow::applyTitles()
     _list->setHeaderLabels(
         { appTr(_language, _positions ? QStringLiteral("Position") : QStringLiteral("Time")),
             appTr(_language, QStringLiteral("Chord")), appTr(_language, QStringLiteral("Notes")) });
+    const QString rhythms[] = { QStringLiteral("Every Change"), QStringLiteral("Beat"),
+        QStringLiteral("Half Bar"), QStringLiteral("Bar") };
+    for (int i = 0; i < 4; ++i)
+        _rhythmBox->setItemText(i, appTr(_language, rhythms[i]));
+    _pedalBox->setText(appTr(_language, QStringLiteral("Ignore Pedal")));
+    _fileKeyBox->setText(appTr(_language, QStringLiteral("Key from File")));
+    _tracksButton->setText(appTr(_language, QStringLiteral("Tracks")));
     _clearButton->setText(appTr(_language, QStringLiteral("Clear History")));
     _saveButton->setText(appTr(_language, QStringLiteral("Save History…")));
 }

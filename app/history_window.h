@@ -6,15 +6,22 @@
 #include <QWidget>
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
+class QCheckBox;
+class QComboBox;
+class QMenu;
 class QPushButton;
+class QToolButton;
 class QTreeWidget;
 
 namespace orvane {
 
 // The "Chord History" window: the rows of the history, newest first, or the
-// chords of an open MIDI file; "Clear History" and "Save History…" below.
+// chords of an open MIDI file with how they are read above them (every
+// change, or one chord a beat, half bar or bar; the pedal ignored or not;
+// the tracks); "Clear History" and "Save History…" below.
 // Ctrl+C on selected rows and Space on the list are passed on as requests;
 // the window keeps no history of its own.
 class HistoryWindow : public QWidget {
@@ -31,7 +38,26 @@ public:
     void showRow(std::size_t row);
     void retitle(Language language);
 
+    // How a file is read, shown above its rows while one is open. The
+    // choices go back to every change, the pedal and every track when a
+    // file opens.
+    enum class Rhythm { EveryChange, Beat, HalfBar, Bar };
+    // The file key choice is offered when the file has key signatures.
+    void showFileChoices(
+        bool shown, const std::vector<std::string>& trackNames = {}, bool fileHasKeys = false);
+    [[nodiscard]] Rhythm rhythm() const;
+    void setRhythm(Rhythm rhythm);
+    [[nodiscard]] bool ignoresPedal() const;
+    // The rows are spelled by the file's own key signatures.
+    [[nodiscard]] bool keyFromFile() const;
+    // One per track, true when it is read.
+    [[nodiscard]] std::vector<bool> chosenTracks() const;
+
     [[nodiscard]] QTreeWidget* list() const { return _list; }
+    [[nodiscard]] QComboBox* rhythmBox() const { return _rhythmBox; }
+    [[nodiscard]] QCheckBox* pedalBox() const { return _pedalBox; }
+    [[nodiscard]] QCheckBox* fileKeyBox() const { return _fileKeyBox; }
+    [[nodiscard]] QToolButton* tracksButton() const { return _tracksButton; }
     [[nodiscard]] QPushButton* clearButton() const { return _clearButton; }
     [[nodiscard]] QPushButton* saveButton() const { return _saveButton; }
 
@@ -42,6 +68,8 @@ signals:
     void clearRequested();
     void saveRequested();
     void shownChanged(bool shown);
+    // The rhythm, the pedal or the tracks chosen changed.
+    void fileChoicesChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -51,6 +79,12 @@ protected:
 private:
     void applyTitles();
 
+    QWidget* _fileChoices = nullptr;
+    QComboBox* _rhythmBox = nullptr;
+    QCheckBox* _pedalBox = nullptr;
+    QCheckBox* _fileKeyBox = nullptr;
+    QToolButton* _tracksButton = nullptr;
+    QMenu* _tracksMenu = nullptr;
     QTreeWidget* _list = nullptr;
     QPushButton* _clearButton = nullptr;
     QPushButton* _saveButton = nullptr;

@@ -77,6 +77,8 @@ void MainMenu::addHistoryCommands(HistoryCommands commands)
     _fileMenu = bar->addMenu(QString());
     _openMidiFileAction = add(_fileMenu, QKeySequence(Qt::CTRL | Qt::Key_O), Qt::ApplicationShortcut,
         std::move(commands.openMidiFile));
+    _exportChordChartAction = add(_fileMenu, QKeySequence(Qt::CTRL | Qt::Key_E), Qt::ApplicationShortcut,
+        std::move(commands.exportChordChart));
     // Copying belongs to the main window: in the history window Ctrl+C
     // copies the chosen rows.
     _editMenu = bar->addMenu(QString());
@@ -102,6 +104,7 @@ void MainMenu::retitleHistoryCommands()
         return;
     _fileMenu->setTitle(appTr(_language, QStringLiteral("File")));
     _openMidiFileAction->setText(appTr(_language, QStringLiteral("Open MIDI File…")));
+    _exportChordChartAction->setText(appTr(_language, QStringLiteral("Export Chord Chart…")));
     _editMenu->setTitle(appTr(_language, QStringLiteral("Edit")));
     _copyChordAction->setText(appTr(_language, QStringLiteral("Copy Chord")));
     _copyChordAndNotesAction->setText(appTr(_language, QStringLiteral("Copy Chord and Notes")));

@@ -19,6 +19,7 @@ namespace orvane {
 // What the history commands do.
 struct HistoryCommands {
     std::function<void()> openMidiFile;
+    std::function<void()> exportChordChart;
     std::function<void()> copyChord;
     std::function<void()> copyChordAndNotes;
     std::function<void()> toggleChordHistory;
@@ -66,6 +67,7 @@ public:
     [[nodiscard]] QAction* clearAction() const { return _clearAction; }
     [[nodiscard]] QAction* quitAction() const { return _quitAction; }
     [[nodiscard]] QAction* openMidiFileAction() const { return _openMidiFileAction; }
+    [[nodiscard]] QAction* exportChordChartAction() const { return _exportChordChartAction; }
     [[nodiscard]] QAction* copyChordAction() const { return _copyChordAction; }
     [[nodiscard]] QAction* copyChordAndNotesAction() const { return _copyChordAndNotesAction; }
     [[nodiscard]] QAction* chordHistoryAction() const { return _chordHistoryAction; }
@@ -92,6 +94,7 @@ private:
     QMenu* _editMenu = nullptr;
     QMenu* _viewMenu = nullptr;
     QAction* _openMidiFileAction = nullptr;
+    QAction* _exportChordChartAction = nullptr;
     QAction* _copyChordAction = nullptr;
     QAction* _copyChordAndNotesAction = nullptr;
     QAction* _chordHistoryAction = nullptr;

@@ -40,6 +40,11 @@ struct OVMIDITimelineOptions {
     // and then a state equal to the one kept before it; the last state is
     // never left out for its length.
     uint64_t minimumDurationMilliseconds = 0;
+    // The tracks read, by index from 0; empty reads them all. The other
+    // tracks' events are ignored completely, pedal included.
+    std::vector<bool> tracks;
+    // Sustain pedal events are ignored: every note ends at its note off.
+    bool ignorePedal = false;
 };
 
 // The states of a file in time order, from the first change from silence.

@@ -16,6 +16,8 @@ namespace {
     constexpr uint8_t metaEndOfTrack = 0x2F;
     constexpr uint8_t metaSetTempo = 0x51;
     constexpr uint8_t metaTimeSignature = 0x58;
+    constexpr uint8_t metaKeySignature = 0x59;
+    constexpr uint8_t metaTrackName = 0x03;
 
     struct Failure {
         std::size_t offset = 0;
@@ -109,6 +111,10 @@ namespace {
                         file.tempos.push_back({ tick, tempo });
                     } else if (type == metaTimeSignature && data.size() >= 2) {
                         file.timeSignatures.push_back({ tick, data[0], data[1] });
+                    } else if (type == metaKeySignature && data.size() >= 2) {
+                        file.keySignatures.push_back({ tick, static_cast<int8_t>(data[0]), data[1] });
+                    } else if (type == metaTrackName && !track.name) {
+                        track.name = std::string(data.begin(), data.end());
                     }
                     continue;
                 }
@@ -252,6 +258,7 @@ namespace {
         const auto byTick = [](const auto& a, const auto& b) { return a.tick < b.tick; };
         std::stable_sort(file.tempos.begin(), file.tempos.end(), byTick);
         std::stable_sort(file.timeSignatures.begin(), file.timeSignatures.end(), byTick);
+        std::stable_sort(file.keySignatures.begin(), file.keySignatures.end(), byTick);
         return std::nullopt;
     }
 

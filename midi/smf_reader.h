@@ -47,8 +47,19 @@ struct OVSMFTimeSignature {
     uint8_t denominatorPower = 2; // the denominator is 2 to this power
 };
 
+// A key signature: sharps (1-7) or flats (-1 to -7) and the mode, as the
+// file writes them; the file may hold values outside those ranges.
+struct OVSMFKeySignature {
+    uint64_t tick = 0;
+    int8_t sharps = 0;
+    uint8_t minor = 0; // 0 major, 1 minor
+};
+
 struct OVSMFTrack {
     std::vector<OVSMFChannelEvent> events; // in file order, ticks never decreasing
+    // The text of the track's first Track Name event, its bytes as written;
+    // absent when it has none.
+    std::optional<std::string> name;
     // The tick of the End of Track event, or of the last event when the
     // chunk ends without one.
     uint64_t endTick = 0;
@@ -61,6 +72,7 @@ struct OVSMFFile {
     // From every track, by tick; at one tick in file order.
     std::vector<OVSMFTempo> tempos;
     std::vector<OVSMFTimeSignature> timeSignatures;
+    std::vector<OVSMFKeySignature> keySignatures;
 };
 
 struct OVSMFReadResult {
@@ -72,7 +84,8 @@ struct OVSMFReadResult {
 };
 
 // Reads a whole Standard MIDI File. Unknown chunks, SysEx and meta events
-// other than Set Tempo, Time Signature and End of Track are skipped; format 2
+// other than Set Tempo, Time Signature, Key Signature, Track Name and End
+// of Track are skipped; format 2
 // is refused. Never reads outside bytes; the result holds at most a few
 // times as many bytes as the file.
 [[nodiscard]] OVSMFReadResult OVReadSMF(std::span<const uint8_t> bytes);

@@ -3,6 +3,7 @@
 #include "presentation/displayed_chord.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace orvane {
 
@@ -66,15 +67,31 @@ std::optional<ChordHistoryChord> HistoryModel::lastShown(uint64_t now) const
 void HistoryModel::openFile(std::string name, std::vector<OVMIDIFileState> states, std::string_view keyName)
 {
     HistoryFile file { std::move(name), std::move(states), {} };
+    _fileChords.clear();
+    // A chord is listed where it starts: a state that names another chord
+    // than the row before it, or that follows silence.
+    std::optional<std::string> before;
     for (std::size_t i = 0; i < file.states.size(); ++i) {
-        const bool sounding = file.states[i].notes != OVNoteSet();
-        if (sounding && (i == 0 || file.states[i - 1].notes != file.states[i].notes))
-            file.listed.push_back(i);
+        const OVMIDIFileState& state = file.states[i];
+        if (state.notes == OVNoteSet()) {
+            before.reset();
+            continue;
+        }
+        if (i > 0 && before && file.states[i - 1].notes == state.notes
+            && keyAt(file.states[i - 1].tick, keyName) == keyAt(state.tick, keyName))
+            continue;
+        ChordHistoryChord chord = displayedChord(notesOf(state.notes), keyAt(state.tick, keyName), _naming)
+                                      .value_or(ChordHistoryChord {});
+        if (before == chord.symbol)
+            continue;
+        before = chord.symbol;
+        file.listed.push_back(i);
+        _fileChords.push_back(std::move(chord));
     }
     _file = std::move(file);
     _shownState.reset();
-    _fileKey = "\x01"; // respelled below whatever the key
-    respell(keyName);
+    _fileKey = std::string(keyName);
+    _rowsCurrent = false;
 }
 
 void HistoryModel::respell(std::string_view keyName)
@@ -83,10 +100,24 @@ void HistoryModel::respell(std::string_view keyName)
         return;
     _fileKey = std::string(keyName);
     _fileChords.clear();
-    for (const std::size_t state : _file->listed)
-        _fileChords.push_back(displayedChord(notesOf(_file->states[state].notes), keyName, _naming)
+    for (const std::size_t state : _file->listed) {
+        const OVMIDIFileState& shown = _file->states[state];
+        _fileChords.push_back(displayedChord(notesOf(shown.notes), keyAt(shown.tick, keyName), _naming)
                                   .value_or(ChordHistoryChord {}));
+    }
     _rowsCurrent = false;
+}
+
+void HistoryModel::setFileKeys(std::vector<std::pair<uint64_t, std::string>> keys)
+{
+    _fileKeys = std::move(keys);
+}
+
+std::string_view HistoryModel::keyAt(uint64_t tick, std::string_view keyName) const
+{
+    const auto after = std::upper_bound(_fileKeys.begin(), _fileKeys.end(), tick,
+        [](uint64_t at, const std::pair<uint64_t, std::string>& key) { return at < key.first; });
+    return after == _fileKeys.begin() ? keyName : std::string_view(std::prev(after)->second);
 }
 
 void HistoryModel::setNaming(const NamingPreferences& naming)

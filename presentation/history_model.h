@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace orvane {
@@ -30,7 +31,8 @@ struct HistoryRow {
 };
 
 // An open MIDI file: its name, every state of its timeline, and the states
-// listed, each a change of the sounding notes while some note sounds.
+// listed: each where a chord starts that differs from the row before it or
+// follows silence, so that equal neighbours are one row.
 struct HistoryFile {
     std::string name;
     std::vector<OVMIDIFileState> states;
@@ -58,11 +60,15 @@ public:
     [[nodiscard]] std::optional<ChordHistoryChord> lastShown(uint64_t now) const;
 
     // Opens the file's timeline in place of the live history; the key spells
-    // its chords.
+    // its chords. Neighbouring states that name the same chord are one row.
     void openFile(std::string name, std::vector<OVMIDIFileState> states, std::string_view keyName);
     [[nodiscard]] const std::optional<HistoryFile>& file() const { return _file; }
     // The file's chords spelled for another key.
     void respell(std::string_view keyName);
+    // The keys of the file by tick ("Eb", "F#m"): from the next file opened
+    // on, each row is spelled in the key in force where it starts (before
+    // the first, in the key handed in); empty spells every row in that key.
+    void setFileKeys(std::vector<std::pair<uint64_t, std::string>> keys);
     // Names the chords with these preferences from now on; the file's
     // chords are named again.
     void setNaming(const NamingPreferences& naming);
@@ -84,6 +90,7 @@ public:
 
 private:
     void rebuildRows() const;
+    [[nodiscard]] std::string_view keyAt(uint64_t tick, std::string_view keyName) const;
 
     ChordHistory _live;
     std::optional<ChordHistoryChord> _shown;
@@ -92,6 +99,7 @@ private:
     std::optional<ChordHistoryChord> _lastShown;
     std::optional<HistoryFile> _file;
     std::string _fileKey;
+    std::vector<std::pair<uint64_t, std::string>> _fileKeys; // by tick
     NamingPreferences _naming;
     std::vector<ChordHistoryChord> _fileChords; // one per listed state
     std::optional<std::size_t> _shownState;

@@ -1,14 +1,18 @@
 // orvane-chord --midi FILE: the chord timeline of a Standard MIDI File, one
-// JSON line per change of the sounding notes or pedal.
+// JSON line per change of the sounding notes or pedal, or per beat, half bar
+// or bar; its track list; its chord chart as ChordPro or MusicXML.
 
 #include "tools/chord_detect.h"
 #include "tools/chord_json.h"
 #include "tools/chord_modes.h"
 #include "tools/note_parse.h"
 
+#include "chart/chart_writers.h"
+#include "chart/chord_chart.h"
 #include "midi/midi_timeline.h"
 #include "midi/smf_reader.h"
 #include "spelling/keys.h"
+#include "tools/naming_options.h"
 
 #include <array>
 #include <cerrno>
@@ -20,19 +24,35 @@
 #include <string_view>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace orvane {
 
 namespace {
 
     constexpr const char* midiUsage
-        = "usage: orvane-chord --midi FILE [--key NAME|detect] [--channels 1-16 | 1,2,5 | 1-4,10]\n"
-          "                    [--min-duration MS]\n";
+        = "usage: orvane-chord --midi FILE [--key NAME|file|detect] [--channels 1-16 | 1,2,5 | 1-4,10]\n"
+          "                    [--tracks 2,3] [--ignore-pedal] [--min-duration MS]\n"
+          "                    [--per beat|half|bar] [--no-merge]\n"
+          "                    [--chordpro FILE] [--musicxml FILE]\n"
+          "       orvane-chord --midi FILE --list-tracks\n";
 
     struct MidiFileOptions {
         std::string path;
-        std::string keyName; // "" for Auto
+        ChartKey key; // Auto unless named
         bool detect = false; // the key estimated from the file so far
         OVMIDITimelineOptions timeline;
+        std::optional<ChartRhythm> rhythm; // --per
+        bool noMerge = false;
+        bool minimumDurationGiven = false;
+        bool listTracks = false;
+        std::vector<uint64_t> tracks; // from 1, as given
+        std::string chordProPath;
+        std::string musicXMLPath;
+
+        [[nodiscard]] bool exports() const { return !chordProPath.empty() || !musicXMLPath.empty(); }
     };
 
     std::optional<uint64_t> parseNumber(std::string_view text)
@@ -72,13 +92,102 @@ namespace {
         std::fputs(line.c_str(), stdout);
     }
 
+    // "2,3" or "1-4,7": track numbers from 1, and ranges of them.
+    std::optional<std::vector<uint64_t>> parseTracks(std::string_view text)
+    {
+        std::vector<uint64_t> tracks;
+        while (true) {
+            const std::size_t comma = text.find(',');
+            const std::string_view item = text.substr(0, comma);
+            const std::size_t dash = item.find('-');
+            const auto first = parseNumber(item.substr(0, dash));
+            const auto last = dash == std::string_view::npos ? first : parseNumber(item.substr(dash + 1));
+            // A track number past 65535 names no track a file can have.
+            if (!first || !last || *first < 1 || *first > *last || *last > 65535)
+                return std::nullopt;
+            for (uint64_t track = *first; track <= *last; ++track)
+                tracks.push_back(track);
+            if (comma == std::string_view::npos)
+                return tracks;
+            text.remove_prefix(comma + 1);
+        }
+    }
+
+    int usageError(const std::string& message)
+    {
+        std::fprintf(stderr, "orvane-chord: %s\n%s", message.c_str(), midiUsage);
+        return 2;
+    }
+
+    // A value that is not what its option takes: the status, 2.
+    int badValue(std::string_view option, std::string_view takes, std::string_view value)
+    {
+        std::fprintf(stderr, "orvane-chord: %.*s takes %.*s, not \"%s\"\n", static_cast<int>(option.size()),
+            option.data(), static_cast<int>(takes.size()), takes.data(), PrintableToken(value).c_str());
+        return 2;
+    }
+
+    // One option with its value; the exit status when the run ends here.
+    std::optional<int> takeValue(std::string_view argument, std::string_view value, MidiFileOptions& options)
+    {
+        if (argument == "--midi") {
+            options.path = value;
+        } else if (argument == "--key") {
+            options.key = {};
+            options.detect = false;
+            if (IsDetectKeyArgument(value)) {
+                options.detect = true;
+            } else if (value == "file") {
+                options.key.fromFile = true;
+            } else if (value != "-") {
+                options.key.name = value;
+                if (OVKey::keyNamed(options.key.name) == nullptr) {
+                    printError("unknown key \"" + PrintableToken(value) + "\"");
+                    return 1;
+                }
+            }
+        } else if (argument == "--channels") {
+            const auto channels = parseChannels(value);
+            if (!channels)
+                return badValue(argument, "channels 1-16 and ranges joined by commas", value);
+            options.timeline.channels = *channels;
+        } else if (argument == "--min-duration") {
+            const auto milliseconds = parseNumber(value);
+            if (!milliseconds)
+                return badValue(argument, "milliseconds", value);
+            options.timeline.minimumDurationMilliseconds = *milliseconds;
+            options.minimumDurationGiven = true;
+        } else if (argument == "--per") {
+            options.rhythm = ChartRhythmFromCode(value);
+            if (!options.rhythm || *options.rhythm == ChartRhythm::Change)
+                return badValue(argument, "beat, half or bar", value);
+        } else if (argument == "--tracks") {
+            const auto tracks = parseTracks(value);
+            if (!tracks)
+                return badValue(argument, "track numbers from 1 and ranges joined by commas", value);
+            options.tracks = *tracks;
+        } else if (argument == "--chordpro") {
+            options.chordProPath = value;
+        } else {
+            options.musicXMLPath = value;
+        }
+        return std::nullopt;
+    }
+
     // Returns the exit status when the command line ends the run early.
     std::optional<int> parseOptions(int argc, char** argv, MidiFileOptions& options)
     {
         for (int i = 1; i < argc; ++i) {
             const std::string_view argument = argv[i];
+            if (argument == "--no-merge" || argument == "--ignore-pedal" || argument == "--list-tracks") {
+                options.noMerge = options.noMerge || argument == "--no-merge";
+                options.timeline.ignorePedal = options.timeline.ignorePedal || argument == "--ignore-pedal";
+                options.listTracks = options.listTracks || argument == "--list-tracks";
+                continue;
+            }
             const bool takesValue = argument == "--midi" || argument == "--key" || argument == "--channels"
-                || argument == "--min-duration";
+                || argument == "--min-duration" || argument == "--per" || argument == "--tracks"
+                || argument == "--chordpro" || argument == "--musicxml";
             if (!takesValue) {
                 std::fprintf(stderr, "orvane-chord: unknown argument \"%s\" for --midi\n%s",
                     PrintableToken(argument).c_str(), midiUsage);
@@ -88,39 +197,14 @@ namespace {
                 std::fprintf(stderr, "orvane-chord: %s needs a value\n%s", argv[i], midiUsage);
                 return 2;
             }
-            const std::string_view value = argv[++i];
-            if (argument == "--midi") {
-                options.path = value;
-            } else if (argument == "--key" && IsDetectKeyArgument(value)) {
-                options.detect = true;
-                options.keyName.clear();
-            } else if (argument == "--key") {
-                options.detect = false;
-                options.keyName = value == "-" ? "" : std::string(value);
-                if (!options.keyName.empty() && OVKey::keyNamed(options.keyName) == nullptr) {
-                    printError("unknown key \"" + PrintableToken(options.keyName) + "\"");
-                    return 1;
-                }
-            } else if (argument == "--channels") {
-                const auto channels = parseChannels(value);
-                if (!channels) {
-                    std::fprintf(stderr,
-                        "orvane-chord: --channels takes channels 1-16 and ranges joined by commas, not "
-                        "\"%s\"\n",
-                        PrintableToken(value).c_str());
-                    return 2;
-                }
-                options.timeline.channels = *channels;
-            } else {
-                const auto milliseconds = parseNumber(value);
-                if (!milliseconds) {
-                    std::fprintf(stderr, "orvane-chord: --min-duration takes milliseconds, not \"%s\"\n",
-                        PrintableToken(value).c_str());
-                    return 2;
-                }
-                options.timeline.minimumDurationMilliseconds = *milliseconds;
-            }
+            if (const auto status = takeValue(argument, argv[++i], options))
+                return status;
         }
+        if (options.minimumDurationGiven && (options.rhythm || options.exports()))
+            return usageError(
+                "--min-duration applies to the timeline of every change, not to --per or a chart");
+        if (options.noMerge && !options.rhythm && !options.exports())
+            return usageError("--no-merge applies to --per and to the charts");
         return std::nullopt;
     }
 
@@ -170,7 +254,7 @@ namespace {
     }
 
     void appendStateLine(std::string& out, const OVMIDIFileState& state, const std::string& keyName,
-        const DetectedKey* detected)
+        const DetectedKey* detected = nullptr)
     {
         out += "{\"time\": ";
         appendThousandths(out, state.timeMilliseconds);
@@ -238,6 +322,187 @@ namespace {
         std::optional<OVMIDIFileState> _held;
     };
 
+    // The key that spells the chords at each tick, asked for in time order.
+    class FileKeys {
+    public:
+        FileKeys(const OVSMFFile& file, const ChartKey& key)
+            : _file(file)
+            , _key(key)
+            , _current(key.name)
+        {
+        }
+
+        const std::string& at(uint64_t tick)
+        {
+            const std::vector<OVSMFKeySignature>& signatures = _file.keySignatures;
+            for (; _key.fromFile && _next < signatures.size() && signatures[_next].tick <= tick; ++_next) {
+                if (const auto key = ChartKeyForSignature(signatures[_next]))
+                    _current = *key;
+            }
+            return _current;
+        }
+
+    private:
+        const OVSMFFile& _file;
+        const ChartKey& _key;
+        std::string _current;
+        std::size_t _next = 0;
+    };
+
+    int printTracks(const OVSMFFile& file)
+    {
+        std::string out;
+        for (const ChartTrackInfo& track : ChartTracks(file)) {
+            out += "{\"track\": ";
+            appendNumber(out, track.number);
+            out += ", \"name\": ";
+            if (track.name)
+                AppendJsonString(out, *track.name);
+            else
+                out += "null";
+            out += ", \"channels\": [";
+            for (std::size_t i = 0; i < track.channels.size(); ++i) {
+                out += i > 0 ? ", " : "";
+                appendNumber(out, static_cast<uint64_t>(track.channels[i]));
+            }
+            out += "], \"notes\": ";
+            appendNumber(out, track.notes);
+            out += "}\n";
+        }
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        std::fflush(stdout);
+        return 0;
+    }
+
+    ChartOptions chartOptions(const MidiFileOptions& options, ChartRhythm rhythm)
+    {
+        ChartOptions chart;
+        chart.timeline = options.timeline;
+        chart.rhythm = rhythm;
+        chart.merge = !options.noMerge;
+        chart.key = options.key;
+        chart.naming = ChordNaming().preferences;
+        return chart;
+    }
+
+    void appendChordLine(std::string& out, const ChartChord& chord)
+    {
+        out += "{\"time\": ";
+        appendThousandths(out, chord.timeMilliseconds);
+        out += ", \"bar\": ";
+        appendNumber(out, chord.bar.value_or(0));
+        out += ", \"beat\": ";
+        appendThousandths(out, chord.beatThousandths.value_or(0));
+        out += ", \"duration\": ";
+        appendThousandths(out, chord.endMilliseconds - chord.timeMilliseconds);
+        out += ", \"notes\": [";
+        for (std::size_t i = 0; i < chord.notes.size(); ++i) {
+            out += i > 0 ? ", " : "";
+            appendNumber(out, static_cast<uint64_t>(chord.notes[i]));
+        }
+        out += "], \"chord\": ";
+        AppendChordJson(out, chord.notes, chord.keyName);
+        out += "}\n";
+    }
+
+    int printWindows(const OVSMFFile& file, const MidiFileOptions& options)
+    {
+        const std::string error = ChartRhythmError(file, *options.rhythm);
+        if (!error.empty()) {
+            printError(error);
+            return 1;
+        }
+        std::string out;
+        OVForEachChartChord(file, chartOptions(options, *options.rhythm), [&](const ChartChord& chord) {
+            appendChordLine(out, chord);
+            if (out.size() >= (1 << 20)) {
+                std::fwrite(out.data(), 1, out.size(), stdout);
+                out.clear();
+            }
+        });
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        std::fflush(stdout);
+        return 0;
+    }
+
+    // Writes the text to a new file beside `path` and renames it over
+    // `path`, so that `path` holds either what it held or all of the text;
+    // "-" is standard output.
+    bool writeWholeFile(const std::string& path, std::string_view text, std::string& error)
+    {
+        if (path == "-") {
+            std::fwrite(text.data(), 1, text.size(), stdout);
+            if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+                error = "cannot write to standard output";
+                return false;
+            }
+            return true;
+        }
+        std::string temporary = path + ".XXXXXX";
+        const int descriptor = ::mkstemp(temporary.data());
+        if (descriptor < 0) {
+            error = "cannot write " + path + ": " + std::strerror(errno);
+            return false;
+        }
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        bool written = ::fchmod(descriptor, 0666 & ~mask) == 0;
+        for (std::string_view rest = text; written && !rest.empty();) {
+            const ssize_t count = ::write(descriptor, rest.data(), rest.size());
+            if (count < 0 && errno == EINTR)
+                continue;
+            written = count > 0;
+            if (written)
+                rest.remove_prefix(static_cast<std::size_t>(count));
+        }
+        written = written && ::fsync(descriptor) == 0;
+        const int savedError = errno;
+        written = ::close(descriptor) == 0 && written;
+        if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+            error = "cannot write " + path + ": " + std::strerror(written ? errno : savedError);
+            ::unlink(temporary.c_str());
+            return false;
+        }
+        return true;
+    }
+
+    std::string fileNameOf(const std::string& path)
+    {
+        const std::size_t slash = path.rfind('/');
+        return slash == std::string::npos ? path : path.substr(slash + 1);
+    }
+
+    int writeCharts(const OVSMFFile& file, const MidiFileOptions& options)
+    {
+        const ChartRhythm rhythm = options.rhythm.value_or(ChartRhythm::Beat);
+        std::string error = ChartRhythmError(file, rhythm);
+        if (!error.empty()) {
+            printError(error);
+            return 1;
+        }
+        const ChordChart chart
+            = OVMakeChordChart(file, chartOptions(options, rhythm), fileNameOf(options.path));
+        const std::pair<const std::string*, ChartText> charts[] = {
+            { &options.chordProPath, options.chordProPath.empty() ? ChartText {} : ChordProText(chart) },
+            { &options.musicXMLPath,
+                options.musicXMLPath.empty() ? ChartText {}
+                                             : MusicXMLText(chart, ChordNaming().preferences) },
+        };
+        for (const auto& [path, text] : charts) {
+            if (!text.error.empty()) {
+                printError(text.error);
+                return 1;
+            }
+        }
+        for (const auto& [path, text] : charts) {
+            if (!path->empty() && !writeWholeFile(*path, text.text, error)) {
+                printError(error);
+                return 1;
+            }
+        }
+        return 0;
+    }
+
 } // namespace
 
 int RunMidiFileMode(int argc, char** argv)
@@ -256,13 +521,37 @@ int RunMidiFileMode(int argc, char** argv)
         printError(read.error);
         return 1;
     }
+    const OVSMFFile& file = *read.file;
+    if (options.listTracks)
+        return printTracks(file);
+    if (!options.tracks.empty()) {
+        options.timeline.tracks.assign(file.tracks.size(), false);
+        for (const uint64_t track : options.tracks) {
+            if (track > file.tracks.size()) {
+                printError("--tracks " + std::to_string(track) + ": the file has "
+                    + std::to_string(file.tracks.size()) + (file.tracks.size() == 1 ? " track" : " tracks"));
+                return 1;
+            }
+            options.timeline.tracks[track - 1] = true;
+        }
+    }
+    if (options.detect && (options.exports() || options.rhythm)) {
+        printError("--key detect applies to the timeline of changes, not to --per or the charts");
+        return 1;
+    }
+    if (options.exports())
+        return writeCharts(file, options);
+    if (options.rhythm)
+        return printWindows(file, options);
+
     std::string out;
+    FileKeys keys(file, options.key);
     DetectingLines detecting(out);
-    OVForEachMIDIFileState(*read.file, options.timeline, [&](const OVMIDIFileState& state) {
+    OVForEachMIDIFileState(file, options.timeline, [&](const OVMIDIFileState& state) {
         if (options.detect)
             detecting.add(state);
         else
-            appendStateLine(out, state, options.keyName, nullptr);
+            appendStateLine(out, state, keys.at(state.tick));
         if (out.size() >= (1 << 20)) {
             std::fwrite(out.data(), 1, out.size(), stdout);
             out.clear();

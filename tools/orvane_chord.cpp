@@ -28,19 +28,23 @@
 namespace {
 
 const std::string usage
-    = std::string("usage: orvane-chord [--key KEY] NOTE...\n"
-                  "       orvane-chord --jsonl < lines of \"KEY NOTE NOTE ...\" (KEY - for Auto)\n"
-                  "       orvane-chord --listen [--device NAME] [--key KEY] [--jsonl]\n"
-                  "       orvane-chord --png FILE | --svg FILE [--key KEY] [--lang en|zh] [--size WxH]\n"
-                  "                    [--strip] [--sustain] NOTE...\n"
-                  "       orvane-chord --midi FILE [--key KEY] [--channels 1-16|1,2,5] [--min-duration MS]\n"
-                  "       orvane-chord --help | --version\n"
-                  "Naming, in every mode: [--names english|german|solfege] [--middle-c C3|C4|C5]\n"
-                  "                    [--style standard|short|jazz] [--numerals] [--interval-names]\n"
-                  "                    [--split NOTE] [--harmony standard|theory] [--lang en|zh]\n"
-                  "NOTE is a MIDI number 0-127 or a name with octave, C3 = 60 (F#2, Bb4).\n"
-                  "KEY detect (not with --png/--svg) estimates the key from the notes so far, a\n"
-                  "--jsonl line weighing one beat; every answer then gives it as \"detectedKey\".\n")
+    = std::string(
+          "usage: orvane-chord [--key KEY] NOTE...\n"
+          "       orvane-chord --jsonl < lines of \"KEY NOTE NOTE ...\" (KEY - for Auto)\n"
+          "       orvane-chord --listen [--device NAME] [--key KEY] [--jsonl]\n"
+          "       orvane-chord --png FILE | --svg FILE [--key KEY] [--lang en|zh] [--size WxH]\n"
+          "                    [--strip] [--sustain] NOTE...\n"
+          "       orvane-chord --midi FILE [--key KEY|file] [--channels 1-16|1,2,5] [--tracks 2,3]\n"
+          "                    [--ignore-pedal] [--min-duration MS | --per beat|half|bar [--no-merge]]\n"
+          "                    [--chordpro FILE] [--musicxml FILE]\n"
+          "       orvane-chord --midi FILE --list-tracks\n"
+          "       orvane-chord --help | --version\n"
+          "Naming, in every mode: [--names english|german|solfege] [--middle-c C3|C4|C5]\n"
+          "                    [--style standard|short|jazz] [--numerals] [--interval-names]\n"
+          "                    [--split NOTE] [--harmony standard|theory] [--lang en|zh]\n"
+          "NOTE is a MIDI number 0-127 or a name with octave, C3 = 60 (F#2, Bb4).\n"
+          "KEY detect (not with --png/--svg) estimates the key from the notes so far, a\n"
+          "--jsonl line weighing one beat; every answer then gives it as \"detectedKey\".\n")
     + std::string(orvane::keyArgumentForms)
     + "A --jsonl line may be up to 1 MiB long; a longer one is answered with an error.\n";
 
@@ -53,11 +57,18 @@ struct KnownOption {
     std::string_view name;
     bool takesValue;
 };
-constexpr std::array<KnownOption, 23> knownOptions { {
+constexpr std::array<KnownOption, 30> knownOptions { {
     { "--key", true },
     { "--midi", true },
     { "--channels", true },
     { "--min-duration", true },
+    { "--per", true },
+    { "--tracks", true },
+    { "--chordpro", true },
+    { "--musicxml", true },
+    { "--no-merge", false },
+    { "--ignore-pedal", false },
+    { "--list-tracks", false },
     { "--device", true },
     { "--png", true },
     { "--svg", true },

@@ -6,13 +6,16 @@
 #include "app/window_modes.h"
 #include "midi/tests/smf_bytes.h"
 
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -262,6 +265,195 @@ namespace {
         EXPECT_TRUE(seen.contains(std::set<int> { 62, 65, 69 }));
         EXPECT_TRUE(app.history().activeNotes().empty());
         EXPECT_EQ(window->list()->currentIndex().row(), 1);
+    }
+
+    // Two tracks at 96 ticks a quarter, 120 BPM: a bar of C major with a
+    // passing D of 50 ms and another E on beat 3; then under the pedal an
+    // arpeggio of G7 in eighths. The second track ("Melody") holds a high E
+    // through the first bar.
+    QString writeArpeggios(const QTemporaryDir& folder)
+    {
+        const smf::Bytes bytes = smf::file({ smf::header(1, 2, 96),
+            smf::track({
+                smf::event(0, { 0x90, 48, 90 }),
+                smf::event(0, { 0x90, 52, 90 }),
+                smf::event(0, { 0x90, 55, 90 }),
+                smf::event(48, { 0x90, 62, 90 }),
+                smf::event(10, { 0x80, 62, 0 }),
+                smf::event(134, { 0x80, 52, 0 }),
+                smf::event(0, { 0x90, 64, 90 }),
+                smf::event(192, { 0x80, 48, 0 }),
+                smf::event(0, { 0x80, 55, 0 }),
+                smf::event(0, { 0x80, 64, 0 }),
+                smf::event(0, { 0xB0, 64, 127 }),
+                smf::event(0, { 0x90, 43, 90 }),
+                smf::event(48, { 0x80, 43, 0 }),
+                smf::event(0, { 0x90, 47, 90 }),
+                smf::event(48, { 0x80, 47, 0 }),
+                smf::event(0, { 0x90, 50, 90 }),
+                smf::event(48, { 0x80, 50, 0 }),
+                smf::event(0, { 0x90, 53, 90 }),
+                smf::event(48, { 0x80, 53, 0 }),
+                smf::event(192, { 0xB0, 64, 0 }),
+            }),
+            smf::track({ smf::event(0, { 0xFF, 0x03, 0x06, 'M', 'e', 'l', 'o', 'd', 'y' }),
+                smf::event(0, { 0x91, 76, 90 }), smf::event(384, { 0x81, 76, 0 }) }) });
+        const QString path = folder.filePath(QStringLiteral("arpeggios.mid"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+        return path;
+    }
+
+    TEST(HistoryController, FileRowsStandTwoHundredMillisecondsAndFollowTheChoices)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        QTemporaryDir folder;
+        ASSERT_TRUE(app.openMidiFile(writeArpeggios(folder)));
+        HistoryWindow* window = app.history().window();
+        ASSERT_TRUE(window && window->rhythmBox()->isVisible());
+        EXPECT_EQ(window->rhythmBox()->currentText(), QStringLiteral("Every Change"));
+        // The passing D is too short to list, and C major with its E moved
+        // up is the same row.
+        EXPECT_EQ(rowTexts(*window),
+            (QStringList { QStringLiteral("1:1|Cmaj|C E G E"), QStringLiteral("2:1|G|G"),
+                QStringLiteral("2:1.5|G B|G B"), QStringLiteral("2:2|Gmaj|G B D"),
+                QStringLiteral("2:2.5|G7|G B D F") }));
+
+        // A bar pools the arpeggio into one chord, with or without the pedal:
+        // each note sounds an eighth of the bar.
+        window->rhythmBox()->setCurrentIndex(3); // Bar
+        const QStringList bars { QStringLiteral("1:1|Cmaj|C E G"), QStringLiteral("2:1|G7|G B D F") };
+        EXPECT_EQ(rowTexts(*window), bars);
+        window->pedalBox()->setChecked(true);
+        EXPECT_EQ(rowTexts(*window), bars);
+
+        // Without the melody track and per beat, with the pedal ignored.
+        QMenu* tracks = window->tracksButton()->menu();
+        ASSERT_EQ(tracks->actions().size(), 2);
+        EXPECT_EQ(tracks->actions()[1]->text(), QStringLiteral("2  Melody"));
+        window->rhythmBox()->setCurrentIndex(1); // Beat
+        tracks->actions()[1]->trigger();
+        EXPECT_EQ(rowTexts(*window),
+            (QStringList { QStringLiteral("1:1|Cmaj|C E G"), QStringLiteral("2:1|G B|G B"),
+                QStringLiteral("2:2|D F|D F") }));
+
+        // Clearing closes the file and its choices.
+        window->clearButton()->click();
+        EXPECT_FALSE(window->rhythmBox()->isVisible());
+    }
+
+    TEST(HistoryController, ExportsTheChordChartOfTheFileOrTheLiveHistory)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        QTemporaryDir folder;
+        QAction* exportAction = app.mainMenu().exportChordChartAction();
+        EXPECT_EQ(exportAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
+
+        // The live history, chord by chord.
+        play(harness, { 60, 64, 67 });
+        harness.clockMilliseconds += 300;
+        app.history().advance();
+        play(harness, { 60, 64, 67 }, false);
+        harness.files().save = folder.filePath(QStringLiteral("live.cho"));
+        exportAction->trigger();
+        QFile live(harness.files().save);
+        ASSERT_TRUE(live.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(live.readAll()),
+            QStringLiteral("{title: Orvane}\n{time: 4/4}\n{tempo: 120}\n[Cmaj] . . . |\n"));
+
+        ASSERT_TRUE(app.openMidiFile(writeSong(folder)));
+        harness.files().save = folder.filePath(QStringLiteral("song.musicxml"));
+        exportAction->trigger();
+        QFile xml(harness.files().save);
+        ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
+        const QString written = QString::fromUtf8(xml.readAll());
+        EXPECT_TRUE(written.contains(QStringLiteral("<work-title>song.mid</work-title>")));
+        EXPECT_EQ(written.count(QStringLiteral("<harmony ")), 2);
+
+        harness.files().save = folder.filePath(QStringLiteral("missing/song.cho"));
+        exportAction->trigger();
+        ASSERT_EQ(harness.dialogs().shown.size(), 1u);
+        EXPECT_EQ(harness.dialogs().shown[0].title, QStringLiteral("Couldn't export the chord chart"));
+    }
+
+    TEST(HistoryController, ExportsTheLiveHistoryInGermanNoteNames)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        NamingPreferences german;
+        german.noteNames = NoteNames::German;
+        app.state().setNaming(german);
+        // B-flat major, its chips "B D F", then B major, "H D♯ F♯".
+        for (const auto& chord : { std::initializer_list<int> { 58, 62, 65 }, { 59, 63, 66 } }) {
+            play(harness, chord);
+            harness.clockMilliseconds += 300;
+            app.history().advance();
+            play(harness, chord, false);
+        }
+        QTemporaryDir folder;
+        harness.files().save = folder.filePath(QStringLiteral("live.musicxml"));
+        app.mainMenu().exportChordChartAction()->trigger();
+        QFile xml(harness.files().save);
+        ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
+        const QString written = QString::fromUtf8(xml.readAll());
+        EXPECT_TRUE(written.contains(QStringLiteral("<root-step>B</root-step><root-alter>-1</root-alter>")));
+        EXPECT_TRUE(written.contains(QStringLiteral("<root-step>B</root-step></root>")));
+    }
+
+    TEST(HistoryController, KeyFromFileSpellsTheRowsByTheFilesKeySignatures)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        QTemporaryDir folder;
+        // A-flat minor twice, a rest between; E major from the second bar.
+        const smf::Bytes bytes = smf::file({ smf::header(0, 1, 96),
+            smf::track({ smf::event(0, { 0x90, 56, 90 }), smf::event(0, { 0x90, 59, 90 }),
+                smf::event(0, { 0x90, 63, 90 }), smf::event(336, { 0x80, 56, 0 }),
+                smf::event(0, { 0x80, 59, 0 }), smf::event(0, { 0x80, 63, 0 }),
+                smf::event(48, { 0xFF, 0x59, 0x02, 0x04, 0x00 }), smf::event(0, { 0x90, 56, 90 }),
+                smf::event(0, { 0x90, 59, 90 }), smf::event(0, { 0x90, 63, 90 }),
+                smf::event(384, { 0x80, 56, 0 }), smf::event(0, { 0x80, 59, 0 }),
+                smf::event(0, { 0x80, 63, 0 }) }) });
+        const QString path = folder.filePath(QStringLiteral("keys.mid"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+        file.close();
+        ASSERT_TRUE(app.openMidiFile(path));
+        HistoryWindow* window = app.history().window();
+        ASSERT_TRUE(window && window->fileKeyBox()->isEnabled());
+        EXPECT_EQ(rowTexts(*window),
+            (QStringList { QStringLiteral("1:1|Abm|Ab Cb Eb"), QStringLiteral("2:1|Abm|Ab Cb Eb") }));
+        window->fileKeyBox()->setChecked(true);
+        const QStringList inKeys { QStringLiteral("1:1|Abm|Ab Cb Eb"), QStringLiteral("2:1|G#m|G# B D#") };
+        EXPECT_EQ(rowTexts(*window), inKeys);
+        window->rhythmBox()->setCurrentIndex(3); // Bar
+        EXPECT_EQ(rowTexts(*window), inKeys);
+    }
+
+    TEST(HistoryController, FileChoicesInChinese)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        app.state().setLanguage(Language::Chinese);
+        QTemporaryDir folder;
+        ASSERT_TRUE(app.openMidiFile(writeSong(folder)));
+        HistoryWindow* window = app.history().window();
+        ASSERT_TRUE(window);
+        EXPECT_EQ(window->rhythmBox()->itemText(0), QStringLiteral("每次变化"));
+        EXPECT_EQ(window->rhythmBox()->itemText(2), QStringLiteral("每半小节"));
+        EXPECT_EQ(window->pedalBox()->text(), QStringLiteral("忽略踏板"));
+        EXPECT_EQ(window->fileKeyBox()->text(), QStringLiteral("使用文件调号"));
+        EXPECT_EQ(window->tracksButton()->text(), QStringLiteral("音轨"));
+        EXPECT_EQ(app.mainMenu().exportChordChartAction()->text(), QStringLiteral("导出和弦谱…"));
     }
 
     TEST(HistoryController, DroppedFileOpens)

@@ -105,6 +105,74 @@ TEST(MIDIFileTimeline, TimeSignatureStartsANewBarAtItsTick)
         });
 }
 
+TEST(MIDIFileTimeline, TimeSignatureEqualToTheOneInForceChangesNothing)
+{
+    // 4/4 at tick 0, again at tick 96 and at 4 000, then 3/4 and 3/4 again:
+    // only the change to 3/4 starts a bar off the beat.
+    const Bytes bytes = file({ header(0, 1, 480),
+        track({ timeSignature(0, 4, 2), event(0, { 0x90, 60, 90 }), timeSignature(96, 4, 2),
+            event(1824, { 0x90, 62, 90 }), timeSignature(2080, 4, 2), timeSignature(240, 3, 2),
+            event(480, { 0x90, 64, 90 }), timeSignature(0, 3, 2), event(1440, { 0x80, 60, 0 }) }) });
+    expectStates(timelineOf(bytes),
+        {
+            { 0, 1, 1000, { 60 } },
+            { 2000, 2, 1000, { 60, 62 } },
+            { 4917, 4, 2000, { 60, 62, 64 } },
+            { 6417, 5, 2000, { 62, 64 } },
+            { 6417, 5, 2000, {} },
+        });
+}
+
+TEST(MIDIFileTimeline, BarNumbersSaturateInsteadOfWrapping)
+{
+    // 1/2^30 at one tick per quarter: every tick is 2^28 bars, so past tick
+    // 2^36 the bar number no longer fits in 64 bits.
+    Bytes data;
+    append(data, timeSignature(0, 1, 30));
+    append(data, event(0, { 0x90, 60, 90 }));
+    for (int i = 0; i < 300; ++i)
+        append(data, event(0x0FFFFFFF, { 0xFF, 0x01, 0x00 }));
+    append(data, event(0, { 0x90, 62, 90 }));
+    append(data, timeSignature(0x0FFFFFFF, 3, 2));
+    append(data, event(0, { 0x90, 64, 90 }));
+    append(data, event(0, { 0xFF, 0x2F, 0x00 }));
+    const std::vector<OVMIDIFileState> states = timelineOf(file({ header(0, 1, 1), chunk("MTrk", data) }));
+    ASSERT_EQ(states.size(), 4u);
+    EXPECT_EQ(states[0].bar, std::optional<uint64_t>(1));
+    for (std::size_t i = 1; i < states.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(states[i].bar, std::optional<uint64_t>(UINT64_MAX));
+    }
+}
+
+TEST(MIDIFileTimeline, ChosenTracksAndIgnoredPedal)
+{
+    const Bytes bytes = file({ header(1, 2, 480),
+        track({ event(0, { 0xB0, 64, 127 }), event(0, { 0x90, 48, 90 }), event(480, { 0x80, 48, 0 }),
+            event(480, { 0xB0, 64, 0 }) }),
+        track({ event(0, { 0x90, 72, 90 }), event(240, { 0x80, 72, 0 }) }) });
+    struct Case {
+        const char* name;
+        std::vector<bool> tracks;
+        bool ignorePedal;
+        std::vector<Expected> states;
+    };
+    const Case cases[] = {
+        { "all", {}, false, { { 0, 1, 1000, { 48, 72 }, true }, { 1000, 1, 3000, {} } } },
+        { "no pedal", {}, true,
+            { { 0, 1, 1000, { 48, 72 } }, { 250, 1, 1500, { 48 } }, { 500, 1, 2000, {} } } },
+        { "second track", { false, true }, false, { { 0, 1, 1000, { 72 } }, { 250, 1, 1500, {} } } },
+        { "first track", { true, false }, true, { { 0, 1, 1000, { 48 } }, { 500, 1, 2000, {} } } },
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        OVMIDITimelineOptions options;
+        options.tracks = row.tracks;
+        options.ignorePedal = row.ignorePedal;
+        expectStates(timelineOf(bytes, options), row.states);
+    }
+}
+
 TEST(MIDIFileTimeline, SustainPedalHoldsReleasedNotesAsLive)
 {
     const Bytes bytes = file({ header(0, 1, 480),

@@ -28,6 +28,9 @@ TEST(SMFReader, ReadsRunningStatusMetaEventsAndSkipsWhatItDoesNotUse)
                 tempo(0, 600000),
                 timeSignature(0, 3, 3),
                 event(0, { 0xFF, 0x59, 0x02, 0x02, 0x00 }),
+                event(0, { 0xFF, 0x03, 0x03, 'P', 'n', 'o' }),
+                event(0, { 0xFF, 0x03, 0x01, 'Q' }),
+                event(0, { 0xFF, 0x59, 0x02, 0xFD, 0x01 }),
                 event(200, { 0x80, 60, 0 }),
                 event(0, { 64, 0 }),
             },
@@ -56,6 +59,13 @@ TEST(SMFReader, ReadsRunningStatusMetaEventsAndSkipsWhatItDoesNotUse)
     EXPECT_EQ(read.file->timeSignatures[0].tick, 15u);
     EXPECT_EQ(read.file->timeSignatures[0].numerator, 3);
     EXPECT_EQ(read.file->timeSignatures[0].denominatorPower, 3);
+    // The first track name counts; key signatures keep their signed count.
+    EXPECT_EQ(only.name, std::optional<std::string>("Pno"));
+    ASSERT_EQ(read.file->keySignatures.size(), 2u);
+    EXPECT_EQ(read.file->keySignatures[0].sharps, 2);
+    EXPECT_EQ(read.file->keySignatures[0].minor, 0);
+    EXPECT_EQ(read.file->keySignatures[1].sharps, -3);
+    EXPECT_EQ(read.file->keySignatures[1].minor, 1);
 }
 
 TEST(SMFReader, StopsAtEndOfTrackAndTakesTracksInFileOrder)

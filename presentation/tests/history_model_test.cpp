@@ -138,6 +138,30 @@ namespace {
         EXPECT_FALSE(model.file());
     }
 
+    TEST(HistoryModel, NeighboursNamingOneChordAreOneRowInTheKeyOfTheirTick)
+    {
+        HistoryModel model;
+        // Ticks are twice the milliseconds; B major from tick 2000.
+        model.setFileKeys({ { 2000, "B" } });
+        model.openFile("song.mid",
+            {
+                state(0, 1, 1000, { 60, 63, 67 }),
+                state(250, 1, 1500, { 48, 63, 67, 72 }), // C minor again, voiced otherwise
+                state(500, 1, 2000, { 63, 66, 70 }),
+                state(1000, 1, 3000, { 63, 66, 70 }, true), // the key changes under it
+                state(1500, 1, 4000, {}),
+            },
+            "");
+        EXPECT_EQ(HistoryRowsText(model.rows()),
+            "1:1\tCm\tC Eb G\n"
+            "1:2\tEbm\tEb Gb Bb\n"
+            "1:3\tD#m\tD# F# A#\n");
+        EXPECT_EQ(model.rowOfState(1), 0u);
+        model.respell("G");
+        EXPECT_EQ(model.rows()[1].chord.keyName, "G");
+        EXPECT_EQ(model.rows()[2].chord.keyName, "B");
+    }
+
     TEST(HistoryModel, PositionIsBarAndBeatOrTimeWithoutBars)
     {
         OVMIDIFileState smpte;

@@ -1,0 +1,512 @@
+#include "chart/chord_chart.h"
+
+#include "engine/pitch.h"
+#include "presentation/displayed_chord.h"
+#include "spelling/keys.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <set>
+#include <utility>
+
+namespace orvane {
+
+namespace {
+
+    using Wide = OVMIDIWide;
+
+    // Window edges fall on multiples of 2^-31 tick: a beat is 4 / 2^30
+    // quarter notes at the shortest, and half a bar of an odd count of them
+    // halves that again.
+    constexpr int fractionBits = 31;
+    constexpr Wide one = Wide { 1 } << fractionBits; // a tick
+    constexpr uint64_t largest = std::numeric_limits<uint64_t>::max();
+    constexpr std::size_t mostKeptClasses = 7;
+
+    uint64_t saturate(Wide value) { return value > largest ? largest : static_cast<uint64_t>(value); }
+
+    Wide positionOf(uint64_t tick) { return Wide { tick } << fractionBits; }
+    uint64_t tickOf(Wide position) { return saturate(position >> fractionBits); }
+    uint32_t fractionOf(Wide position) { return static_cast<uint32_t>(position & (one - 1)); }
+
+    // The window's length in units of 2^-31 tick; 0 for Change.
+    Wide windowLength(
+        uint16_t ticksPerQuarter, uint64_t numerator, uint8_t denominatorPower, ChartRhythm rhythm)
+    {
+        // A beat is 4 / 2^denominatorPower quarter notes.
+        const Wide beat = (Wide { ticksPerQuarter } * 4 << fractionBits) >> denominatorPower;
+        switch (rhythm) {
+        case ChartRhythm::Beat:
+            return beat;
+        case ChartRhythm::HalfBar:
+            return beat * numerator / 2;
+        case ChartRhythm::Bar:
+            return beat * numerator;
+        case ChartRhythm::Change:
+            break;
+        }
+        return 0;
+    }
+
+    // Cuts the sounding states of a file into windows and weighs each
+    // pitch class in each, handing over one chord per window.
+    class WindowBuilder {
+    public:
+        using Emit = std::function<void(ChartChord&&, bool sounded)>;
+
+        // A window never reaches over one of `cuts`, ticks in order, unless
+        // it starts at or within one window before it.
+        WindowBuilder(
+            const OVSMFFile& file, ChartRhythm rhythm, bool merge, std::vector<uint64_t> cuts, Emit emit)
+            : _ticksPerQuarter(file.division.ticksPerQuarter)
+            , _rhythm(rhythm)
+            , _merge(merge)
+            , _cuts(std::move(cuts))
+            , _tempo(file)
+            , _bars(file)
+            , _emit(std::move(emit))
+        {
+        }
+
+        void add(const OVMIDIFileState& state)
+        {
+            const Wide at = positionOf(state.tick);
+            if (!_open) {
+                if (state.notes.empty())
+                    return;
+                openAt(firstWindowStart(state.tick));
+            }
+            while (_end <= at) {
+                if (!_sounded && _notes.empty()) {
+                    skipSilenceUntil(at);
+                    continue;
+                }
+                // Whole windows under the same notes name the same chord:
+                // merged, they are one window, however many there are, up
+                // to the next change of key.
+                if (_merge && _covered == _start)
+                    _end = std::max(_end, lastEdgeBefore(std::min(at, nextCut())));
+                accumulate(_end);
+                close();
+            }
+            accumulate(at);
+            _notes = state.notes;
+        }
+
+        // The window where the last note ended is the last.
+        void finish()
+        {
+            if (_open && _sounded)
+                close();
+            _open = false;
+        }
+
+    private:
+        Wide firstWindowStart(uint64_t tick)
+        {
+            (void)_bars.barAndBeatThousandths(tick);
+            const OVMIDIMeter& meter = _bars.meter();
+            const Wide length
+                = windowLength(_ticksPerQuarter, meter.numerator, meter.denominatorPower, _rhythm);
+            const Wide into = positionOf(tick) - positionOf(meter.tick);
+            return positionOf(meter.tick) + into / length * length;
+        }
+
+        void openAt(Wide start)
+        {
+            (void)_bars.barAndBeatThousandths(tickOf(start));
+            const OVMIDIMeter& meter = _bars.meter();
+            const Wide length
+                = windowLength(_ticksPerQuarter, meter.numerator, meter.denominatorPower, _rhythm);
+            const Wide meterEnd = positionOf(_bars.nextMeterTick());
+            _meterStart = positionOf(meter.tick);
+            _meterBar = meter.bar;
+            _barLength
+                = windowLength(_ticksPerQuarter, meter.numerator, meter.denominatorPower, ChartRhythm::Bar);
+            _beatLength
+                = windowLength(_ticksPerQuarter, meter.numerator, meter.denominatorPower, ChartRhythm::Beat);
+            _windowLength = length;
+            _start = start;
+            _end = std::min(start + length, meterEnd);
+            _meterEnd = meterEnd;
+            _weights.fill(0);
+            _lowest.fill(noNote);
+            _sounded = false;
+            _open = true;
+            _covered = start;
+            _startTime = time(start);
+            _coveredTime = _startTime;
+        }
+
+        // A run of windows where nothing sounds, up to the last edge at or
+        // before `at` in this meter, is one chord.
+        // Where the next key after the window's start begins.
+        [[nodiscard]] Wide nextCut()
+        {
+            while (_nextCut < _cuts.size() && positionOf(_cuts[_nextCut]) <= _start)
+                ++_nextCut;
+            return _nextCut < _cuts.size() ? positionOf(_cuts[_nextCut]) : std::numeric_limits<Wide>::max();
+        }
+
+        // The last window edge at or before `at` in this meter.
+        [[nodiscard]] Wide lastEdgeBefore(Wide at) const
+        {
+            return at < _meterEnd ? _start + (at - _start) / _windowLength * _windowLength : _meterEnd;
+        }
+
+        void skipSilenceUntil(Wide at)
+        {
+            _end = std::max(lastEdgeBefore(at), _end);
+            close();
+        }
+
+        // Time since tick 0 at a position, exact, in microseconds times
+        // ticks per quarter times 2^31; positions asked for never decrease.
+        Wide time(Wide position)
+        {
+            const uint64_t tick = tickOf(position);
+            const Wide elapsed = _tempo.elapsed(tick);
+            return (elapsed << fractionBits) + Wide { fractionOf(position) } * _tempo.tempo();
+        }
+
+        // The sounding notes weigh from where the last piece ended to `to`.
+        void accumulate(Wide to)
+        {
+            if (to <= _covered)
+                return;
+            const Wide toTime = time(to);
+            if (!_notes.empty()) {
+                const Wide weight = toTime - _coveredTime;
+                std::array<bool, 12> present {};
+                for (const int note : _notes) {
+                    const auto pitchClass = static_cast<std::size_t>(PitchClassOf(note));
+                    present[pitchClass] = true;
+                    _lowest[pitchClass] = std::min(_lowest[pitchClass], note);
+                }
+                for (std::size_t pitchClass = 0; pitchClass < present.size(); ++pitchClass)
+                    _weights[pitchClass] += present[pitchClass] ? weight : 0;
+                _sounded = true;
+            }
+            _covered = to;
+            _coveredTime = toTime;
+        }
+
+        std::vector<int> keptNotes(Wide total) const
+        {
+            std::vector<std::size_t> kept;
+            for (std::size_t pitchClass = 0; pitchClass < _weights.size(); ++pitchClass) {
+                if (_weights[pitchClass] > 0 && _weights[pitchClass] * 8 >= total)
+                    kept.push_back(pitchClass);
+            }
+            std::sort(kept.begin(), kept.end(), [&](std::size_t a, std::size_t b) {
+                return _weights[a] != _weights[b] ? _weights[a] > _weights[b] : _lowest[a] < _lowest[b];
+            });
+            kept.resize(std::min(kept.size(), mostKeptClasses));
+            std::vector<int> notes;
+            for (const std::size_t pitchClass : kept)
+                notes.push_back(_lowest[pitchClass]);
+            std::sort(notes.begin(), notes.end());
+            return notes;
+        }
+
+        void close()
+        {
+            ChartChord chord;
+            chord.tick = tickOf(_start);
+            chord.tickFraction = fractionOf(_start);
+            chord.endTick = tickOf(_end);
+            chord.endTickFraction = fractionOf(_end);
+            const Wide endTime = time(_end);
+            const Wide perMillisecond = Wide { _ticksPerQuarter } * 1000 << fractionBits;
+            chord.timeMilliseconds = saturate((_startTime + perMillisecond / 2) / perMillisecond);
+            chord.endMilliseconds = saturate((endTime + perMillisecond / 2) / perMillisecond);
+            const Wide intoMeter = _start - _meterStart;
+            chord.bar = saturate(Wide { _meterBar } + intoMeter / _barLength);
+            chord.beatThousandths
+                = saturate(1000 + ((intoMeter % _barLength) * 1000 + _beatLength / 2) / _beatLength);
+            chord.notes = keptNotes(endTime - _startTime);
+            const Wide next = _end;
+            _emit(std::move(chord), _sounded);
+            openAt(next);
+        }
+
+        static constexpr int noNote = 128;
+
+        uint16_t _ticksPerQuarter;
+        ChartRhythm _rhythm;
+        bool _merge;
+        std::vector<uint64_t> _cuts;
+        std::size_t _nextCut = 0;
+        OVMIDITempoClock _tempo;
+        OVMIDIBarClock _bars;
+        Emit _emit;
+        OVNoteSet _notes; // sounding since _covered
+        bool _open = false;
+        bool _sounded = false;
+        Wide _start = 0;
+        Wide _end = 0;
+        Wide _covered = 0; // weighed up to here
+        Wide _startTime = 0;
+        Wide _coveredTime = 0;
+        Wide _meterStart = 0;
+        Wide _meterEnd = 0;
+        uint64_t _meterBar = 1;
+        Wide _barLength = 1;
+        Wide _beatLength = 1;
+        Wide _windowLength = 1;
+        std::array<Wide, 12> _weights {};
+        std::array<int, 12> _lowest {};
+    };
+
+    // The key of each chord, and the merging of equal neighbours.
+    class ChordNamer {
+    public:
+        ChordNamer(const OVSMFFile& file, const ChartOptions& options,
+            const std::function<void(const ChartChord&)>& emit)
+            : _file(file)
+            , _options(options)
+            , _emit(emit)
+        {
+        }
+
+        void add(ChartChord&& chord, bool sounded)
+        {
+            chord.keyName = keyAt(chord.tick);
+            if (!chord.notes.empty()) {
+                const std::set<int> notes(chord.notes.begin(), chord.notes.end());
+                if (const auto shown = displayedChord(notes, chord.keyName, _options.naming))
+                    chord.symbol = shown->symbol;
+            }
+            const bool joins = _pending
+                && (_options.merge ? _pending->symbol == chord.symbol : !_pendingSounded && !sounded);
+            if (joins) {
+                _pending->endTick = chord.endTick;
+                _pending->endTickFraction = chord.endTickFraction;
+                _pending->endMilliseconds = chord.endMilliseconds;
+                return;
+            }
+            finish();
+            _pending = std::move(chord);
+            _pendingSounded = sounded;
+        }
+
+        void finish()
+        {
+            if (_pending)
+                _emit(*_pending);
+            _pending.reset();
+        }
+
+    private:
+        std::string keyAt(uint64_t tick)
+        {
+            if (!_options.key.fromFile)
+                return _options.key.name;
+            const std::vector<OVSMFKeySignature>& signatures = _file.keySignatures;
+            for (; _nextKey < signatures.size() && signatures[_nextKey].tick <= tick; ++_nextKey) {
+                if (const auto key = ChartKeyForSignature(signatures[_nextKey]))
+                    _fileKey = *key;
+            }
+            return _fileKey;
+        }
+
+        const OVSMFFile& _file;
+        const ChartOptions& _options;
+        const std::function<void(const ChartChord&)>& _emit;
+        std::optional<ChartChord> _pending;
+        bool _pendingSounded = false;
+        std::size_t _nextKey = 0;
+        std::string _fileKey;
+    };
+
+    // Every change of the sounding notes as a chord lasting to the next.
+    void forEachChange(const OVSMFFile& file, const ChartOptions& options, ChordNamer& namer)
+    {
+        std::optional<ChartChord> before;
+        OVForEachMIDIFileState(file, options.timeline, [&](const OVMIDIFileState& state) {
+            if (before) {
+                before->endTick = state.tick;
+                before->endMilliseconds = state.timeMilliseconds;
+                namer.add(std::move(*before), true);
+            }
+            ChartChord chord;
+            chord.tick = state.tick;
+            chord.endTick = state.tick;
+            chord.timeMilliseconds = state.timeMilliseconds;
+            chord.endMilliseconds = state.timeMilliseconds;
+            chord.bar = state.bar;
+            chord.beatThousandths = state.beatThousandths;
+            chord.notes.assign(state.notes.begin(), state.notes.end());
+            chord.sustain = state.sustain;
+            before = std::move(chord);
+        });
+        // The last state lasts no time; only a sounding one is a chord.
+        if (before && !before->notes.empty())
+            namer.add(std::move(*before), true);
+    }
+
+} // namespace
+
+std::optional<ChartRhythm> ChartRhythmFromCode(std::string_view code)
+{
+    for (const ChartRhythm rhythm :
+        { ChartRhythm::Change, ChartRhythm::Beat, ChartRhythm::HalfBar, ChartRhythm::Bar }) {
+        if (ChartRhythmCode(rhythm) == code)
+            return rhythm;
+    }
+    return std::nullopt;
+}
+
+std::string_view ChartRhythmCode(ChartRhythm rhythm)
+{
+    switch (rhythm) {
+    case ChartRhythm::Change:
+        return "change";
+    case ChartRhythm::Beat:
+        return "beat";
+    case ChartRhythm::HalfBar:
+        return "half";
+    case ChartRhythm::Bar:
+        return "bar";
+    }
+    return "beat";
+}
+
+std::optional<std::string> ChartKeyForSignature(const OVSMFKeySignature& signature)
+{
+    if (signature.minor > 1)
+        return std::nullopt;
+    for (const OVKey& key : OVKey::allKeys()) {
+        if (key.signature() == signature.sharps && key.minor() == (signature.minor == 1))
+            return key.name();
+    }
+    return std::nullopt;
+}
+
+std::string ChartRhythmError(const OVSMFFile& file, ChartRhythm rhythm)
+{
+    if (rhythm == ChartRhythm::Change)
+        return "";
+    if (file.division.smpte())
+        return "the file counts time in SMPTE frames, not beats, so it has no beats or bars to name chords "
+               "by";
+    const uint16_t ticksPerQuarter = file.division.ticksPerQuarter;
+    for (const OVSMFTimeSignature& signature : file.timeSignatures) {
+        if (signature.numerator == 0 || signature.denominatorPower > 30)
+            continue;
+        if (windowLength(ticksPerQuarter, signature.numerator, signature.denominatorPower, rhythm) < one) {
+            return "a "
+                + std::string(rhythm == ChartRhythm::Beat ? "beat"
+                        : rhythm == ChartRhythm::Bar      ? "bar"
+                                                          : "half bar")
+                + " of the time signature " + std::to_string(signature.numerator) + "/"
+                + std::to_string(uint64_t { 1 } << signature.denominatorPower) + " at tick "
+                + std::to_string(signature.tick) + " is shorter than a tick at "
+                + std::to_string(ticksPerQuarter) + " ticks per quarter note";
+        }
+    }
+    return "";
+}
+
+void OVForEachChartChord(
+    const OVSMFFile& file, const ChartOptions& options, const std::function<void(const ChartChord&)>& chord)
+{
+    ChordNamer namer(file, options, chord);
+    if (options.rhythm == ChartRhythm::Change) {
+        forEachChange(file, options, namer);
+    } else {
+        OVMIDITimelineOptions timeline = options.timeline;
+        timeline.minimumDurationMilliseconds = 0;
+        std::vector<uint64_t> keyTicks;
+        for (const OVSMFKeySignature& signature : file.keySignatures) {
+            if (options.key.fromFile)
+                keyTicks.push_back(signature.tick);
+        }
+        WindowBuilder windows(file, options.rhythm, options.merge, std::move(keyTicks),
+            [&](ChartChord&& window, bool sounded) { namer.add(std::move(window), sounded); });
+        OVForEachMIDIFileState(file, timeline, [&](const OVMIDIFileState& state) { windows.add(state); });
+        windows.finish();
+    }
+    namer.finish();
+}
+
+ChordChart OVMakeChordChart(
+    const OVSMFFile& file, const ChartOptions& options, std::string_view fallbackTitle)
+{
+    ChordChart chart;
+    chart.title = std::string(fallbackTitle);
+    for (const OVSMFTrack& track : file.tracks) {
+        if (track.name && !track.name->empty()) {
+            chart.title = *track.name;
+            break;
+        }
+    }
+    chart.ticksPerQuarter = file.division.ticksPerQuarter;
+    // A chart too long to write keeps no more chords than it can.
+    OVForEachChartChord(file, options, [&](const ChartChord& chord) {
+        if (chart.chords.size() >= mostChartChords || chord.bar.value_or(0) > mostChartBars)
+            chart.tooLong = true;
+        if (!chart.tooLong)
+            chart.chords.push_back(chord);
+    });
+    if (!chart.chords.empty())
+        chart.endTick = chart.chords.back().endTick + (chart.chords.back().endTickFraction != 0 ? 1 : 0);
+
+    if (file.division.smpte())
+        return chart; // no meters: a file timed in frames has no bars
+    OVMIDIBarClock bars(file);
+    (void)bars.barAndBeatThousandths(0);
+    chart.meters.push_back(bars.meter());
+    for (uint64_t next = bars.nextMeterTick(); next <= chart.endTick && next != largest;
+         next = bars.nextMeterTick()) {
+        (void)bars.barAndBeatThousandths(next);
+        if (chart.meters.back().tick == next)
+            chart.meters.back() = bars.meter();
+        else
+            chart.meters.push_back(bars.meter());
+    }
+
+    // A chosen key is the chart's; else the file's own, when it says.
+    if (!options.key.fromFile && !options.key.name.empty()) {
+        chart.keys.emplace_back(0, options.key.name);
+    } else {
+        for (const OVSMFKeySignature& signature : file.keySignatures) {
+            if (const auto key = ChartKeyForSignature(signature))
+                chart.keys.emplace_back(signature.tick, *key);
+        }
+    }
+
+    const uint64_t firstTick = chart.chords.empty() ? 0 : chart.chords.front().tick;
+    for (const OVSMFTempo& tempo : file.tempos) {
+        if (tempo.tick > firstTick)
+            break;
+        chart.microsecondsPerQuarter = tempo.microsecondsPerQuarter;
+    }
+    return chart;
+}
+
+std::vector<ChartTrackInfo> ChartTracks(const OVSMFFile& file)
+{
+    std::vector<ChartTrackInfo> tracks;
+    for (std::size_t index = 0; index < file.tracks.size(); ++index) {
+        const OVSMFTrack& track = file.tracks[index];
+        ChartTrackInfo info;
+        info.number = index + 1;
+        info.name = track.name;
+        std::array<bool, 16> used {};
+        for (const OVSMFChannelEvent& event : track.events) {
+            used[event.status & 0x0F] = true;
+            if ((event.status >> 4) == 0x9 && event.data2 != 0)
+                ++info.notes;
+        }
+        for (std::size_t channel = 0; channel < used.size(); ++channel) {
+            if (used[channel])
+                info.channels.push_back(static_cast<int>(channel) + 1);
+        }
+        tracks.push_back(std::move(info));
+    }
+    return tracks;
+}
+
+} // namespace orvane

@@ -1,0 +1,54 @@
+// Reads arbitrary bytes as a MIDI file and, when they are one, names its
+// chords per beat, half bar and bar and writes its charts. Chords come in
+// time order without overlapping, each names at most seven pitch classes,
+// and a chart is either written or refused with a reason.
+
+#include "chart/chart_writers.h"
+#include "chart/chord_chart.h"
+
+#include <cstdlib>
+#include <set>
+
+using namespace orvane;
+
+namespace {
+
+void checkChords(const OVSMFFile& file, ChartRhythm rhythm)
+{
+    ChartOptions options;
+    options.rhythm = rhythm;
+    options.key.fromFile = true;
+    OVMIDIWide before = 0;
+    OVForEachChartChord(file, options, [&](const ChartChord& chord) {
+        const OVMIDIWide start = ChartChordStart(chord);
+        std::set<int> classes;
+        for (const int note : chord.notes)
+            classes.insert(note % 12);
+        if (start < before || ChartChordEnd(chord) <= start || classes.size() != chord.notes.size()
+            || classes.size() > 7 || chord.endMilliseconds < chord.timeMilliseconds)
+            std::abort();
+        before = ChartChordEnd(chord);
+    });
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
+    const OVSMFReadResult read = OVReadSMF({ data, size });
+    if (!read.file)
+        return 0;
+    for (const ChartRhythm rhythm : { ChartRhythm::Beat, ChartRhythm::HalfBar, ChartRhythm::Bar }) {
+        if (ChartRhythmError(*read.file, rhythm).empty())
+            checkChords(*read.file, rhythm);
+    }
+    if (!ChartRhythmError(*read.file, ChartRhythm::Beat).empty())
+        return 0;
+    ChartOptions options;
+    const ChordChart chart = OVMakeChordChart(*read.file, options, "fuzz.mid");
+    for (const ChartText& text : { ChordProText(chart), MusicXMLText(chart, {}) }) {
+        if (text.error.empty() == text.text.empty())
+            std::abort();
+    }
+    return 0;
+}

@@ -79,7 +79,8 @@ void AppDelegate::applicationDidFinishLaunching()
             .restoreInputFocus = weakly(&AppDelegate::restoreInputFocus),
         });
     _panel = std::make_unique<KeyboardPanel>(
-        _state, _midi.get(), weakly(&AppDelegate::focusCanvas), [this] { return _terminating; });
+        _state, _midi.get(), weakly(&AppDelegate::focusCanvas), [this] { return _terminating; },
+        _settings.get());
     _modes
         = std::make_unique<WindowModes>(_state, *_header, *_panel, weakly(&AppDelegate::restoreInputFocus));
 
@@ -129,6 +130,7 @@ void AppDelegate::applicationDidFinishLaunching()
     }
     _modes->attach(_window, root, _canvas.get());
     _panel->attach(_window, &_canvas->presentation());
+    _panel->setScreenArea([this] { return _modes->availableScreenArea(); });
 
     // Drag handles of the strip modules.
     _modes->createResizeHandles();

@@ -18,6 +18,9 @@ inline constexpr const char* kSymbolStyleKey = "OrvaneSymbolStyle";
 inline constexpr const char* kShowNumeralsKey = "OrvaneShowNumerals";
 inline constexpr const char* kIntervalNamesKey = "OrvaneIntervalNames";
 inline constexpr const char* kSplitNoteKey = "OrvaneSplitNote";
+inline constexpr const char* kKeyboardPanelOffsetKey = "OrvaneKeyboardPanelOffset";
+inline constexpr const char* kZoomKey = "OrvaneZoom";
+inline constexpr const char* kHoldChordKey = "OrvaneHoldChord";
 
 // The user's settings: an INI file under the XDG config folder
 // (Orvane/Orvane.ini). A missing, unreadable or garbled file reads as

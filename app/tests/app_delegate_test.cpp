@@ -792,10 +792,10 @@ namespace {
         }
     }
 
-    // Entering and leaving the strip moves the window; the open panel keeps
-    // its place above the window's bottom-left corner, and its title follows
-    // the language.
-    TEST(AppDelegate, PanelFollowsTheFrameTheControllerSetsAndTheLanguage)
+    // Entering the strip moves the window; the open panel goes just above
+    // the strip, never over it, and follows it; back in the standard window
+    // it is where it was. Its title follows the language.
+    TEST(AppDelegate, PanelSitsAboveTheStripAndFollowsTheFrameAndTheLanguage)
     {
         AppHarness harness;
         harness.launch();
@@ -805,16 +805,19 @@ namespace {
         app.keyboardPanel().toggleScreenKeyboard();
         processEvents();
         QWidget* panel = app.keyboardPanel().panel();
-        const auto offset = [&] { return panel->pos() - app.window()->geometry().bottomLeft(); };
-        const QPoint standardOffset = offset();
         const QPoint standardAt = panel->pos();
 
         app.windowModes().setStripMode(true);
         processEvents();
         ASSERT_EQ(app.window()->geometry(), QRect(0, 800, 1440, 100));
         EXPECT_TRUE(panel->isVisible());
-        EXPECT_EQ(offset(), standardOffset);
-        EXPECT_NE(panel->pos(), standardAt);
+        EXPECT_EQ(panel->frameGeometry().bottom() + 1, app.window()->frameGeometry().top());
+        EXPECT_FALSE(panel->frameGeometry().intersects(app.window()->frameGeometry()));
+        EXPECT_EQ(panel->frameGeometry().center().x(), app.window()->frameGeometry().center().x());
+        // The strip dragged up by 50: the panel goes with it.
+        app.window()->move(0, 750);
+        processEvents();
+        EXPECT_EQ(panel->frameGeometry().bottom() + 1, 750);
 
         app.windowModes().setStripMode(false);
         processEvents();
@@ -825,6 +828,52 @@ namespace {
         EXPECT_EQ(panel->windowTitle(), QStringLiteral("虚拟键盘 - Orvane"));
         app.toggleLanguage();
         EXPECT_EQ(panel->windowTitle(), QStringLiteral("Virtual Keyboard - Orvane"));
+    }
+
+    // Moved by the user, the panel reopens where it was put, in this run and
+    // the next, at the same offset from the main window; a garbled stored
+    // place opens it at the designed place.
+    TEST(AppDelegate, PanelKeepsThePlaceTheUserGivesIt)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        app.windowModes().setScreenAreaOverride(QRect(0, 0, 1920, 1080));
+        app.window()->move(100, 80);
+        processEvents();
+        app.keyboardPanel().toggleScreenKeyboard();
+        processEvents();
+        QWidget* panel = app.keyboardPanel().panel();
+        const QPoint moved = app.window()->geometry().bottomLeft() + QPoint(700, -150);
+        panel->move(moved);
+        processEvents();
+        app.keyboardPanel().toggleScreenKeyboard();
+        EXPECT_FALSE(panel->isVisible());
+        app.keyboardPanel().toggleScreenKeyboard();
+        processEvents();
+        EXPECT_EQ(panel->pos(), moved);
+        panel->close();
+        processEvents();
+
+        harness.relaunch();
+        AppDelegate& again = harness.app();
+        again.windowModes().setScreenAreaOverride(QRect(0, 0, 1920, 1080));
+        again.window()->move(40, 60);
+        processEvents();
+        again.keyboardPanel().toggleScreenKeyboard();
+        processEvents();
+        EXPECT_EQ(again.keyboardPanel().panel()->pos(),
+            again.window()->geometry().bottomLeft() + QPoint(700, -150));
+
+        AppHarness garbledHarness;
+        garbledHarness.writeSettings("[General]\nOrvaneKeyboardPanelOffset=700;-150\n");
+        garbledHarness.launch();
+        AppDelegate& garbled = garbledHarness.app();
+        garbled.keyboardPanel().toggleScreenKeyboard();
+        processEvents();
+        const QRect main = garbled.window()->frameGeometry();
+        EXPECT_EQ(garbled.keyboardPanel().panel()->pos(),
+            QPoint(main.x() + main.width() / 2 - 304, main.y() + main.height() - 246));
     }
 
     TEST(AppDelegate, WideStripModulesResizeFromTheirHandles)

@@ -5,6 +5,7 @@
 #include "app/keyboard_panel.h"
 #include "app/main_menu.h"
 #include "app/main_window.h"
+#include "app/window_desktops.h"
 #include "app/window_modes.h"
 
 #include <QApplication>
@@ -78,6 +79,7 @@ void AppDelegate::applicationDidFinishLaunching()
             .togglePinned = [this] { _modes->togglePinned(); },
             .restoreInputFocus = weakly(&AppDelegate::restoreInputFocus),
         });
+    _header->setCompositorPlacesWindows(onNativeWayland());
     _panel = std::make_unique<KeyboardPanel>(
         _state, _midi.get(), weakly(&AppDelegate::focusCanvas), [this] { return _terminating; },
         _settings.get());
@@ -204,6 +206,7 @@ void AppDelegate::fillContextMenu(QMenu& menu)
         QAction* item = menu.addAction(button->toolTip());
         item->setCheckable(button->isCheckable());
         item->setChecked(button->isChecked());
+        item->setEnabled(button->isEnabled());
         QObject::connect(item, &QAction::triggered, &menu, std::move(action));
     };
     add(_header->layoutButton(), [self] {

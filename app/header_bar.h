@@ -65,6 +65,10 @@ public:
     void applyLanguageButton();
     void updateKeyboardButtonChrome();
     void updateWindowButtonChrome();
+    // On a compositor that places windows itself and decides which stays on
+    // top (native Wayland), Pin is disabled and says so.
+    void setCompositorPlacesWindows(bool places) { _compositorPlacesWindows = places; }
+    [[nodiscard]] bool compositorPlacesWindows() const { return _compositorPlacesWindows; }
 
     [[nodiscard]] QComboBox* inputMenu() const { return _popup; }
     [[nodiscard]] QComboBox* keyMenu() const { return _keyPopup; }
@@ -85,6 +89,7 @@ private:
     void showLogo(double width, double height);
 
     AppState& _state;
+    bool _compositorPlacesWindows = false;
     MidiControl* _midi;
     HeaderActions _actions;
     QWidget* _root = nullptr;

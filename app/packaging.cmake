@@ -54,9 +54,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://orvanelabs.com/lab/orvane/")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The shared libraries come from dpkg-shlibdeps; added by hand what is
-# loaded at run time rather than linked: Qt's X11/Wayland platform plugins,
-# TLS for the update check and the fonts the interface and its Chinese
-# texts need.
+# loaded at run time rather than linked: Qt's X11 platform plugin (xcb,
+# in qt6-qpa-plugins; the Wayland plugin, qt6-wayland, is not brought, so
+# on a Wayland desktop Orvane runs through XWayland, where the strip's place
+# and Pin work, as it also prefers when both are there), TLS for the update
+# check and the fonts the interface and its Chinese texts need.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "qt6-qpa-plugins, libssl3, ca-certificates, fonts-wqy-microhei, fonts-dejavu-core")

@@ -2,6 +2,7 @@
 
 #include "app/window_modes.h"
 
+#include "app/app_translations.h"
 #include "app/header_bar.h"
 #include "app/keyboard_panel.h"
 #include "app/main_window.h"
@@ -190,6 +191,9 @@ void WindowModes::setStripMode(bool strip)
         _window->setMinimumSize(area ? std::min(1280, area->width()) : 980, 96);
         _window->setMaximumSize(QWIDGETSIZE_MAX, 180);
         fitStripToCurrentScreen();
+        // A tiling window manager floats the strip instead of tiling it.
+        _window->winId();
+        setUtilityWindowType(_window->windowHandle());
         _window->show();
     } else {
         _state.setInterfaceMode(InterfaceMode::Standard);
@@ -306,6 +310,7 @@ void WindowModes::layoutMainInterface()
         _rightResizeHandle->hide();
         _topEdgeHandle->hide();
         placeFromBottomLeft(canvas, root, _header.layoutStandard(width, height));
+        canvas->setToolTip(QString());
         canvas->update();
         root->update();
         return;
@@ -321,6 +326,11 @@ void WindowModes::layoutMainInterface()
     const StripCanvasValues values = stripCanvasValuesFor(modules);
     _canvas->setStripGeometry(values.keyboardX, values.keyboardScale, values.contentScale, values.rightWidth);
     placeFromBottomLeft(canvas, root, { 0, 0, width, height });
+    // Where the compositor places windows the strip cannot put itself at
+    // the screen's edge; the user can.
+    canvas->setToolTip(_header.compositorPlacesWindows()
+            ? appTr(_state.language(), QStringLiteral("Drag the strip to move it."))
+            : QString());
 
     if (modules.handlesVisible) {
         // The handle rectangles are already top-left; they span the height.

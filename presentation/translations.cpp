@@ -44,6 +44,8 @@ const TranslationTable& controllerTranslations()
             "ALSA 音序器（/dev/snd/seq）不存在或无法打开：请用“sudo modprobe snd-seq”加载它，"
             "确认当前用户有权打开它（audio 组），然后重新打开 Orvane。" },
         { "Send MIDI from your DAW to Orvane MIDI In.", "在 DAW 中将 MIDI 发送到 Orvane MIDI In。" },
+        { "The compositor decides which window stays on top.", "由窗口合成器决定哪个窗口置顶。" },
+        { "Drag the strip to move it.", "拖动横条即可移动它。" },
         { "Show Chord History", "显示和弦记录" },
         { "Show Virtual Keyboard", "显示虚拟键盘" },
         { "Stop Keeping Window on Top", "取消窗口置顶" },

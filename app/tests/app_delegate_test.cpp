@@ -5,6 +5,7 @@
 #include "app/main_menu.h"
 #include "app/resize_handle_view.h"
 #include "app/toolbar_icons.h"
+#include "app/window_desktops.h"
 #include "app/window_modes.h"
 #include "display/canvas_view.h"
 #include "display/header_layout.h"
@@ -1025,6 +1026,58 @@ namespace {
             dragOnScreen(handle, QPoint(3, 3), { QPoint(10, -5), QPoint(30, -20) });
             processEvents();
             EXPECT_EQ(app.window()->pos(), before + QPoint(30, -20));
+        }
+    }
+
+    // Where the compositor places windows and decides which stays on top,
+    // Pin says so instead of lighting up for nothing, and the strip tells
+    // how to move it.
+    TEST(AppDelegate, OnACompositorThatPlacesWindowsPinIsDisabledAndSaysWhy)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        QToolButton* pin = app.header().pinButton();
+        EXPECT_TRUE(pin->isEnabled());
+        app.header().setCompositorPlacesWindows(true);
+        app.header().updateWindowButtonChrome();
+        EXPECT_FALSE(pin->isEnabled());
+        EXPECT_EQ(pin->toolTip(), QStringLiteral("The compositor decides which window stays on top."));
+        app.windowModes().setScreenAreaOverride(QRect(0, 0, 1440, 900));
+        app.windowModes().setStripMode(true);
+        processEvents();
+        EXPECT_FALSE(pin->isEnabled());
+        EXPECT_EQ(app.canvas()->widget()->toolTip(), QStringLiteral("Drag the strip to move it."));
+        app.toggleLanguage();
+        EXPECT_EQ(pin->toolTip(), QStringLiteral("由窗口合成器决定哪个窗口置顶。"));
+        EXPECT_EQ(app.canvas()->widget()->toolTip(), QStringLiteral("拖动横条即可移动它。"));
+        app.windowModes().setStripMode(false);
+        EXPECT_TRUE(app.canvas()->widget()->toolTip().isEmpty());
+    }
+
+    TEST(WindowDesktops, AWaylandSessionWithAnXServerPrefersIt)
+    {
+        struct Row {
+            const char* wayland;
+            const char* x11;
+            const char* platform;
+            bool platformArgument;
+            bool prefers;
+        };
+        const Row rows[] = {
+            { "wayland-1", ":0", nullptr, false, true },
+            { "wayland-1", ":0", "", false, true },
+            { "wayland-1", nullptr, nullptr, false, false }, // no XWayland
+            { "wayland-1", "", nullptr, false, false },
+            { "wayland-1", ":0", "wayland", false, false }, // the user's choice
+            { "wayland-1", ":0", nullptr, true, false },
+            { nullptr, ":0", nullptr, false, false }, // X11 anyway
+            { "", ":0", nullptr, false, false },
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.wayland ? row.wayland : "-") + " " + (row.x11 ? row.x11 : "-") + " "
+                + (row.platform ? row.platform : "-"));
+            EXPECT_EQ(prefersXWayland(row.wayland, row.x11, row.platform, row.platformArgument), row.prefers);
         }
     }
 

@@ -15,6 +15,8 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <optional>
+
 namespace orvane {
 
 AppDelegate::AppDelegate(AppEnvironment environment)
@@ -316,6 +318,11 @@ void AppDelegate::applyLanguage()
 {
     if (!_header)
         return;
+    // The menu bar's height follows its font, which follows the language;
+    // the content keeps its size and the window follows the menu bar.
+    const QWidget* root = _window ? _window->centralWidget() : nullptr;
+    const std::optional<int> contentHeight
+        = root && _window->isVisible() && !_state.stripMode() ? std::optional(root->height()) : std::nullopt;
     _header->applyLanguageButton();
     _updates->applyUpdateButtonChrome();
     if (_canvas)
@@ -328,6 +335,16 @@ void AppDelegate::applyLanguage()
     layoutMainInterface();
     if (_mainMenu)
         _mainMenu->retitle(_state.language());
+    if (contentHeight) {
+        // Once the menu bar has its new height.
+        QTimer::singleShot(0, this, [this, content = *contentHeight] {
+            if (!_window || _state.stripMode())
+                return;
+            const int height = content + _window->menuBar()->height();
+            if (_window->height() != height)
+                _window->resize(_window->width(), height);
+        });
+    }
     updateUI();
 }
 

@@ -19,6 +19,7 @@ namespace {
             refresh();
             // The first presentation is there before any refresh: say it too.
             _canvas->announceChord();
+            describe();
         }
         QWidget* widget() const override { return _canvas; }
         std::optional<std::string> keyName() const override { return _keyName; }
@@ -47,6 +48,7 @@ namespace {
                 return;
             _midiAvailable = available;
             _canvas->setMidiAvailable(available);
+            describe();
             _canvas->update();
         }
         void setStripGeometry(
@@ -69,6 +71,7 @@ namespace {
             input.naming = _naming;
             if (_presenter.update(input)) {
                 _canvas->announceChord();
+                describe();
                 if (!_frames || !_frames->requestFrame())
                     _canvas->updateChordArea();
             }
@@ -77,6 +80,15 @@ namespace {
         std::size_t presentationComputations() const override { return _presenter.computations(); }
 
     private:
+        // The quiet line the view draws (no MIDI input, and how to play
+        // anyway) is its accessible description, so it is read out too.
+        void describe()
+        {
+            const QString line = _canvas->quietLine();
+            if (line != _canvas->accessibleDescription())
+                _canvas->setAccessibleDescription(line);
+        }
+
         CanvasView* _canvas;
         const NoteSource* _notes;
         DirectFrames* _frames; // owned by the canvas; nullptr off X11

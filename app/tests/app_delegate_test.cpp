@@ -699,6 +699,18 @@ namespace {
         harness.manager().clear();
         EXPECT_EQ(read(canvas, QAccessible::Name), QStringLiteral("没有发声的音符"));
         app.toggleLanguage();
+
+        // Without MIDI input the line the view draws under the empty chord,
+        // and its remedy, are read out as the canvas's description.
+        EXPECT_EQ(read(canvas, QAccessible::Description), QString());
+        app.canvas()->setMidiAvailable(false);
+        const QString quiet = read(canvas, QAccessible::Description);
+        EXPECT_TRUE(quiet.startsWith(QStringLiteral("No MIDI input"))) << quiet.toStdString();
+        EXPECT_TRUE(quiet.contains(QStringLiteral("Ctrl+K"))) << quiet.toStdString();
+        harness.manager().noteOn(60);
+        EXPECT_EQ(read(canvas, QAccessible::Description), QString());
+        harness.manager().noteOff(60);
+        EXPECT_EQ(read(canvas, QAccessible::Description), quiet);
     }
 
     // The header's faded labels read at 4.5:1 or more over its background,

@@ -21,12 +21,15 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace orvane {
 
@@ -187,6 +190,36 @@ namespace {
         canvas.drawRect(painter, width, height);
     }
 
+    // Qt looks up the user's runtime folder as it starts and warns when the
+    // environment names none (a cron job, a container, a build machine). A
+    // picture needs none: such a run gets an empty private folder of its
+    // own, removed again when the picture is drawn.
+    class RuntimeFolder {
+    public:
+        RuntimeFolder()
+        {
+            if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+                return;
+            std::string pattern = (std::filesystem::temp_directory_path() / "orvane-chord-XXXXXX").string();
+            if (mkdtemp(pattern.data()) == nullptr)
+                return;
+            _made = pattern;
+            qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(_made));
+        }
+        ~RuntimeFolder()
+        {
+            if (_made.empty())
+                return;
+            std::error_code ignored;
+            std::filesystem::remove_all(_made, ignored);
+        }
+        RuntimeFolder(const RuntimeFolder&) = delete;
+        RuntimeFolder& operator=(const RuntimeFolder&) = delete;
+
+    private:
+        std::string _made;
+    };
+
 } // namespace
 
 int RunRenderMode(int argc, char** argv)
@@ -199,6 +232,7 @@ int RunRenderMode(int argc, char** argv)
 
     // Headless whatever the environment: pictures never need a display server.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    const RuntimeFolder runtimeFolder;
     std::unique_ptr<QApplication> application;
     if (!QCoreApplication::instance()) {
         static int appArgc = 1;

@@ -5,8 +5,10 @@
 #include "app/keyboard_panel.h"
 #include "app/main_menu.h"
 #include "app/main_window.h"
+#include "app/settings_banner.h"
 #include "app/window_desktops.h"
 #include "app/window_modes.h"
+#include "display/header_layout.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -136,6 +138,10 @@ void AppDelegate::applicationDidFinishLaunching()
     _panel->attach(_window, &_canvas->presentation());
     _panel->setScreenArea([this] { return _modes->availableScreenArea(); });
 
+    // A settings file that was not in order is said so over the canvas.
+    if (const auto& setAside = _settings->setAside())
+        _settingsBanner = new SettingsBanner(root, setAside->movedTo);
+
     // Drag handles of the strip modules.
     _modes->createResizeHandles();
     _modes->setContextMenuFiller([this](QMenu& menu) { fillContextMenu(menu); });
@@ -239,6 +245,7 @@ void AppDelegate::observeState()
         _canvas->refresh();
     });
     _state.observe(AppField::KeyboardPanel, [this] { _header->updateKeyboardButtonChrome(); });
+    _state.observe(AppField::InterfaceMode, [this] { placeSettingsBanner(); });
     _state.observe(AppField::Naming, [this] {
         _canvas->setNaming(_state.naming());
         _header->rebuildKeyMenu();
@@ -273,6 +280,22 @@ void AppDelegate::layoutMainInterface()
 {
     if (_modes)
         _modes->layoutMainInterface();
+    placeSettingsBanner();
+}
+
+// Across the top of the canvas, under the header, in the standard window.
+void AppDelegate::placeSettingsBanner()
+{
+    if (!_settingsBanner || _settingsBanner->dismissed() || !_window)
+        return;
+    QWidget* root = _window->centralWidget();
+    if (_state.stripMode() || !root) {
+        _settingsBanner->hide();
+        return;
+    }
+    _settingsBanner->setGeometry(0, int(kHeaderHeight), root->width(), SettingsBanner::kHeight);
+    _settingsBanner->show();
+    _settingsBanner->raise();
 }
 
 bool AppDelegate::openMidiFile(const QString& path) { return _history && _history->openFile(path); }
@@ -328,6 +351,8 @@ void AppDelegate::applyLanguage()
     if (_canvas)
         _canvas->setLanguage(_state.language());
     _panel->setLanguage(_state.language());
+    if (_settingsBanner)
+        _settingsBanner->setLanguage(_state.language());
     _header->rebuildKeyMenu();
     _header->rebuildMenu();
     _header->updateKeyboardButtonChrome();

@@ -6,6 +6,7 @@
 #include "app/canvas_port.h"
 #include "app/history_controller.h"
 #include "app/main_window.h"
+#include "app/settings_banner.h"
 #include "app/update_controller.h"
 #include "presentation/app_state.h"
 #include "update/update_client.h"
@@ -78,12 +79,15 @@ public:
     [[nodiscard]] CanvasPort* canvas() const { return _canvas.get(); }
     [[nodiscard]] MidiControl* midi() const { return _midi.get(); }
     [[nodiscard]] bool terminating() const { return _terminating; }
+    // The band saying the settings file was set aside; null when it was not.
+    [[nodiscard]] SettingsBanner* settingsBanner() const { return _settingsBanner; }
     int shutdownCount = 0;
 
 private:
     void focusCanvas();
     void observeState();
     void fillContextMenu(QMenu& menu);
+    void placeSettingsBanner();
 
     AppEnvironment _environment;
     std::unique_ptr<AppSettings> _settings;
@@ -101,6 +105,7 @@ private:
     std::unique_ptr<HistoryController> _history;
     QPointer<MainWindow> _window;
     std::unique_ptr<CanvasPort> _canvas;
+    QPointer<SettingsBanner> _settingsBanner;
     bool _terminating = false;
     bool _launched = false;
 };

@@ -27,9 +27,20 @@ inline constexpr const char* kHoldChordKey = "OrvaneHoldChord";
 // empty, so every value falls back to its default and the start goes on.
 class AppSettings {
 public:
+    // The user's settings file, checked first.
     AppSettings();
-    // A settings file of the caller's choosing, for tests.
-    explicit AppSettings(const QString& fileName);
+    // A settings file of the caller's choosing, for tests; checked first as
+    // the user's is when check is true.
+    explicit AppSettings(const QString& fileName, bool check = false);
+
+    // Where the file this run found unacceptable was set aside, or that it
+    // could not be (then this run's settings are not saved); nothing when
+    // the file was in order or missing.
+    struct SetAside {
+        QString movedTo; // empty when it could not be moved
+        QString reason;
+    };
+    [[nodiscard]] const std::optional<SetAside>& setAside() const { return _setAside; }
 
     [[nodiscard]] std::optional<QString> string(const char* key) const;
     void setString(const char* key, const QString& value);
@@ -41,7 +52,9 @@ public:
 
 private:
     void sync();
+    void open(const QString& fileName, bool userScope);
     std::unique_ptr<QSettings> _settings;
+    std::optional<SetAside> _setAside;
 };
 
 } // namespace orvane

@@ -46,6 +46,13 @@ const TranslationTable& controllerTranslations()
         { "Send MIDI from your DAW to Orvane MIDI In.", "在 DAW 中将 MIDI 发送到 Orvane MIDI In。" },
         { "The compositor decides which window stays on top.", "由窗口合成器决定哪个窗口置顶。" },
         { "Drag the strip to move it.", "拖动横条即可移动它。" },
+        { "Dismiss", "关闭" },
+        { "Your settings file could not be read and was set aside as %1; Orvane started with its default "
+          "settings.",
+            "设置文件无法读取，已另存为 %1；Orvane 已使用默认设置启动。" },
+        { "Your settings file could not be read or set aside; Orvane started with its default settings and "
+          "will not save them this time.",
+            "设置文件无法读取，也无法移开；Orvane 已使用默认设置启动，本次不会保存设置。" },
         { "Show Chord History", "显示和弦记录" },
         { "Show Virtual Keyboard", "显示虚拟键盘" },
         { "Stop Keeping Window on Top", "取消窗口置顶" },

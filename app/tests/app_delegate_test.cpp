@@ -4,6 +4,7 @@
 #include "app/keyboard_panel.h"
 #include "app/main_menu.h"
 #include "app/resize_handle_view.h"
+#include "app/settings_banner.h"
 #include "app/toolbar_icons.h"
 #include "app/window_desktops.h"
 #include "app/window_modes.h"
@@ -14,6 +15,7 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -1091,6 +1093,48 @@ namespace {
                 + (row.platform ? row.platform : "-"));
             EXPECT_EQ(prefersXWayland(row.wayland, row.x11, row.platform, row.platformArgument), row.prefers);
         }
+    }
+
+    // A settings file not in the form Orvane writes is set aside; the window
+    // says so in a band under the header, in the language, until dismissed.
+    TEST(AppDelegate, ASetAsideSettingsFileIsToldInADismissableBanner)
+    {
+        AppHarness harness;
+        harness.checkSettingsFile = true;
+        harness.writeSettings("not a settings file \x01\x02\n[[[\n");
+        harness.launch();
+        AppDelegate& app = harness.app();
+        SettingsBanner* banner = app.settingsBanner();
+        ASSERT_TRUE(banner);
+        EXPECT_TRUE(banner->isVisible());
+        EXPECT_EQ(banner->geometry(), QRect(0, 82, 920, SettingsBanner::kHeight));
+        EXPECT_EQ(banner->text(),
+            QStringLiteral("Your settings file could not be read and was set aside as Orvane.ini.bad; Orvane "
+                           "started with its default settings."));
+        EXPECT_TRUE(QFile::exists(harness.settingsPath() + QStringLiteral(".bad")));
+        app.toggleLanguage();
+        EXPECT_EQ(banner->text(),
+            QStringLiteral("设置文件无法读取，已另存为 Orvane.ini.bad；Orvane 已使用默认设置启动。"));
+        EXPECT_EQ(banner->closeButton()->toolTip(), QStringLiteral("关闭"));
+        app.toggleLanguage();
+        // Not over the strip; back in the standard window, and wider with it.
+        app.windowModes().setScreenAreaOverride(QRect(0, 0, 1440, 900));
+        app.windowModes().setStripMode(true);
+        processEvents();
+        EXPECT_FALSE(banner->isVisible());
+        app.windowModes().setStripMode(false);
+        app.window()->resize(1100, app.window()->height());
+        processEvents();
+        EXPECT_TRUE(banner->isVisible());
+        EXPECT_EQ(banner->width(), 1100);
+        QTest::mouseClick(banner->closeButton(), Qt::LeftButton);
+        EXPECT_FALSE(banner->isVisible());
+        app.layoutMainInterface();
+        EXPECT_FALSE(banner->isVisible());
+
+        // The next start finds the defaults it saved, and says nothing.
+        harness.relaunch();
+        EXPECT_FALSE(harness.app().settingsBanner());
     }
 
     TEST(AppDelegate, PinningSurvivesSwitchingInterfaces)

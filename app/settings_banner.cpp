@@ -27,8 +27,11 @@ SettingsBanner::SettingsBanner(QWidget* parent, QString movedTo)
     _close->setObjectName(QStringLiteral("settingsBannerClose"));
     _close->setText(QStringLiteral("\u2715"));
     _close->setAutoRaise(true);
+    // Over the header's style for its buttons: a dark cross on the band.
     _close->setStyleSheet(
-        QStringLiteral("QToolButton { color: rgb(48, 36, 8); border: none; padding: 2px 6px; }"));
+        QStringLiteral("QToolButton { color: rgb(48, 36, 8); background: transparent; border: none;"
+                       " padding: 2px 6px; font-size: 15px; }"
+                       " QToolButton:hover { background: rgba(0, 0, 0, 0.12); }"));
     layout->addWidget(_close);
     connect(_close, &QToolButton::clicked, this, [this] {
         _dismissed = true;

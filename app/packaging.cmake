@@ -6,10 +6,12 @@ install(TARGETS orvane RUNTIME DESTINATION bin)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/orvane.desktop DESTINATION share/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/com.orvanelabs.orvane.metainfo.xml DESTINATION share/metainfo)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/orvane_logo_v1.png DESTINATION share/orvane/resources)
-foreach(size 48 64 128 256 512)
+foreach(size 16 24 32 48 64 128 256 512)
   install(FILES ${PROJECT_SOURCE_DIR}/resources/hicolor/${size}x${size}/apps/orvane.png
     DESTINATION share/icons/hicolor/${size}x${size}/apps)
 endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/resources/hicolor/scalable/apps/orvane.svg
+  DESTINATION share/icons/hicolor/scalable/apps)
 
 # Manual pages and the Debian changelog, gzipped as Debian keeps them (-n:
 # no name or time stamp, so the package is reproducible).

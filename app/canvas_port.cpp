@@ -1,7 +1,5 @@
 #include "app/canvas_port.h"
 
-#include "app/direct_frames.h"
-#include "app/frame_settle.h"
 #include "display/canvas_view.h"
 
 namespace orvane {
@@ -10,10 +8,9 @@ namespace {
 
     class CanvasViewPort final : public CanvasPort {
     public:
-        CanvasViewPort(CanvasView* canvas, const NoteSource* notes, DirectFrames* frames)
+        CanvasViewPort(CanvasView* canvas, const NoteSource* notes)
             : _canvas(canvas)
             , _notes(notes)
-            , _frames(frames)
         {
             _canvas->setPresentation(&_presenter.presentation());
             refresh();
@@ -72,8 +69,7 @@ namespace {
             if (_presenter.update(input)) {
                 _canvas->announceChord();
                 describe();
-                if (!_frames || !_frames->requestFrame())
-                    _canvas->updateChordArea();
+                _canvas->updateChordArea();
             }
         }
         const ChordPresentation& presentation() const override { return _presenter.presentation(); }
@@ -91,7 +87,6 @@ namespace {
 
         CanvasView* _canvas;
         const NoteSource* _notes;
-        DirectFrames* _frames; // owned by the canvas; nullptr off X11
         ChordPresenter _presenter;
         std::optional<std::string> _keyName;
         Language _language = Language::English;
@@ -106,10 +101,8 @@ std::unique_ptr<CanvasPort> makeCanvas(
 {
     auto* canvas = new CanvasView(parent);
     canvas->setFocusPolicy(Qt::StrongFocus);
-    new FrameSettle(canvas); // a child of the canvas
-    DirectFrames* frames = DirectFrames::attach(canvas);
     QObject::connect(canvas, &CanvasView::toggleScreenKeyboardRequested, canvas, std::move(toggleRequested));
-    return std::make_unique<CanvasViewPort>(canvas, notes, frames);
+    return std::make_unique<CanvasViewPort>(canvas, notes);
 }
 
 } // namespace orvane

@@ -58,9 +58,45 @@ const ChordPresentation& CanvasView::presentation() const
 void CanvasView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    drawRegion(painter, event->region(), width(), height());
+    if (_zoom != 1.0) {
+        // Laid out at the view's size over the zoom and drawn scaled: the
+        // copies of cached layers give way to drawing (they copy only one
+        // to one), which a scaled picture needs anyway.
+        painter.scale(_zoom, _zoom);
+        drawRegion(painter, layoutRegion(event->region()), layoutWidth(), layoutHeight());
+    } else {
+        drawRegion(painter, event->region(), width(), height());
+    }
     _painted = presentation();
     _paintedSize = size();
+}
+
+namespace {
+
+    // Each rectangle of region scaled by factor, grown to whole pixels.
+    QRegion scaledRegion(const QRegion& region, double factor)
+    {
+        QRegion scaled;
+        for (const QRect& rect : region) {
+            const QRectF exact(
+                rect.x() * factor, rect.y() * factor, rect.width() * factor, rect.height() * factor);
+            scaled += exact.toAlignedRect().adjusted(-1, -1, 1, 1);
+        }
+        return scaled;
+    }
+
+} // namespace
+
+QRegion CanvasView::viewRegion(const QRegion& layoutRegion) const
+{
+    return _zoom == 1.0 ? layoutRegion : scaledRegion(layoutRegion, _zoom) & rect();
+}
+
+QRegion CanvasView::layoutRegion(const QRegion& viewRegion) const
+{
+    if (_zoom == 1.0)
+        return viewRegion;
+    return scaledRegion(viewRegion, 1.0 / _zoom) & QRect(0, 0, qCeil(layoutWidth()), qCeil(layoutHeight()));
 }
 
 void CanvasView::drawRegion(QPainter& painter, const QRegion& region, double width, double height) const
@@ -130,9 +166,12 @@ QRegion CanvasView::chordChangeArea(const ChordPresentation& before, const Chord
 
 void CanvasView::updateChordArea()
 {
-    if (!_painted || _paintedSize != size()) {
+    // A scaled picture draws everything directly; under a part's clip its
+    // smoothed edges would not meet the rest exactly, so it is redrawn whole
+    // (the strip: its chord area).
+    if (!_painted || _paintedSize != size() || _zoom != 1.0) {
         if (_stripMode)
-            update(stripChordArea(width(), height()));
+            update(viewRegion(stripChordArea(layoutWidth(), layoutHeight())));
         else
             update();
         return;
@@ -155,11 +194,11 @@ void CanvasView::drawQuietLine(QPainter& painter) const
     if (line.isEmpty())
         return;
     if (_stripMode) {
-        text(painter, line, stripQuietLineRect(width(), height()), InterfaceFont(10),
+        text(painter, line, stripQuietLineRect(layoutWidth(), layoutHeight()), InterfaceFont(10),
             QColor::fromRgbF(0.72f, 0.72f, 0.72f), TextAlign::Center);
         return;
     }
-    const QRectF rect(68, 140, width() - 136, 40);
+    const QRectF rect(68, 140, layoutWidth() - 136, 40);
     text(painter, line, rect, InterfaceFont(13), colors::secondaryText(), TextAlign::Center);
 }
 

@@ -70,6 +70,17 @@ public:
     void setStripContentScale(double scale) { setLayoutValue(_stripContentScale, scale); }
     [[nodiscard]] double stripRightWidth() const { return _stripRightWidth; }
     void setStripRightWidth(double width) { setLayoutValue(_stripRightWidth, width); }
+    // The factor the whole picture is drawn at (1 = 100 %): the layouts are
+    // laid out for the view's size divided by it and drawn scaled by it.
+    [[nodiscard]] double zoom() const { return _zoom; }
+    void setZoom(double zoom) { setLayoutValue(_zoom, zoom > 0 ? zoom : 1.0); }
+    // The size the layouts are laid out for: the view's, divided by the zoom.
+    [[nodiscard]] double layoutWidth() const { return width() / _zoom; }
+    [[nodiscard]] double layoutHeight() const { return height() / _zoom; }
+    // A region of the layout (unscaled) as the view's pixels it covers, and
+    // the view's pixels as the layout's, each grown to whole pixels.
+    [[nodiscard]] QRegion viewRegion(const QRegion& layoutRegion) const;
+    [[nodiscard]] QRegion layoutRegion(const QRegion& viewRegion) const;
     // The four strip values at once.
     void setStripValues(const StripCanvasValues& values)
     {
@@ -250,6 +261,7 @@ private:
     double _stripKeyboardScale = 0;
     double _stripContentScale = 0;
     double _stripRightWidth = 0;
+    double _zoom = 1.0;
 
     BackgroundCache _backgroundCache = BackgroundCache::Enabled;
     // What the last paint showed, that a chord change is compared with, and

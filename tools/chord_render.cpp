@@ -20,6 +20,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +44,7 @@ namespace {
         std::string keyName;
         std::string language = "en";
         std::optional<std::pair<int, int>> size;
+        int zoomPercent = 100;
         bool strip = false;
         bool sustain = false;
         std::set<int> notes;
@@ -146,6 +148,20 @@ namespace {
                     fail("--size takes WIDTHxHEIGHT, each 1 to 16384, not \"" + PrintableToken(*text) + "\"");
                     return std::nullopt;
                 }
+            } else if (argument == "--zoom") {
+                auto text = value(i, argument);
+                if (!text)
+                    return std::nullopt;
+                int percent = 0;
+                const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), percent);
+                if (text->empty() || error != std::errc() || end != text->data() + text->size()
+                    || percent < 25 || percent > 400) {
+                    fail("--zoom takes a percentage from 25 to 400 (100, 125, 150, 175, 200, 250, 300 as the "
+                         "window offers), not \""
+                        + PrintableToken(*text) + "\"");
+                    return std::nullopt;
+                }
+                request.zoomPercent = percent;
             } else if (argument == "--strip") {
                 request.strip = true;
             } else if (argument == "--sustain") {
@@ -172,7 +188,7 @@ namespace {
     }
 
     void paintRequest(QPainter& painter, const RenderRequest& request, const ChordPresentation& shown,
-        int width, int height)
+        double width, double height)
     {
         CanvasView canvas;
         canvas.setPresentation(&shown);
@@ -227,8 +243,20 @@ int RunRenderMode(int argc, char** argv)
     const std::optional<RenderRequest> request = parseArguments(argc, argv);
     if (!request)
         return 2;
-    const auto [width, height]
-        = request->size.value_or(request->strip ? std::pair { 1440, 100 } : std::pair { 920, 438 });
+    // The picture's size; the layout is laid out for it divided by the zoom
+    // and drawn scaled, as the window draws at that zoom. Without --size the
+    // window's canvas at 100 %, scaled.
+    const double zoom = request->zoomPercent / 100.0;
+    const std::pair<int, int> atActualSize
+        = request->strip ? std::pair { 1440, 100 } : std::pair { 920, 438 };
+    const auto [width, height] = request->size.value_or(std::pair {
+        int(std::lround(atActualSize.first * zoom)), int(std::lround(atActualSize.second * zoom)) });
+    if (width > kMaximumSide || height > kMaximumSide) {
+        fail("a picture of " + std::to_string(width) + "x" + std::to_string(height) + " pixels is too large");
+        return 2;
+    }
+    const double layoutWidth = width / zoom;
+    const double layoutHeight = height / zoom;
 
     // Headless whatever the environment: pictures never need a display server.
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -256,7 +284,8 @@ int RunRenderMode(int argc, char** argv)
         image.fill(Qt::transparent);
         {
             QPainter painter(&image);
-            paintRequest(painter, *request, shown, width, height);
+            painter.scale(zoom, zoom);
+            paintRequest(painter, *request, shown, layoutWidth, layoutHeight);
         }
         QByteArray png;
         QBuffer pngBuffer(&png);
@@ -284,7 +313,8 @@ int RunRenderMode(int argc, char** argv)
             failWriting(request->svgPath);
             status = 1;
         } else {
-            paintRequest(painter, *request, shown, width, height);
+            painter.scale(zoom, zoom);
+            paintRequest(painter, *request, shown, layoutWidth, layoutHeight);
             painter.end();
             if (!writeFile(request->svgPath, svg)) {
                 failWriting(request->svgPath);

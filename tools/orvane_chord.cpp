@@ -31,7 +31,7 @@ const std::string usage
                   "       orvane-chord --jsonl < lines of \"KEY NOTE NOTE ...\" (KEY - for Auto)\n"
                   "       orvane-chord --listen [--device NAME] [--key KEY] [--jsonl]\n"
                   "       orvane-chord --png FILE | --svg FILE [--key KEY] [--lang en|zh] [--size WxH]\n"
-                  "                    [--strip] [--sustain] NOTE...\n"
+                  "                    [--zoom PERCENT] [--strip] [--sustain] NOTE...\n"
                   "       orvane-chord --midi FILE [--key KEY] [--channels 1-16|1,2,5] [--min-duration MS]\n"
                   "       orvane-chord --help | --version\n"
                   "Naming, in every mode: [--names english|german|solfege] [--middle-c C3|C4|C5]\n"
@@ -50,7 +50,7 @@ struct KnownOption {
     std::string_view name;
     bool takesValue;
 };
-constexpr std::array<KnownOption, 22> knownOptions { {
+constexpr std::array<KnownOption, 23> knownOptions { {
     { "--key", true },
     { "--midi", true },
     { "--channels", true },
@@ -60,6 +60,7 @@ constexpr std::array<KnownOption, 22> knownOptions { {
     { "--svg", true },
     { "--lang", true },
     { "--size", true },
+    { "--zoom", true },
     { "--names", true },
     { "--middle-c", true },
     { "--style", true },

@@ -9,6 +9,7 @@
 #include "app/window_desktops.h"
 #include "app/window_modes.h"
 #include "display/header_layout.h"
+#include "display/zoom_steps.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -102,6 +103,12 @@ void AppDelegate::applicationDidFinishLaunching()
         .copyChordAndNotes = [this] { _history->copyChord(ChordCopyDetail::SymbolAndNotes); },
         .toggleChordHistory = [this] { _history->toggleWindow(); },
     });
+    _mainMenu->addViewCommands({
+        .zoomIn = [this] { zoomBy(1); },
+        .zoomOut = [this] { zoomBy(-1); },
+        .actualSize = [this] { setZoomPercent(100); },
+        .holdLastChord = [this](bool hold) { setHoldChord(hold); },
+    });
     _mainMenu->addNamingMenus([this](const NamingPreferences& naming) { _state.setNaming(naming); });
     _mainMenu->showNaming(_state.naming());
     _history->setShownHandler([this](bool shown) { _mainMenu->setChordHistoryShown(shown); });
@@ -120,10 +127,13 @@ void AppDelegate::applicationDidFinishLaunching()
     _updates->attach(_header->updateButton(), _window);
 
     // Canvas, below every header control.
-    _canvas = makeCanvas(_history.get(), root, [self] {
-        if (self)
-            self->_panel->toggleScreenKeyboard();
-    });
+    _canvas = makeCanvas(
+        _history.get(), root,
+        [self] {
+            if (self)
+                self->_panel->toggleScreenKeyboard();
+        },
+        _environment.historyClock);
     _canvas->widget()->setObjectName(QStringLiteral("canvas"));
     _canvas->setLanguage(_state.language());
     _canvas->setNaming(_state.naming());
@@ -177,10 +187,14 @@ void AppDelegate::applicationDidFinishLaunching()
     // The panel travels with the main window.
     connect(_window, &MainWindow::moved, this, [this] { _panel->followWindow(); });
 
-    // Texts in the stored language, then the layout and a first redraw.
+    // Texts in the stored language, then the layout and a first redraw, at
+    // the stored zoom.
     applyLanguage();
     _header->updateWindowButtonChrome();
     layoutMainInterface();
+    _zoomPercent = zoomStepOf(_settings->integer(kZoomKey).value_or(100));
+    _holdChord = _settings->string(kHoldChordKey).value_or(QString()).trimmed() == QLatin1String("true");
+    applyViewChoices();
     updateUI();
 
     // Show centred, with the canvas focused so Ctrl+K works at once.
@@ -296,6 +310,39 @@ void AppDelegate::placeSettingsBanner()
     _settingsBanner->setGeometry(0, int(kHeaderHeight), root->width(), SettingsBanner::kHeight);
     _settingsBanner->show();
     _settingsBanner->raise();
+}
+
+void AppDelegate::setZoomPercent(int percent)
+{
+    percent = zoomStepOf(percent);
+    if (percent == _zoomPercent)
+        return;
+    _zoomPercent = percent;
+    _settings->setString(kZoomKey, QString::number(percent));
+    applyViewChoices();
+}
+
+void AppDelegate::zoomBy(int direction) { setZoomPercent(zoomedBy(_zoomPercent, direction)); }
+
+void AppDelegate::setHoldChord(bool hold)
+{
+    if (hold == _holdChord)
+        return;
+    _holdChord = hold;
+    _settings->setString(kHoldChordKey, hold ? QStringLiteral("true") : QStringLiteral("false"));
+    applyViewChoices();
+}
+
+void AppDelegate::applyViewChoices()
+{
+    if (!_canvas || !_modes)
+        return;
+    _canvas->setZoom(_zoomPercent / 100.0);
+    _canvas->setHoldChord(_holdChord);
+    _modes->setZoom(_zoomPercent / 100.0);
+    placeSettingsBanner();
+    if (_mainMenu)
+        _mainMenu->showView(_zoomPercent, _holdChord);
 }
 
 bool AppDelegate::openMidiFile(const QString& path) { return _history && _history->openFile(path); }

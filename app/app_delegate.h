@@ -64,6 +64,13 @@ public:
     void layoutMainInterface();
     // Opens the MIDI file into the chord history; a broken one shows why.
     bool openMidiFile(const QString& path);
+    // View ▸ Zoom: the canvas's size in percent, one of the zoom steps
+    // (stored as "OrvaneZoom"); View ▸ Hold Last Chord ("OrvaneHoldChord").
+    void setZoomPercent(int percent);
+    void zoomBy(int direction);
+    [[nodiscard]] int zoomPercent() const { return _zoomPercent; }
+    void setHoldChord(bool hold);
+    [[nodiscard]] bool holdChord() const { return _holdChord; }
     // After every action: the focus goes back to the typing view when the
     // panel is open, else to the canvas.
     void restoreInputFocus();
@@ -88,6 +95,7 @@ private:
     void observeState();
     void fillContextMenu(QMenu& menu);
     void placeSettingsBanner();
+    void applyViewChoices();
 
     AppEnvironment _environment;
     std::unique_ptr<AppSettings> _settings;
@@ -108,6 +116,8 @@ private:
     QPointer<SettingsBanner> _settingsBanner;
     bool _terminating = false;
     bool _launched = false;
+    int _zoomPercent = 100;
+    bool _holdChord = false;
 };
 
 } // namespace orvane

@@ -233,7 +233,15 @@ QRectF CanvasView::staff(
     const ChordPresentation& shown = presentation();
     if (picture == StaffPicture::Draw)
         drawStaffPicture(painter, rect, shown.staff);
-    return drawStaffNotes(painter, rect, shown.staff, bounds, shown.melody);
+    if (!_held)
+        return drawStaffNotes(painter, rect, shown.staff, bounds, shown.melody);
+    // A held chord's notes: ink at this opacity over the staff's white is
+    // the secondary text colour.
+    painter.save();
+    painter.setOpacity(0.66);
+    const QRectF reach = drawStaffNotes(painter, rect, shown.staff, bounds, shown.melody);
+    painter.restore();
+    return reach;
 }
 
 void CanvasView::accidental(QPainter& painter, std::string_view type, QPointF centre, double gap) const
@@ -289,17 +297,19 @@ void CanvasView::noteStrip(QPainter& painter, const QRectF& rect) const
     };
     for (std::size_t i = 0; i < row.chips.size() && i < chips.size(); ++i) {
         const NoteChip& note = chips[i];
+        // A held chord's chips are alike, lettered in the secondary colour.
+        const bool root = note.root && !_held;
         chipAt(QRectF(row.chips[i].x, rect.y(), row.chips[i].width, rect.height()), qs(note.text),
             m.chipInsetX,
-            note.root         ? accentColor()
-                : note.melody ? melodyColour().lighter(150)
-                              : colors::grey(0.93),
-            note.root ? QColor(Qt::white) : chipText);
+            root                        ? accentColor()
+                : note.melody && !_held ? melodyColour().lighter(150)
+                                        : colors::grey(0.93),
+            root ? QColor(Qt::white) : heldOr(chipText));
     }
     // The notes that found no room are counted on a last chip.
     if (row.hidden > 0)
         chipAt(QRectF(row.more.x, rect.y(), row.more.width, rect.height()),
-            QStringLiteral("+%1").arg(row.hidden), m.chipInsetX / 2, colors::grey(0.86), chipText);
+            QStringLiteral("+%1").arg(row.hidden), m.chipInsetX / 2, colors::grey(0.86), heldOr(chipText));
 }
 
 CanvasView::PlacedText CanvasView::intervalText(
@@ -321,7 +331,7 @@ CanvasView::PlacedText CanvasView::alternateText(
     const QString line = qs(shown.alternateLine);
     return { line, rect,
         fittedFont(painter, line, rect, InterfaceFont(m.alternateFontSize), 0.7 * m.alternateFontSize),
-        colors::grey(0.48) };
+        heldOr(colors::grey(0.48)) };
 }
 
 void CanvasView::intervalLine(QPainter& painter, const QRectF& rect) const

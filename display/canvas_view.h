@@ -81,6 +81,11 @@ public:
     // the view's pixels as the layout's, each grown to whole pixels.
     [[nodiscard]] QRegion viewRegion(const QRegion& layoutRegion) const;
     [[nodiscard]] QRegion layoutRegion(const QRegion& viewRegion) const;
+    // Whether the presentation is a chord held after its keys were
+    // released: its symbol, lines, staff and chips are drawn in the
+    // secondary text colour.
+    [[nodiscard]] bool held() const { return _held; }
+    void setHeld(bool held) { setLayoutValue(_held, held); }
     // The four strip values at once.
     void setStripValues(const StripCanvasValues& values)
     {
@@ -154,6 +159,11 @@ private:
     {
         // Unset strip values (0) mean full size, here as in the strip layout.
         return _stripMode && _stripContentScale > 0 && _stripContentScale < 0.99;
+    }
+    // colour, or the secondary text colour for a held chord.
+    [[nodiscard]] QColor heldOr(const QColor& colour) const
+    {
+        return _held ? colors::secondaryText() : colour;
     }
     // The render hints every redraw draws with.
     static void setRenderHints(QPainter& painter);
@@ -262,6 +272,7 @@ private:
     double _stripContentScale = 0;
     double _stripRightWidth = 0;
     double _zoom = 1.0;
+    bool _held = false;
 
     BackgroundCache _backgroundCache = BackgroundCache::Enabled;
     // What the last paint showed, that a chord change is compared with, and

@@ -261,7 +261,7 @@ std::array<CanvasView::PlacedText, CanvasView::kSideTexts> CanvasView::sideTexts
     };
     return {
         fitted(shown.symbol, layout.symbol, InterfaceFont(layout.symbolFontSize),
-            layout.symbolMinimumFontSize, colors::ink()),
+            layout.symbolMinimumFontSize, heldOr(colors::ink())),
         fitted(shown.nameLine, layout.nameLine, InterfaceFont(layout.nameFontSize),
             layout.nameMinimumFontSize, colors::secondaryText()),
         shown.numeral.empty() ? PlacedText { {}, qrect(layout.numeralLine), {}, {} }

@@ -94,7 +94,8 @@ CanvasView::StripFrame CanvasView::stripFrameFor(QPainter& painter, double width
     frame.textsInside = textWidth(painter, frame.texts.symbol, symbolFont) <= columns.symbol.width
         && textWidth(painter, frame.texts.nameLine, nameFont) <= columns.nameLine.width;
     frame.lines[0] = { elidedToFit(painter, frame.texts.symbol, qrect(columns.symbol), symbolFont),
-        qrect(columns.symbol), symbolFont, colors::grey(0.94), TextAlign::Center };
+        qrect(columns.symbol), symbolFont, _held ? colors::stripMuted() : colors::grey(0.94),
+        TextAlign::Center };
     frame.lines[1] = { frame.texts.nameLine, qrect(columns.nameLine), nameFont, colors::stripMuted(),
         TextAlign::Center };
     if (shown.sounding)

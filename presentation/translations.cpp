@@ -47,6 +47,11 @@ const TranslationTable& controllerTranslations()
         { "The compositor decides which window stays on top.", "由窗口合成器决定哪个窗口置顶。" },
         { "Drag the strip to move it.", "拖动横条即可移动它。" },
         { "Dismiss", "关闭" },
+        { "Zoom In", "放大" },
+        { "Zoom Out", "缩小" },
+        { "Actual Size", "实际大小" },
+        { "Hold Last Chord", "保持上一个和弦" },
+        { "Last chord: %1", "上一个和弦：%1" },
         { "Your settings file could not be read and was set aside as %1; Orvane started with its default "
           "settings.",
             "设置文件无法读取，已另存为 %1；Orvane 已使用默认设置启动。" },

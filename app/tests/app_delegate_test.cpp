@@ -28,6 +28,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
+
 #include <QElapsedTimer>
 
 namespace orvane {
@@ -1135,6 +1138,131 @@ namespace {
         // The next start finds the defaults it saved, and says nothing.
         harness.relaunch();
         EXPECT_FALSE(harness.app().settingsBanner());
+    }
+
+    // View ▸ Zoom steps through the sizes; the canvas is drawn scaled, the
+    // window's least size grows with it and the window grows to fit, within
+    // the work area; the choice is kept for the next run.
+    TEST(AppDelegate, ZoomStepsScaleTheCanvasAndTheWindowAndPersist)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        app.windowModes().setScreenAreaOverride(QRect(0, 0, 3200, 1800));
+        MainMenu& menu = app.mainMenu();
+        EXPECT_EQ(menu.zoomInAction()->shortcuts(),
+            (QList<QKeySequence> {
+                QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal) }));
+        EXPECT_EQ(menu.zoomOutAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Minus));
+        EXPECT_EQ(menu.actualSizeAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_0));
+        EXPECT_FALSE(menu.zoomOutAction()->isEnabled());
+        auto* canvas = static_cast<CanvasView*>(app.canvas()->widget());
+        QWidget* root = app.window()->centralWidget();
+        for (const int percent : { 125, 150, 175, 200, 250, 300, 300 }) {
+            SCOPED_TRACE(percent);
+            menu.zoomInAction()->trigger();
+            processEvents();
+            EXPECT_EQ(app.zoomPercent(), percent);
+            EXPECT_DOUBLE_EQ(canvas->zoom(), percent / 100.0);
+            const QSize least(int(std::lround(9.2 * percent)), 82 + int(std::lround(4.38 * percent)));
+            EXPECT_EQ(root->minimumSize(), least);
+            EXPECT_GE(root->width(), least.width());
+            EXPECT_GE(root->height(), least.height());
+            // The canvas is laid out at its size over the zoom.
+            EXPECT_NEAR(canvas->layoutWidth(), canvas->width() * 100.0 / percent, 1e-9);
+        }
+        EXPECT_FALSE(menu.zoomInAction()->isEnabled());
+        EXPECT_TRUE(app.windowModes().availableScreenArea()->contains(app.window()->frameGeometry()));
+        menu.zoomOutAction()->trigger();
+        EXPECT_EQ(app.zoomPercent(), 250);
+        harness.relaunch();
+        EXPECT_EQ(harness.app().zoomPercent(), 250);
+        harness.app().mainMenu().actualSizeAction()->trigger();
+        EXPECT_EQ(harness.app().zoomPercent(), 100);
+        EXPECT_EQ(harness.app().window()->centralWidget()->minimumSize(), QSize(920, 520));
+        EXPECT_DOUBLE_EQ(static_cast<CanvasView*>(harness.app().canvas()->widget())->zoom(), 1.0);
+    }
+
+    // On a small work area the least size stays within it; a stored value
+    // that is no step reads as 100 %.
+    TEST(AppDelegate, ZoomStaysWithinTheWorkAreaAndReadsOnlyItsSteps)
+    {
+        AppHarness harness;
+        harness.writeSettings("[General]\nOrvaneZoom=160\n");
+        harness.launch();
+        AppDelegate& app = harness.app();
+        EXPECT_EQ(app.zoomPercent(), 100);
+        app.windowModes().setScreenAreaOverride(QRect(0, 0, 1280, 800));
+        app.setZoomPercent(300);
+        processEvents();
+        EXPECT_TRUE(QRect(0, 0, 1280, 800).contains(app.window()->frameGeometry()))
+            << app.window()->frameGeometry().width() << "x" << app.window()->frameGeometry().height();
+        // The strip grows in height with the zoom and stays on the edge.
+        app.windowModes().setStripMode(true);
+        processEvents();
+        EXPECT_EQ(app.window()->geometry(), QRect(0, 500, 1280, 300));
+        app.setZoomPercent(150);
+        processEvents();
+        EXPECT_EQ(app.window()->geometry(), QRect(0, 650, 1280, 150));
+        auto* canvas = static_cast<CanvasView*>(app.canvas()->widget());
+        EXPECT_DOUBLE_EQ(canvas->layoutHeight(), 100);
+    }
+
+    // Hold Last Chord: once every key is up, the chord that stood 200 ms
+    // stays, in the secondary colour, with nothing sounding on the piano and
+    // read out as the last chord, until the next note; one that stood less
+    // is not held. Off by default, and kept.
+    TEST(AppDelegate, HoldLastChordKeepsAChordThatStoodUntilTheNextNote)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        CanvasPort& port = *app.canvas();
+        auto* canvas = static_cast<CanvasView*>(port.widget());
+        EXPECT_FALSE(app.holdChord());
+        EXPECT_FALSE(app.mainMenu().holdLastChordAction()->isChecked());
+        const auto play = [&](std::set<int> notes, uint64_t standMilliseconds) {
+            for (int note : notes)
+                harness.manager().noteOn(note);
+            harness.clockMilliseconds += standMilliseconds;
+            for (int note : notes)
+                harness.manager().noteOff(note);
+            processEvents();
+        };
+        play({ 60, 64, 67 }, 500);
+        EXPECT_FALSE(port.holding());
+        EXPECT_EQ(canvas->accessibleName(), QStringLiteral("No notes sounding"));
+
+        app.mainMenu().holdLastChordAction()->trigger();
+        EXPECT_TRUE(app.holdChord());
+        play({ 60, 64, 67 }, 500);
+        EXPECT_TRUE(port.holding());
+        EXPECT_TRUE(canvas->held());
+        EXPECT_EQ(canvas->presentation().symbol, "Cmaj");
+        EXPECT_EQ(canvas->presentation().keyState(60), PianoKeyState::Up);
+        EXPECT_EQ(canvas->accessibleName(), QStringLiteral("Last chord: Cmaj, Major, Root position"));
+        // Released one by one, the chord that stood is held, not the rest.
+        harness.manager().noteOn(62);
+        harness.manager().noteOn(65);
+        harness.manager().noteOn(69);
+        processEvents();
+        EXPECT_FALSE(port.holding());
+        harness.clockMilliseconds += 300;
+        harness.manager().noteOff(69);
+        harness.clockMilliseconds += 50;
+        harness.manager().noteOff(65);
+        harness.manager().noteOff(62);
+        processEvents();
+        EXPECT_EQ(canvas->presentation().symbol, "Dm");
+        // A chord of less than 200 ms is not held, and the next note ends
+        // the one held.
+        play({ 67, 71, 74 }, 100);
+        EXPECT_FALSE(port.holding());
+        EXPECT_EQ(canvas->accessibleName(), QStringLiteral("No notes sounding"));
+
+        harness.relaunch();
+        EXPECT_TRUE(harness.app().holdChord());
+        EXPECT_TRUE(harness.app().mainMenu().holdLastChordAction()->isChecked());
     }
 
     TEST(AppDelegate, PinningSurvivesSwitchingInterfaces)

@@ -186,20 +186,38 @@ QString CanvasView::quietLine() const
     return qs(presentation().noMidiLine);
 }
 
+QRectF CanvasView::quietLineRect(double width, double height) const
+{
+    if (_stripMode)
+        return stripQuietLinePlace(width, height).rect;
+    return { 68, 140, width - 136, 40 };
+}
+
+QFont CanvasView::quietLineFont() const { return InterfaceFont(_stripMode ? 10 : 13); }
+
+QString CanvasView::quietLineText(double width, double height) const
+{
+    if (!_stripMode || quietLine().isEmpty())
+        return quietLine();
+    return stripQuietLinePlace(width, height).text;
+}
+
 // Only the live window shows it, over the empty chord area: pictures drawn
 // with drawRect alone never do.
 void CanvasView::drawQuietLine(QPainter& painter) const
 {
-    const QString line = quietLine();
-    if (line.isEmpty())
+    if (quietLine().isEmpty())
         return;
+    const double width = layoutWidth();
+    const double height = layoutHeight();
     if (_stripMode) {
-        text(painter, line, stripQuietLineRect(layoutWidth(), layoutHeight()), InterfaceFont(10),
-            QColor::fromRgbF(0.72f, 0.72f, 0.72f), TextAlign::Center);
+        const QuietLinePlace place = stripQuietLinePlace(width, height);
+        text(painter, place.text, place.rect, quietLineFont(), QColor::fromRgbF(0.72f, 0.72f, 0.72f),
+            TextAlign::Center);
         return;
     }
-    const QRectF rect(68, 140, layoutWidth() - 136, 40);
-    text(painter, line, rect, InterfaceFont(13), colors::secondaryText(), TextAlign::Center);
+    text(painter, quietLine(), quietLineRect(width, height), quietLineFont(), colors::secondaryText(),
+        TextAlign::Center);
 }
 
 void CanvasView::keyPressEvent(QKeyEvent* event)

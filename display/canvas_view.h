@@ -127,6 +127,15 @@ public:
     // That line, in the view's language, or empty while MIDI runs or a note
     // sounds.
     [[nodiscard]] QString quietLine() const;
+    // Where it stands in a view laid out width x height: in the standard
+    // layout across the empty chord area; in the strip in the symbol's box,
+    // where the chord symbol stands in silence, clear of every other part.
+    [[nodiscard]] QRectF quietLineRect(double width, double height) const;
+    // The text drawn there: in the strip on one line, the short form ("No
+    // MIDI input — Ctrl+K plays") when the whole does not fit, cut with an
+    // ellipsis when neither does.
+    [[nodiscard]] QString quietLineText(double width, double height) const;
+    [[nodiscard]] QFont quietLineFont() const;
 
     // The whole picture for a view of width x height, as a redraw paints it.
     void drawRect(QPainter& painter, double width, double height) const;
@@ -220,8 +229,15 @@ private:
     // Everything a chord changes in a strip of width x height: the
     // keyboard and chord modules, not the left one with the controls.
     [[nodiscard]] QRect stripChordArea(double width, double height) const;
-    // Where the strip's quiet line stands in a view of width x height.
-    [[nodiscard]] QRectF stripQuietLineRect(double width, double height) const;
+    // Where the strip's quiet line stands in a view of width x height, and
+    // the text it shows there.
+    struct QuietLinePlace {
+        QRectF rect;
+        QString text;
+    };
+    [[nodiscard]] QuietLinePlace stripQuietLinePlace(double width, double height) const;
+    // The strip's symbol box at rest, with the silent symbol in it.
+    [[nodiscard]] StripChordColumns stripColumnsAtRest(double width, double height) const;
     // The strip's symbol and long-name line for shown, the symbol's box and
     // the columns it leaves, as measured on painter's device.
     struct StripTexts {

@@ -8,6 +8,7 @@
 #include "display/piano_painter.h"
 #include "display/staff_painter.h"
 
+#include <QFontMetricsF>
 #include <QtMath>
 
 #include <algorithm>
@@ -53,11 +54,39 @@ QRect CanvasView::stripChordArea(double width, double height) const
     return { left, 0, std::max(qCeil(width) - left, 0), qCeil(height) };
 }
 
-QRectF CanvasView::stripQuietLineRect(double width, double height) const
+StripChordColumns CanvasView::stripColumnsAtRest(double width, double height) const
 {
-    const double right = _stripKeyboardX + 950 * (_stripKeyboardScale > 0 ? _stripKeyboardScale : 1);
-    const double lineWidth = _stripRightWidth > 0 ? _stripRightWidth : width - right;
-    return { right + 12, height - 40, lineWidth - 24, 32 };
+    const StripLayout layout = stripLayout(width, height);
+    const QFontMetricsF metrics(InterfaceFont(layout.sizes.symbolFontSize), this);
+    return stripChordColumnsFor(
+        layout, stripSymbolBoxFor(layout, metrics.horizontalAdvance(kSilentSymbol)).width, height);
+}
+
+// In the symbol's box, a line high around the symbol's middle, when the
+// line (whole or short) fits there; else at the top of the lines' column
+// right of the staff panel, empty in silence. Both stay clear of the
+// keyboard and the staff panel at every width; a line that fits neither
+// is cut to the symbol's box.
+CanvasView::QuietLinePlace CanvasView::stripQuietLinePlace(double width, double height) const
+{
+    const StripChordColumns columns = stripColumnsAtRest(width, height);
+    const double lineHeight = 18;
+    const QRectF symbol = qrect(columns.symbol);
+    const QRectF inSymbol(
+        symbol.x() + 2, symbol.center().y() - lineHeight / 2, symbol.width() - 4, lineHeight);
+    const QRectF lines = qrect(columns.noteStrip);
+    const QRectF inLines(lines.x(), lines.y() + (lines.height() - lineHeight) / 2,
+        std::min(lines.width(), width - lines.x()), lineHeight);
+    const QFontMetricsF metrics(quietLineFont(), this);
+    const QString whole = quietLine();
+    const QString brief = qs(presentation().noMidiShortLine);
+    for (const QRectF& rect : { inSymbol, inLines }) {
+        for (const QString& line : { whole, brief }) {
+            if (metrics.horizontalAdvance(line) <= rect.width())
+                return { rect, line };
+        }
+    }
+    return { inSymbol, metrics.elidedText(brief, Qt::ElideRight, inSymbol.width()) };
 }
 
 CanvasView::StripTexts CanvasView::stripTextsFor(
@@ -93,9 +122,12 @@ CanvasView::StripFrame CanvasView::stripFrameFor(QPainter& painter, double width
     // line within their boxes, clear of it.
     frame.textsInside = textWidth(painter, frame.texts.symbol, symbolFont) <= columns.symbol.width
         && textWidth(painter, frame.texts.nameLine, nameFont) <= columns.nameLine.width;
-    frame.lines[0] = { elidedToFit(painter, frame.texts.symbol, qrect(columns.symbol), symbolFont),
-        qrect(columns.symbol), symbolFont, _held ? colors::stripMuted() : colors::grey(0.94),
-        TextAlign::Center };
+    // The quiet line stands where the silent symbol would.
+    const bool quiet = !quietLine().isEmpty();
+    frame.lines[0]
+        = { quiet ? QString() : elidedToFit(painter, frame.texts.symbol, qrect(columns.symbol), symbolFont),
+              qrect(columns.symbol), symbolFont, _held ? colors::stripMuted() : colors::grey(0.94),
+              TextAlign::Center };
     frame.lines[1] = { frame.texts.nameLine, qrect(columns.nameLine), nameFont, colors::stripMuted(),
         TextAlign::Center };
     if (shown.sounding)

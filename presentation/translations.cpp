@@ -105,6 +105,7 @@ const TranslationTable& canvasTranslations()
         { "Minor", "小调" },
         { "No MIDI input: the ALSA sequencer is not available — Ctrl+K plays from the computer keyboard",
             "没有 MIDI 输入：ALSA 音序器不可用 — 按 Ctrl+K 用电脑键盘演奏" },
+        { "No MIDI input — Ctrl+K plays", "没有 MIDI 输入 — 按 Ctrl+K 演奏" },
         { "No notes sounding", "没有发声的音符" },
         { "Root position", "原位" },
         { "Single note", "单音" },

@@ -996,5 +996,95 @@ namespace {
             10);
     }
 
+    // Without MIDI input the silent live view says so. In the strip the line
+    // stands in the symbol's box on one line, shortened where the whole does
+    // not fit; in both layouts, at every width from 800, it changes no pixel
+    // outside its own box (and the silent symbol's), so it covers nothing.
+    TEST_F(Render, QuietLineStaysInItsBoxClearOfEveryPart)
+    {
+        struct View {
+            int width;
+            int height;
+            bool strip;
+        };
+        const View views[] = {
+            { 800, 96, true },
+            { 1024, 100, true },
+            { 1280, 100, true },
+            { 1920, 100, true },
+            { 2470, 100, true },
+            { 2880, 180, true },
+            { 800, 438, false },
+            { 920, 438, false },
+            { 1920, 600, false },
+        };
+        for (const View& view : views) {
+            SCOPED_TRACE(std::to_string(view.width) + " x " + std::to_string(view.height)
+                + (view.strip ? " strip" : " standard"));
+            CanvasView& canvas = canvasWith({});
+            canvas.resize(view.width, view.height);
+            const StripCanvasValues values
+                = stripCanvasValuesFor(stripModulesForSize(view.width, view.height, 360, 760));
+            canvas.setStripMode(view.strip);
+            canvas.setStripValues(values);
+            const auto draw = [&](bool midi) {
+                canvas.setMidiAvailable(midi);
+                return paint(view.width, view.height, [&](QPainter& painter) {
+                    canvas.drawRegion(
+                        painter, QRegion(0, 0, view.width, view.height), view.width, view.height);
+                });
+            };
+            const QImage quiet = draw(false);
+            const QImage plain = draw(true);
+            canvas.setMidiAvailable(false);
+            const QRectF box = canvas.quietLineRect(view.width, view.height);
+            QRectF allowed = box.adjusted(-1, -1, 1, 1);
+            if (view.strip) {
+                // The silent symbol makes way for the line.
+                const StripLayout layout = stripLayoutFor(view.width, view.height, values);
+                QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+                QPainter measure(&scratch);
+                const double dash = textWidth(
+                    measure, QStringLiteral("\u2014"), InterfaceFont(layout.sizes.symbolFontSize));
+                const QString shown = canvas.quietLineText(view.width, view.height);
+                EXPECT_LE(textWidth(measure, shown, InterfaceFont(10)), box.width() + 0.5);
+                measure.end();
+                // One line: the whole, or its short form where the strip
+                // has room for it (from 1280 wide); narrower strips show
+                // barely a sliver of their chord module.
+                EXPECT_TRUE(shown.startsWith(QStringLiteral("No "))) << shown.toStdString();
+                if (view.width >= 1280) {
+                    EXPECT_TRUE(shown == canvas.quietLine()
+                        || shown == QStringLiteral("No MIDI input \u2014 Ctrl+K plays"))
+                        << shown.toStdString();
+                }
+                // In the symbol's box, or right of the staff panel.
+                const StripChordColumns columns
+                    = stripChordColumnsFor(layout, stripSymbolBoxFor(layout, dash).width, view.height);
+                const QRectF symbolBox(
+                    columns.symbol.x, columns.symbol.y, columns.symbol.width, columns.symbol.height);
+                EXPECT_GE(box.left(), layout.keyboardRight);
+                EXPECT_TRUE(
+                    symbolBox.contains(box) || box.left() >= columns.staffPanel.x + columns.staffPanel.width)
+                    << box.left() << " " << box.right();
+                allowed |= symbolBox.adjusted(-1, -1, 1, 1);
+            }
+            int outside = 0;
+            int inside = 0;
+            for (int y = 0; y < view.height; ++y) {
+                for (int x = 0; x < view.width; ++x) {
+                    if (quiet.pixel(x, y) == plain.pixel(x, y))
+                        continue;
+                    if (allowed.contains(QPointF(x + 0.5, y + 0.5)))
+                        ++inside;
+                    else
+                        ++outside;
+                }
+            }
+            EXPECT_EQ(outside, 0);
+            EXPECT_GT(inside, 20);
+        }
+    }
+
 } // namespace
 } // namespace orvane

@@ -234,6 +234,7 @@ private:
     struct QuietLinePlace {
         QRectF rect;
         QString text;
+        bool inSymbolBox = true; // where the silent symbol then is not drawn
     };
     [[nodiscard]] QuietLinePlace stripQuietLinePlace(double width, double height) const;
     // The strip's symbol box at rest, with the silent symbol in it.

@@ -83,10 +83,10 @@ CanvasView::QuietLinePlace CanvasView::stripQuietLinePlace(double width, double 
     for (const QRectF& rect : { inSymbol, inLines }) {
         for (const QString& line : { whole, brief }) {
             if (metrics.horizontalAdvance(line) <= rect.width())
-                return { rect, line };
+                return { rect, line, rect == inSymbol };
         }
     }
-    return { inSymbol, metrics.elidedText(brief, Qt::ElideRight, inSymbol.width()) };
+    return { inSymbol, metrics.elidedText(brief, Qt::ElideRight, inSymbol.width()), true };
 }
 
 CanvasView::StripTexts CanvasView::stripTextsFor(
@@ -123,7 +123,7 @@ CanvasView::StripFrame CanvasView::stripFrameFor(QPainter& painter, double width
     frame.textsInside = textWidth(painter, frame.texts.symbol, symbolFont) <= columns.symbol.width
         && textWidth(painter, frame.texts.nameLine, nameFont) <= columns.nameLine.width;
     // The quiet line stands where the silent symbol would.
-    const bool quiet = !quietLine().isEmpty();
+    const bool quiet = !quietLine().isEmpty() && stripQuietLinePlace(width, height).inSymbolBox;
     frame.lines[0]
         = { quiet ? QString() : elidedToFit(painter, frame.texts.symbol, qrect(columns.symbol), symbolFont),
               qrect(columns.symbol), symbolFont, _held ? colors::stripMuted() : colors::grey(0.94),

@@ -1040,7 +1040,7 @@ namespace {
             const QRectF box = canvas.quietLineRect(view.width, view.height);
             QRectF allowed = box.adjusted(-1, -1, 1, 1);
             if (view.strip) {
-                // The silent symbol makes way for the line.
+                // The silent symbol makes way for a line in its box.
                 const StripLayout layout = stripLayoutFor(view.width, view.height, values);
                 QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
                 QPainter measure(&scratch);
@@ -1067,7 +1067,8 @@ namespace {
                 EXPECT_TRUE(
                     symbolBox.contains(box) || box.left() >= columns.staffPanel.x + columns.staffPanel.width)
                     << box.left() << " " << box.right();
-                allowed |= symbolBox.adjusted(-1, -1, 1, 1);
+                if (symbolBox.contains(box))
+                    allowed |= symbolBox.adjusted(-1, -1, 1, 1);
             }
             int outside = 0;
             int inside = 0;

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The window under a real window manager (Xvfb and jwm): the keyboard
+"""The window under a real window manager (Xvfb and jwm): the zoom steps
+grow the window and its canvas and are kept for the next run; the keyboard
 panel keeps the place the user drags it to, across closing, reopening and
 the next run, and opens just above the strip, never over it; the strip and
 the panel are utility windows, which tiling window managers float; the
@@ -56,6 +57,42 @@ def check_language_keeps_the_size(x, main_window, start):
              % (after[2], after[3], start[2], start[3]))
 
 
+def white_rows(shot, x, top, bottom):
+    """How many rows of column x, from top to bottom, are the white keys' pure white."""
+    return sum(1 for y in range(top, bottom) if all(c > 252 for c in shot.pixel(x, y)))
+
+
+def check_zoom(x, main_window, start):
+    left, top, width, height = start
+    menu_bar = height - 520
+    # Ctrl+= twice: 150 %; the piano's white keys are 1.5 times as tall.
+    for _ in range(2):
+        x.run("xdotool", "key", "--clearmodifiers", "ctrl+equal")
+        time.sleep(0.4)
+    want = (1380, menu_bar + 82 + 657)
+    zoomed = wait_for(lambda: (lambda g: g if g[2:] == want else None)(x.geometry(main_window)),
+                      "the window at 150 %%, %dx%d" % want)
+    wait_for(lambda: "OrvaneZoom=150" in x.settings(), "the zoom setting")
+    time.sleep(0.5)
+    shot = x.screenshot("zoom_150")
+    zl, zt, zw, zh = zoomed
+    keys = white_rows(shot, zl + 12, zt + zh - 160, zt + zh)
+    if abs(keys - 1.5 * white_rows_at_100[0]) > 3:
+        fail("at 150 %% the white keys are %d rows high, not 1.5 x %d" % (keys, white_rows_at_100[0]))
+    if zl < 0 or zt < 0 or zl + zw > SCREEN[0] or zt + zh > SCREEN[1]:
+        fail("the zoomed window leaves the screen: %s" % (zoomed,))
+    # Ctrl+- and Ctrl+0 go back; the strip stays at the zoom's height.
+    x.run("xdotool", "key", "--clearmodifiers", "ctrl+minus")
+    wait_for(lambda: "OrvaneZoom=125" in x.settings(), "125 %")
+    x.run("xdotool", "key", "--clearmodifiers", "ctrl+0")
+    wait_for(lambda: "OrvaneZoom=100" in x.settings(), "100 %")
+    x.run("xdotool", "key", "--clearmodifiers", "ctrl+equal")
+    wait_for(lambda: "OrvaneZoom=125" in x.settings(), "125 % again")
+
+
+white_rows_at_100 = [0]
+
+
 def check_panel_keeps_its_place(x, main_window):
     left, top, _, height = x.geometry(main_window)
     panel = toggle_panel(x, True)
@@ -74,9 +111,8 @@ def check_panel_keeps_its_place(x, main_window):
     return (moved[0] - left, moved[1] - (top + height))
 
 
-def check_panel_above_the_strip(x, main_window):
-    _, _, width, height = x.geometry(main_window)
-    menu_bar = height - 520
+def check_panel_above_the_strip(x, main_window, menu_bar):
+    _, _, width, _ = x.geometry(main_window)
     x.click(main_window, width - 158 + 16, menu_bar + 29 + 12)
     strip = wait_for(lambda: (lambda g: g if g[3] == 100 else None)(x.geometry(main_window)),
                      "the strip interface")
@@ -102,18 +138,32 @@ def main():
         x.start(binary)
         main_window = wait_for(lambda: x.find("^Orvane$"), "the main window")
         start = settled(x, main_window)
+        shot = x.screenshot("start")
+        white_rows_at_100[0] = white_rows(shot, start[0] + 8, start[1] + start[3] - 110,
+                                          start[1] + start[3])
         check_language_keeps_the_size(x, main_window, start)
+        check_zoom(x, main_window, start)
+        x.run("xdotool", "key", "--clearmodifiers", "ctrl+0")
+        wait_for(lambda: "OrvaneZoom=100" in x.settings(), "100 % before the panel")
+        settled(x, main_window)
         offset = check_panel_keeps_its_place(x, main_window)
-        check_panel_above_the_strip(x, main_window)
+        check_panel_above_the_strip(x, main_window, start[3] - 520)
         x.screenshot("strip_with_panel")
         x.quit()
         if "OrvaneKeyboardPanelOffset=" not in x.settings():
             fail("the panel's place was not stored: " + x.settings())
 
-        # The next run opens the panel at the same place over the window.
+        # The next run opens the panel at the same place over the window,
+        # and the window at the zoom it was left at.
+        with open(x.settings_file, encoding="utf-8") as f:
+            kept = f.read().replace("OrvaneZoom=100", "OrvaneZoom=125")
+        with open(x.settings_file, "w", encoding="utf-8") as f:
+            f.write(kept)
         x.start(binary)
         main_window = wait_for(lambda: x.find("^Orvane$"), "the main window again")
-        left, top, _, height = settled(x, main_window)
+        left, top, width, height = settled(x, main_window)
+        if width != 1150:
+            fail("the next run opens %d wide, not 1150 at the stored 125 %%" % width)
         panel = toggle_panel(x, True)
         px, py, _, _ = settled(x, panel)
         if (px - left, py - (top + height)) != offset:

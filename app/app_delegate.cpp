@@ -95,25 +95,7 @@ void AppDelegate::applicationDidFinishLaunching()
     _window = new MainWindow;
     _window->setWindowTitle(QStringLiteral("Orvane"));
     _window->setAttribute(Qt::WA_DeleteOnClose, false);
-    _mainMenu = std::make_unique<MainMenu>(
-        *_window, [this] { _panel->toggleScreenKeyboard(); }, [this] { clear(); });
-    _mainMenu->addHistoryCommands({
-        .openMidiFile = [this] { _history->chooseFile(_window); },
-        .copyChord = [this] { _history->copyChord(ChordCopyDetail::Symbol); },
-        .copyChordAndNotes = [this] { _history->copyChord(ChordCopyDetail::SymbolAndNotes); },
-        .toggleChordHistory = [this] { _history->toggleWindow(); },
-    });
-    _mainMenu->addViewCommands({
-        .zoomIn = [this] { zoomBy(1); },
-        .zoomOut = [this] { zoomBy(-1); },
-        .actualSize = [this] { setZoomPercent(100); },
-        .holdLastChord = [this](bool hold) { setHoldChord(hold); },
-    });
-    _mainMenu->addNamingMenus([this](const NamingPreferences& naming) { _state.setNaming(naming); });
-    _mainMenu->showNaming(_state.naming());
-    _history->setShownHandler([this](bool shown) { _mainMenu->setChordHistoryShown(shown); });
-    _history->setDialogParent(_window);
-    _history->acceptDropsOn(_window);
+    buildMainMenu();
 
     // Root view.
     auto* root = new RootView;
@@ -126,7 +108,52 @@ void AppDelegate::applicationDidFinishLaunching()
     _header->build(root, _updates->currentVersion());
     _updates->attach(_header->updateButton(), _window);
 
-    // Canvas, below every header control.
+    buildCanvas(root);
+
+    // A settings file that was not in order is said so over the canvas.
+    if (const auto& setAside = _settings->setAside())
+        _settingsBanner = new SettingsBanner(root, setAside->movedTo);
+
+    // Drag handles of the strip modules.
+    _modes->createResizeHandles();
+    _modes->setContextMenuFiller([this](QMenu& menu) { fillContextMenu(menu); });
+    observeState();
+
+    // The key always starts at Auto.
+    _state.setKeyName(std::nullopt);
+    _storedState.forgetStoredKey();
+
+    connectMidi();
+
+    connect(_window, &MainWindow::resized, this, [this] {
+        layoutMainInterface();
+        _panel->followWindow();
+    });
+    connect(_window, &MainWindow::closed, this, [] { QCoreApplication::quit(); });
+    // The panel travels with the main window.
+    connect(_window, &MainWindow::moved, this, [this] { _panel->followWindow(); });
+
+    // Texts in the stored language, then the layout and a first redraw, at
+    // the stored zoom.
+    applyLanguage();
+    _header->updateWindowButtonChrome();
+    layoutMainInterface();
+    _zoomPercent = zoomStepOf(_settings->integer(kZoomKey).value_or(100));
+    _holdChord = _settings->string(kHoldChordKey).value_or(QString()).trimmed() == QLatin1String("true");
+    applyViewChoices();
+    updateUI();
+
+    showWindow();
+
+    // The silent update check.
+    QTimer::singleShot(
+        _environment.silentCheckDelayMs, this, [this] { _updates->performSilentUpdateCheck(); });
+}
+
+// The canvas, below every header control, in the tab order before them.
+void AppDelegate::buildCanvas(RootView* root)
+{
+    QPointer<AppDelegate> self(this);
     _canvas = makeCanvas(
         _history.get(), root,
         [self] {
@@ -147,21 +174,51 @@ void AppDelegate::applicationDidFinishLaunching()
     _modes->attach(_window, root, _canvas.get());
     _panel->attach(_window, &_canvas->presentation());
     _panel->setScreenArea([this] { return _modes->availableScreenArea(); });
+}
 
-    // A settings file that was not in order is said so over the canvas.
-    if (const auto& setAside = _settings->setAside())
-        _settingsBanner = new SettingsBanner(root, setAside->movedTo);
+// Centred, with the canvas focused so Ctrl+K works at once.
+void AppDelegate::showWindow()
+{
+    if (const auto area = _modes->availableScreenArea()) {
+        const QSize size = _window->frameGeometry().size();
+        _window->move(area->center() - QPoint(size.width() / 2, size.height() / 2));
+    }
+    _window->show();
+    _window->raise();
+    _window->activateWindow();
+    _canvas->widget()->setFocus(Qt::OtherFocusReason);
+    _modes->watchScreenChanges();
+}
 
-    // Drag handles of the strip modules.
-    _modes->createResizeHandles();
-    _modes->setContextMenuFiller([this](QMenu& menu) { fillContextMenu(menu); });
-    observeState();
+// The main menu: the application menu, File, Edit and View with the
+// history commands, the zoom and hold, and the naming submenus.
+void AppDelegate::buildMainMenu()
+{
+    _mainMenu = std::make_unique<MainMenu>(
+        *_window, [this] { _panel->toggleScreenKeyboard(); }, [this] { clear(); });
+    _mainMenu->addHistoryCommands({
+        .openMidiFile = [this] { _history->chooseFile(_window); },
+        .copyChord = [this] { _history->copyChord(ChordCopyDetail::Symbol); },
+        .copyChordAndNotes = [this] { _history->copyChord(ChordCopyDetail::SymbolAndNotes); },
+        .toggleChordHistory = [this] { _history->toggleWindow(); },
+    });
+    _mainMenu->addViewCommands({
+        .zoomIn = [this] { zoomBy(1); },
+        .zoomOut = [this] { zoomBy(-1); },
+        .actualSize = [this] { setZoomPercent(100); },
+        .holdLastChord = [this](bool hold) { setHoldChord(hold); },
+    });
+    _mainMenu->addNamingMenus([this](const NamingPreferences& naming) { _state.setNaming(naming); });
+    _mainMenu->showNaming(_state.naming());
+    _history->setShownHandler([this](bool shown) { _mainMenu->setChordHistoryShown(shown); });
+    _history->setDialogParent(_window);
+    _history->acceptDropsOn(_window);
+}
 
-    // The key always starts at Auto.
-    _state.setKeyName(std::nullopt);
-    _storedState.forgetStoredKey();
-
-    // MIDI callbacks, holding the controller weakly.
+// The MIDI manager's callbacks, holding the controller weakly.
+void AppDelegate::connectMidi()
+{
+    QPointer<AppDelegate> self(this);
     if (_midi) {
         _midi->setChangeHandler([self] {
             if (!self)
@@ -178,39 +235,6 @@ void AppDelegate::applicationDidFinishLaunching()
         });
     }
     _canvas->setMidiAvailable(_midi && _midi->hasDAWInput());
-
-    connect(_window, &MainWindow::resized, this, [this] {
-        layoutMainInterface();
-        _panel->followWindow();
-    });
-    connect(_window, &MainWindow::closed, this, [] { QCoreApplication::quit(); });
-    // The panel travels with the main window.
-    connect(_window, &MainWindow::moved, this, [this] { _panel->followWindow(); });
-
-    // Texts in the stored language, then the layout and a first redraw, at
-    // the stored zoom.
-    applyLanguage();
-    _header->updateWindowButtonChrome();
-    layoutMainInterface();
-    _zoomPercent = zoomStepOf(_settings->integer(kZoomKey).value_or(100));
-    _holdChord = _settings->string(kHoldChordKey).value_or(QString()).trimmed() == QLatin1String("true");
-    applyViewChoices();
-    updateUI();
-
-    // Show centred, with the canvas focused so Ctrl+K works at once.
-    if (const auto area = _modes->availableScreenArea()) {
-        const QSize size = _window->frameGeometry().size();
-        _window->move(area->center() - QPoint(size.width() / 2, size.height() / 2));
-    }
-    _window->show();
-    _window->raise();
-    _window->activateWindow();
-    _canvas->widget()->setFocus(Qt::OtherFocusReason);
-    _modes->watchScreenChanges();
-
-    // The silent update check.
-    QTimer::singleShot(
-        _environment.silentCheckDelayMs, this, [this] { _updates->performSilentUpdateCheck(); });
 }
 
 // The right-click menu: the main menu's items, then the interface switch,

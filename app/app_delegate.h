@@ -95,6 +95,10 @@ private:
     void observeState();
     void fillContextMenu(QMenu& menu);
     void placeSettingsBanner();
+    void buildMainMenu();
+    void buildCanvas(RootView* root);
+    void showWindow();
+    void connectMidi();
     void applyViewChoices();
 
     AppEnvironment _environment;

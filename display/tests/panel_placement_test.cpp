@@ -25,8 +25,8 @@ namespace {
         placement.offset = ScreenPoint { 700, -500 };
         EXPECT_EQ(keyboardPanelPosition(placement), (ScreenPoint { 900, 160 }));
         // The offset of the place it went to is the offset given.
-        EXPECT_EQ(keyboardPanelOffset(keyboardPanelPosition(placement), placement.windowClient),
-            *placement.offset);
+        EXPECT_EQ(
+            keyboardPanelOffset(keyboardPanelPosition(placement), placement.windowClient), *placement.offset);
         // Kept within the work area, on every side.
         placement.offset = ScreenPoint { 1500, 600 };
         EXPECT_EQ(keyboardPanelPosition(placement), (ScreenPoint { 1920 - 608, 1080 - 220 }));

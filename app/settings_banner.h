@@ -25,7 +25,8 @@ public:
     [[nodiscard]] QString text() const;
     [[nodiscard]] QToolButton* closeButton() const { return _close; }
 
-    static constexpr int kHeight = 30;
+    // Above the chord panel, which starts 28 pixels under the header.
+    static constexpr int kHeight = 26;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -1070,6 +1071,23 @@ namespace {
         EXPECT_EQ(app.canvas()->widget()->toolTip(), QStringLiteral("拖动横条即可移动它。"));
         app.windowModes().setStripMode(false);
         EXPECT_TRUE(app.canvas()->widget()->toolTip().isEmpty());
+    }
+
+    // On a real Wayland compositor (the run the Wayland session test makes,
+    // with ORVANE_TEST_PLATFORM=wayland): the controller sees it, so Pin is
+    // disabled and says the compositor decides. Skipped on other platforms.
+    TEST(NativeWayland, PinIsDisabledAndSaysWhy)
+    {
+        AppHarness harness;
+        if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+            GTEST_SKIP() << "not on a Wayland compositor";
+        harness.launch();
+        AppDelegate& app = harness.app();
+        EXPECT_TRUE(onNativeWayland());
+        EXPECT_TRUE(app.header().compositorPlacesWindows());
+        EXPECT_FALSE(app.header().pinButton()->isEnabled());
+        EXPECT_EQ(app.header().pinButton()->toolTip(),
+            QStringLiteral("The compositor decides which window stays on top."));
     }
 
     TEST(WindowDesktops, AWaylandSessionWithAnXServerPrefersIt)

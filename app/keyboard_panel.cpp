@@ -5,8 +5,7 @@
 #include "typing/typing_view.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
+#include <QEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>

@@ -6,7 +6,11 @@
 #include "app/keyboard_panel.h"
 #include "app/main_menu.h"
 #include "app/main_window.h"
+#include "app/settings_banner.h"
+#include "app/window_desktops.h"
 #include "app/window_modes.h"
+#include "display/header_layout.h"
+#include "display/zoom_steps.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -14,6 +18,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
+
+#include <optional>
 
 namespace orvane {
 
@@ -81,8 +87,10 @@ void AppDelegate::applicationDidFinishLaunching()
             .togglePinned = [this] { _modes->togglePinned(); },
             .restoreInputFocus = weakly(&AppDelegate::restoreInputFocus),
         });
+    _header->setCompositorPlacesWindows(onNativeWayland());
     _panel = std::make_unique<KeyboardPanel>(
-        _state, _midi.get(), weakly(&AppDelegate::focusCanvas), [this] { return _terminating; });
+        _state, _midi.get(), weakly(&AppDelegate::focusCanvas), [this] { return _terminating; },
+        _settings.get());
     _modes
         = std::make_unique<WindowModes>(_state, *_header, *_panel, weakly(&AppDelegate::restoreInputFocus));
 
@@ -90,20 +98,7 @@ void AppDelegate::applicationDidFinishLaunching()
     _window = new MainWindow;
     _window->setWindowTitle(QStringLiteral("Orvane"));
     _window->setAttribute(Qt::WA_DeleteOnClose, false);
-    _mainMenu = std::make_unique<MainMenu>(
-        *_window, [this] { _panel->toggleScreenKeyboard(); }, [this] { clear(); });
-    _mainMenu->addHistoryCommands({
-        .openMidiFile = [this] { _history->chooseFile(_window); },
-        .exportChordChart = [this] { _history->exportChart(_window); },
-        .copyChord = [this] { _history->copyChord(ChordCopyDetail::Symbol); },
-        .copyChordAndNotes = [this] { _history->copyChord(ChordCopyDetail::SymbolAndNotes); },
-        .toggleChordHistory = [this] { _history->toggleWindow(); },
-    });
-    _mainMenu->addNamingMenus([this](const NamingPreferences& naming) { _state.setNaming(naming); });
-    _mainMenu->showNaming(_state.naming());
-    _history->setShownHandler([this](bool shown) { _mainMenu->setChordHistoryShown(shown); });
-    _history->setDialogParent(_window);
-    _history->acceptDropsOn(_window);
+    buildMainMenu();
 
     // Root view.
     auto* root = new RootView;
@@ -116,11 +111,60 @@ void AppDelegate::applicationDidFinishLaunching()
     _header->build(root, _updates->currentVersion());
     _updates->attach(_header->updateButton(), _window);
 
-    // Canvas, below every header control.
-    _canvas = makeCanvas(_history.get(), root, [self] {
-        if (self)
-            self->_panel->toggleScreenKeyboard();
+    buildCanvas(root);
+
+    // A settings file that was not in order is said so over the canvas.
+    if (const auto& setAside = _settings->setAside())
+        _settingsBanner = new SettingsBanner(root, setAside->movedTo);
+
+    // Drag handles of the strip modules.
+    _modes->createResizeHandles();
+    _modes->setContextMenuFiller([this](QMenu& menu) { fillContextMenu(menu); });
+    observeState();
+
+    // The key always starts at Auto.
+    _state.setKeyDetection(false);
+    _state.setKeyName(std::nullopt);
+    _storedState.forgetStoredKey();
+
+    connectMidi();
+
+    connect(_window, &MainWindow::resized, this, [this] {
+        layoutMainInterface();
+        _panel->followWindow();
     });
+    connect(_window, &MainWindow::closed, this, [] { QCoreApplication::quit(); });
+    // The panel travels with the main window.
+    connect(_window, &MainWindow::moved, this, [this] { _panel->followWindow(); });
+
+    // Texts in the stored language, then the layout and a first redraw, at
+    // the stored zoom.
+    applyLanguage();
+    _header->updateWindowButtonChrome();
+    layoutMainInterface();
+    _zoomPercent = zoomStepOf(_settings->integer(kZoomKey).value_or(100));
+    _holdChord = _settings->string(kHoldChordKey).value_or(QString()).trimmed() == QLatin1String("true");
+    applyViewChoices();
+    updateUI();
+
+    showWindow();
+
+    // The silent update check.
+    QTimer::singleShot(
+        _environment.silentCheckDelayMs, this, [this] { _updates->performSilentUpdateCheck(); });
+}
+
+// The canvas, below every header control, in the tab order before them.
+void AppDelegate::buildCanvas(RootView* root)
+{
+    QPointer<AppDelegate> self(this);
+    _canvas = makeCanvas(
+        _history.get(), root,
+        [self] {
+            if (self)
+                self->_panel->toggleScreenKeyboard();
+        },
+        _environment.historyClock);
     _canvas->widget()->setObjectName(QStringLiteral("canvas"));
     _canvas->setLanguage(_state.language());
     _canvas->setNaming(_state.naming());
@@ -133,18 +177,53 @@ void AppDelegate::applicationDidFinishLaunching()
     }
     _modes->attach(_window, root, _canvas.get());
     _panel->attach(_window, &_canvas->presentation());
+    _panel->setScreenArea([this] { return _modes->availableScreenArea(); });
+}
 
-    // Drag handles of the strip modules.
-    _modes->createResizeHandles();
-    _modes->setContextMenuFiller([this](QMenu& menu) { fillContextMenu(menu); });
-    observeState();
+// Centred, with the canvas focused so Ctrl+K works at once.
+void AppDelegate::showWindow()
+{
+    if (const auto area = _modes->availableScreenArea()) {
+        const QSize size = _window->frameGeometry().size();
+        _window->move(area->center() - QPoint(size.width() / 2, size.height() / 2));
+    }
+    _window->show();
+    _window->raise();
+    _window->activateWindow();
+    _canvas->widget()->setFocus(Qt::OtherFocusReason);
+    _modes->watchScreenChanges();
+}
 
-    // The key always starts at Auto.
-    _state.setKeyDetection(false);
-    _state.setKeyName(std::nullopt);
-    _storedState.forgetStoredKey();
+// The main menu: the application menu, File, Edit and View with the
+// history commands, the zoom and hold, and the naming submenus.
+void AppDelegate::buildMainMenu()
+{
+    _mainMenu = std::make_unique<MainMenu>(
+        *_window, [this] { _panel->toggleScreenKeyboard(); }, [this] { clear(); });
+    _mainMenu->addHistoryCommands({
+        .openMidiFile = [this] { _history->chooseFile(_window); },
+        .exportChordChart = [this] { _history->exportChart(_window); },
+        .copyChord = [this] { _history->copyChord(ChordCopyDetail::Symbol); },
+        .copyChordAndNotes = [this] { _history->copyChord(ChordCopyDetail::SymbolAndNotes); },
+        .toggleChordHistory = [this] { _history->toggleWindow(); },
+    });
+    _mainMenu->addViewCommands({
+        .zoomIn = [this] { zoomBy(1); },
+        .zoomOut = [this] { zoomBy(-1); },
+        .actualSize = [this] { setZoomPercent(100); },
+        .holdLastChord = [this](bool hold) { setHoldChord(hold); },
+    });
+    _mainMenu->addNamingMenus([this](const NamingPreferences& naming) { _state.setNaming(naming); });
+    _mainMenu->showNaming(_state.naming());
+    _history->setShownHandler([this](bool shown) { _mainMenu->setChordHistoryShown(shown); });
+    _history->setDialogParent(_window);
+    _history->acceptDropsOn(_window);
+}
 
-    // MIDI callbacks, holding the controller weakly.
+// The MIDI manager's callbacks, holding the controller weakly.
+void AppDelegate::connectMidi()
+{
+    QPointer<AppDelegate> self(this);
     if (_midi) {
         _midi->setChangeHandler([self] {
             if (!self)
@@ -161,35 +240,6 @@ void AppDelegate::applicationDidFinishLaunching()
         });
     }
     _canvas->setMidiAvailable(_midi && _midi->hasDAWInput());
-
-    connect(_window, &MainWindow::resized, this, [this] {
-        layoutMainInterface();
-        _panel->followWindow();
-    });
-    connect(_window, &MainWindow::closed, this, [] { QCoreApplication::quit(); });
-    // The panel travels with the main window.
-    connect(_window, &MainWindow::moved, this, [this] { _panel->followWindow(); });
-
-    // Texts in the stored language, then the layout and a first redraw.
-    applyLanguage();
-    _header->updateWindowButtonChrome();
-    layoutMainInterface();
-    updateUI();
-
-    // Show centred, with the canvas focused so Ctrl+K works at once.
-    if (const auto area = _modes->availableScreenArea()) {
-        const QSize size = _window->frameGeometry().size();
-        _window->move(area->center() - QPoint(size.width() / 2, size.height() / 2));
-    }
-    _window->show();
-    _window->raise();
-    _window->activateWindow();
-    _canvas->widget()->setFocus(Qt::OtherFocusReason);
-    _modes->watchScreenChanges();
-
-    // The silent update check.
-    QTimer::singleShot(
-        _environment.silentCheckDelayMs, this, [this] { _updates->performSilentUpdateCheck(); });
 }
 
 // The right-click menu: the main menu's items, then the interface switch,
@@ -207,6 +257,7 @@ void AppDelegate::fillContextMenu(QMenu& menu)
         QAction* item = menu.addAction(button->toolTip());
         item->setCheckable(button->isCheckable());
         item->setChecked(button->isChecked());
+        item->setEnabled(button->isEnabled());
         QObject::connect(item, &QAction::triggered, &menu, std::move(action));
     };
     add(_header->layoutButton(), [self] {
@@ -240,6 +291,7 @@ void AppDelegate::observeState()
         _canvas->refresh();
     });
     _state.observe(AppField::KeyboardPanel, [this] { _header->updateKeyboardButtonChrome(); });
+    _state.observe(AppField::InterfaceMode, [this] { placeSettingsBanner(); });
     _state.observe(AppField::Naming, [this] {
         _canvas->setNaming(_state.naming());
         _header->rebuildKeyMenu();
@@ -277,6 +329,55 @@ void AppDelegate::layoutMainInterface()
 {
     if (_modes)
         _modes->layoutMainInterface();
+    placeSettingsBanner();
+}
+
+// Across the top of the canvas, under the header, in the standard window.
+void AppDelegate::placeSettingsBanner()
+{
+    if (!_settingsBanner || _settingsBanner->dismissed() || !_window)
+        return;
+    QWidget* root = _window->centralWidget();
+    if (_state.stripMode() || !root) {
+        _settingsBanner->hide();
+        return;
+    }
+    _settingsBanner->setGeometry(0, int(kHeaderHeight), root->width(), SettingsBanner::kHeight);
+    _settingsBanner->show();
+    _settingsBanner->raise();
+}
+
+void AppDelegate::setZoomPercent(int percent)
+{
+    percent = zoomStepOf(percent);
+    if (percent == _zoomPercent)
+        return;
+    _zoomPercent = percent;
+    _settings->setString(kZoomKey, QString::number(percent));
+    applyViewChoices();
+}
+
+void AppDelegate::zoomBy(int direction) { setZoomPercent(zoomedBy(_zoomPercent, direction)); }
+
+void AppDelegate::setHoldChord(bool hold)
+{
+    if (hold == _holdChord)
+        return;
+    _holdChord = hold;
+    _settings->setString(kHoldChordKey, hold ? QStringLiteral("true") : QStringLiteral("false"));
+    applyViewChoices();
+}
+
+void AppDelegate::applyViewChoices()
+{
+    if (!_canvas || !_modes)
+        return;
+    _canvas->setZoom(_zoomPercent / 100.0);
+    _canvas->setHoldChord(_holdChord);
+    _modes->setZoom(_zoomPercent / 100.0);
+    placeSettingsBanner();
+    if (_mainMenu)
+        _mainMenu->showView(_zoomPercent, _holdChord);
 }
 
 bool AppDelegate::openMidiFile(const QString& path) { return _history && _history->openFile(path); }
@@ -322,11 +423,18 @@ void AppDelegate::applyLanguage()
 {
     if (!_header)
         return;
+    // The menu bar's height follows its font, which follows the language;
+    // the content keeps its size and the window follows the menu bar.
+    const QWidget* root = _window ? _window->centralWidget() : nullptr;
+    const std::optional<int> contentHeight
+        = root && _window->isVisible() && !_state.stripMode() ? std::optional(root->height()) : std::nullopt;
     _header->applyLanguageButton();
     _updates->applyUpdateButtonChrome();
     if (_canvas)
         _canvas->setLanguage(_state.language());
     _panel->setLanguage(_state.language());
+    if (_settingsBanner)
+        _settingsBanner->setLanguage(_state.language());
     _header->rebuildKeyMenu();
     _header->rebuildMenu();
     _header->updateKeyboardButtonChrome();
@@ -334,6 +442,16 @@ void AppDelegate::applyLanguage()
     layoutMainInterface();
     if (_mainMenu)
         _mainMenu->retitle(_state.language());
+    if (contentHeight) {
+        // Once the menu bar has its new height.
+        QTimer::singleShot(0, this, [this, content = *contentHeight] {
+            if (!_window || _state.stripMode())
+                return;
+            const int height = content + _window->menuBar()->height();
+            if (_window->height() != height)
+                _window->resize(_window->width(), height);
+        });
+    }
     updateUI();
 }
 

@@ -6,6 +6,7 @@
 #include "app/canvas_port.h"
 #include "app/history_controller.h"
 #include "app/main_window.h"
+#include "app/settings_banner.h"
 #include "app/update_controller.h"
 #include "presentation/app_state.h"
 #include "update/update_client.h"
@@ -64,6 +65,13 @@ public:
     void layoutMainInterface();
     // Opens the MIDI file into the chord history; a broken one shows why.
     bool openMidiFile(const QString& path);
+    // View ▸ Zoom: the canvas's size in percent, one of the zoom steps
+    // (stored as "OrvaneZoom"); View ▸ Hold Last Chord ("OrvaneHoldChord").
+    void setZoomPercent(int percent);
+    void zoomBy(int direction);
+    [[nodiscard]] int zoomPercent() const { return _zoomPercent; }
+    void setHoldChord(bool hold);
+    [[nodiscard]] bool holdChord() const { return _holdChord; }
     // After every action: the focus goes back to the typing view when the
     // panel is open, else to the canvas.
     void restoreInputFocus();
@@ -80,12 +88,20 @@ public:
     [[nodiscard]] CanvasPort* canvas() const { return _canvas.get(); }
     [[nodiscard]] MidiControl* midi() const { return _midi.get(); }
     [[nodiscard]] bool terminating() const { return _terminating; }
+    // The band saying the settings file was set aside; null when it was not.
+    [[nodiscard]] SettingsBanner* settingsBanner() const { return _settingsBanner; }
     int shutdownCount = 0;
 
 private:
     void focusCanvas();
     void observeState();
     void fillContextMenu(QMenu& menu);
+    void placeSettingsBanner();
+    void buildMainMenu();
+    void buildCanvas(RootView* root);
+    void showWindow();
+    void connectMidi();
+    void applyViewChoices();
 
     AppEnvironment _environment;
     std::unique_ptr<AppSettings> _settings;
@@ -104,8 +120,11 @@ private:
     std::unique_ptr<KeyDetection> _keyDetection;
     QPointer<MainWindow> _window;
     std::unique_ptr<CanvasPort> _canvas;
+    QPointer<SettingsBanner> _settingsBanner;
     bool _terminating = false;
     bool _launched = false;
+    int _zoomPercent = 100;
+    bool _holdChord = false;
 };
 
 } // namespace orvane

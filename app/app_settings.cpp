@@ -10,44 +10,48 @@
 
 namespace orvane {
 
-namespace {
-
-    // The user's settings, once their file has passed checkSettingsFile: a
-    // file that did not is moved aside (or, when it cannot be moved, neither
-    // read nor written) and the program starts with its defaults.
-    std::unique_ptr<QSettings> openUserSettings()
-    {
-        const QString fileName = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-            + QStringLiteral("/Orvane/Orvane.ini");
-        const SettingsFileCheck check = checkSettingsFile(fileName.toStdString());
-        if (check.verdict == SettingsFileVerdict::MovedAside)
-            std::fprintf(stderr,
-                "orvane: settings file %s set aside as %s (%s); starting with the default settings.\n",
-                qUtf8Printable(fileName), check.movedTo.c_str(), check.reason.c_str());
-        if (check.verdict == SettingsFileVerdict::Unusable) {
-            std::fprintf(stderr,
-                "orvane: settings file %s is not usable (%s) and cannot be moved aside; starting with the "
-                "default settings, which will not be saved.\n",
-                qUtf8Printable(fileName), check.reason.c_str());
-            // A file of this run alone, removed at exit.
-            static const QTemporaryDir unsaved;
-            return std::make_unique<QSettings>(
-                unsaved.filePath(QStringLiteral("Orvane.ini")), QSettings::IniFormat);
-        }
-        return std::make_unique<QSettings>(
-            QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Orvane"), QStringLiteral("Orvane"));
-    }
-
-} // namespace
-
-AppSettings::AppSettings()
-    : _settings(openUserSettings())
+// The settings once their file has passed checkSettingsFile: a file that
+// did not is moved aside (or, when it cannot be moved, neither read nor
+// written) and the program starts with its defaults.
+void AppSettings::open(const QString& fileName, bool userScope)
 {
+    const SettingsFileCheck check = checkSettingsFile(fileName.toStdString());
+    if (check.verdict == SettingsFileVerdict::MovedAside) {
+        std::fprintf(stderr,
+            "orvane: settings file %s set aside as %s (%s); starting with the default settings.\n",
+            qUtf8Printable(fileName), check.movedTo.c_str(), check.reason.c_str());
+        _setAside = SetAside { QString::fromStdString(check.movedTo), QString::fromStdString(check.reason) };
+    }
+    if (check.verdict == SettingsFileVerdict::Unusable) {
+        std::fprintf(stderr,
+            "orvane: settings file %s is not usable (%s) and cannot be moved aside; starting with the "
+            "default settings, which will not be saved.\n",
+            qUtf8Printable(fileName), check.reason.c_str());
+        _setAside = SetAside { QString(), QString::fromStdString(check.reason) };
+        // A file of this run alone, removed at exit.
+        static const QTemporaryDir unsaved;
+        _settings = std::make_unique<QSettings>(
+            unsaved.filePath(QStringLiteral("Orvane.ini")), QSettings::IniFormat);
+        return;
+    }
+    _settings = userScope ? std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                    QStringLiteral("Orvane"), QStringLiteral("Orvane"))
+                          : std::make_unique<QSettings>(fileName, QSettings::IniFormat);
 }
 
-AppSettings::AppSettings(const QString& fileName)
-    : _settings(std::make_unique<QSettings>(fileName, QSettings::IniFormat))
+AppSettings::AppSettings()
 {
+    open(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+            + QStringLiteral("/Orvane/Orvane.ini"),
+        true);
+}
+
+AppSettings::AppSettings(const QString& fileName, bool check)
+{
+    if (check)
+        open(fileName, false);
+    else
+        _settings = std::make_unique<QSettings>(fileName, QSettings::IniFormat);
 }
 
 std::optional<QString> AppSettings::string(const char* key) const

@@ -19,15 +19,29 @@ inline constexpr const char* kShowNumeralsKey = "OrvaneShowNumerals";
 inline constexpr const char* kIntervalNamesKey = "OrvaneIntervalNames";
 inline constexpr const char* kSplitNoteKey = "OrvaneSplitNote";
 inline constexpr const char* kHarmonyKey = "OrvaneHarmony";
+inline constexpr const char* kKeyboardPanelOffsetKey = "OrvaneKeyboardPanelOffset";
+inline constexpr const char* kZoomKey = "OrvaneZoom";
+inline constexpr const char* kHoldChordKey = "OrvaneHoldChord";
 
 // The user's settings: an INI file under the XDG config folder
 // (Orvane/Orvane.ini). A missing, unreadable or garbled file reads as
 // empty, so every value falls back to its default and the start goes on.
 class AppSettings {
 public:
+    // The user's settings file, checked first.
     AppSettings();
-    // A settings file of the caller's choosing, for tests.
-    explicit AppSettings(const QString& fileName);
+    // A settings file of the caller's choosing, for tests; checked first as
+    // the user's is when check is true.
+    explicit AppSettings(const QString& fileName, bool check = false);
+
+    // Where the file this run found unacceptable was set aside, or that it
+    // could not be (then this run's settings are not saved); nothing when
+    // the file was in order or missing.
+    struct SetAside {
+        QString movedTo; // empty when it could not be moved
+        QString reason;
+    };
+    [[nodiscard]] const std::optional<SetAside>& setAside() const { return _setAside; }
 
     [[nodiscard]] std::optional<QString> string(const char* key) const;
     void setString(const char* key, const QString& value);
@@ -39,7 +53,9 @@ public:
 
 private:
     void sync();
+    void open(const QString& fileName, bool userScope);
     std::unique_ptr<QSettings> _settings;
+    std::optional<SetAside> _setAside;
 };
 
 } // namespace orvane

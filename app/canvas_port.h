@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,6 +28,14 @@ public:
     virtual void setLanguage(Language language) = 0;
     virtual void setNaming(const NamingPreferences& naming) = 0;
     virtual void setStripMode(bool strip) = 0;
+    // The zoom the whole canvas is drawn at (1 = 100 %).
+    virtual void setZoom(double zoom) = 0;
+    // Whether the last chord that stood for holdAfter stays shown, in the
+    // secondary text colour, once every note is released, until the next
+    // note; the piano then shows nothing sounding.
+    virtual void setHoldChord(bool hold) = 0;
+    // Whether a held chord is shown now.
+    [[nodiscard]] virtual bool holding() const = 0;
     // MIDI input runs (the virtual destination exists).
     virtual void setMidiAvailable(bool available) = 0;
     virtual void setStripGeometry(
@@ -40,9 +49,13 @@ public:
     [[nodiscard]] virtual std::size_t presentationComputations() const = 0;
 };
 
+// How long a chord must stand to be held once the keys are released.
+inline constexpr std::uint64_t kHoldAfterMilliseconds = 200;
+
 // The canvas of the main window reading its notes from the source; Ctrl+K
-// pressed on it calls toggleRequested.
-[[nodiscard]] std::unique_ptr<CanvasPort> makeCanvas(
-    const NoteSource* notes, QWidget* parent, std::function<void()> toggleRequested);
+// pressed on it calls toggleRequested. clock gives milliseconds (a
+// monotonic clock when empty), which time how long a chord stood.
+[[nodiscard]] std::unique_ptr<CanvasPort> makeCanvas(const NoteSource* notes, QWidget* parent,
+    std::function<void()> toggleRequested, std::function<std::uint64_t()> clock = {});
 
 } // namespace orvane

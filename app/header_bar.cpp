@@ -417,7 +417,10 @@ void HeaderBar::updateWindowButtonChrome()
     _pinButton->setChecked(pinned);
     const QString pinTip
         = tr(pinned ? QStringLiteral("Stop Keeping Window on Top") : QStringLiteral("Keep Window on Top"));
-    _pinButton->setToolTip(pinTip);
+    _pinButton->setEnabled(!_compositorPlacesWindows);
+    _pinButton->setToolTip(_compositorPlacesWindows
+            ? tr(QStringLiteral("The compositor decides which window stays on top."))
+            : pinTip);
     applyToolbarIcon(_pinButton,
         ToolbarSymbolImage(pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"), pinTip),
         QStringLiteral("Pin"));

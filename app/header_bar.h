@@ -70,6 +70,10 @@ public:
     void applyLanguageButton();
     void updateKeyboardButtonChrome();
     void updateWindowButtonChrome();
+    // On a compositor that places windows itself and decides which stays on
+    // top (native Wayland), Pin is disabled and says so.
+    void setCompositorPlacesWindows(bool places) { _compositorPlacesWindows = places; }
+    [[nodiscard]] bool compositorPlacesWindows() const { return _compositorPlacesWindows; }
 
     [[nodiscard]] QComboBox* inputMenu() const { return _popup; }
     [[nodiscard]] QComboBox* keyMenu() const { return _keyPopup; }
@@ -94,6 +98,7 @@ private:
     [[nodiscard]] int detectIndex() const;
 
     AppState& _state;
+    bool _compositorPlacesWindows = false;
     MidiControl* _midi;
     HeaderActions _actions;
     QWidget* _root = nullptr;

@@ -1,4 +1,8 @@
 #include "app/history_window.h"
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include "app/app_translations.h"
 
@@ -11,8 +15,11 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QToolButton>
+#include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvane {
 
@@ -183,10 +190,45 @@ void HistoryWindow::retitle(Language language)
     applyTitles();
 }
 
+// The title bar's font is the window manager's; the application's bold
+// font of the same size measures it closely enough.
+QFontMetrics HistoryWindow::titleMetrics() const
+{
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return QFontMetrics(font);
+}
+
+QRect HistoryWindow::availableArea() const
+{
+    const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    return shown ? shown->availableGeometry() : QRect(0, 0, 1280, 800);
+}
+
+// A file name too long for the widest window the screen allows loses its
+// middle ("a very lo…ame.mid").
+QString HistoryWindow::elidedFileName(const QString& title) const
+{
+    const int room
+        = availableArea().width() - kTitleBarControls - titleMetrics().horizontalAdvance(title + " - ");
+    return titleMetrics().elidedText(_fileName, Qt::ElideMiddle, std::max(room, 80));
+}
+
+// Wide enough for the whole title beside the title bar's buttons; never
+// narrowed, so a width the user chose stays.
+void HistoryWindow::fitTitle()
+{
+    const int wanted = std::min(
+        titleMetrics().horizontalAdvance(windowTitle()) + kTitleBarControls, availableArea().width());
+    if (width() < wanted)
+        resize(wanted, height());
+}
+
 void HistoryWindow::applyTitles()
 {
     const QString title = appTr(_language, QStringLiteral("Chord History"));
-    setWindowTitle(_fileName.isEmpty() ? title : title + QStringLiteral(" \u2014 ") + _fileName);
+    setWindowTitle(_fileName.isEmpty() ? title : title + QStringLiteral(" - ") + elidedFileName(title));
+    fitTitle();
     _list->setHeaderLabels(
         { appTr(_language, _positions ? QStringLiteral("Position") : QStringLiteral("Time")),
             appTr(_language, QStringLiteral("Chord")), appTr(_language, QStringLiteral("Notes")) });

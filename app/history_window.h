@@ -3,6 +3,8 @@
 #include "presentation/history_model.h"
 #include "presentation/language.h"
 
+#include <QFontMetrics>
+#include <QRect>
 #include <QWidget>
 
 #include <cstddef>
@@ -78,6 +80,14 @@ protected:
 
 private:
     void applyTitles();
+    [[nodiscard]] QFontMetrics titleMetrics() const;
+    [[nodiscard]] QRect availableArea() const;
+    [[nodiscard]] QString elidedFileName(const QString& title) const;
+    void fitTitle();
+
+    // What a title bar takes besides its text: the icon, the buttons, the
+    // margins.
+    static constexpr int kTitleBarControls = 150;
 
     QWidget* _fileChoices = nullptr;
     QComboBox* _rhythmBox = nullptr;

@@ -2,15 +2,13 @@
 
 #include "app/app_translations.h"
 #include "app/interface_fonts.h"
-#include "display/frame_coordinates.h"
 #include "typing/typing_view.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
+#include <QEvent>
 #include <QVBoxLayout>
 
-#include <cmath>
+#include <algorithm>
 
 namespace orvane {
 
@@ -42,13 +40,19 @@ namespace {
 
 } // namespace
 
-KeyboardPanel::KeyboardPanel(
-    AppState& state, MidiControl* midi, std::function<void()> focusCanvas, std::function<bool()> terminating)
+KeyboardPanel::KeyboardPanel(AppState& state, MidiControl* midi, std::function<void()> focusCanvas,
+    std::function<bool()> terminating, AppSettings* settings)
     : _state(state)
     , _midi(midi)
     , _focusCanvas(std::move(focusCanvas))
     , _terminating(std::move(terminating))
+    , _settings(settings)
 {
+    if (_settings) {
+        if (const auto text = _settings->string(kKeyboardPanelOffsetKey))
+            _offset = keyboardPanelOffsetFromText(text->trimmed().toStdString());
+        _storedOffset = _offset;
+    }
 }
 
 KeyboardPanel::~KeyboardPanel() { delete _typingPanel; }
@@ -84,6 +88,7 @@ void KeyboardPanel::createTypingPanel()
     layout->addWidget(_typingView);
     connect(
         _typingView, &TypingView::toggleScreenKeyboardRequested, this, [this] { toggleScreenKeyboard(); });
+    panel->installEventFilter(this);
     _typingPanel = panel;
 }
 
@@ -96,33 +101,21 @@ void KeyboardPanel::toggleScreenKeyboard()
 
     if (visible) {
         _typingView->releaseComputerKeys();
+        rememberPlace();
         _typingPanel->hide();
+        storeOffset();
         _state.setKeyboardPanelVisible(false);
         if (_window)
             _focusCanvas();
         return;
     }
 
-    // Centred over the main window, its top edge 246 points above the
-    // main window's bottom edge (screen coordinates from the bottom left).
-    const QRect screen
-        = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->virtualGeometry() : QRect();
-    BottomLeftFrame main;
-    if (_window) {
-        const QRect frame = _window->frameGeometry();
-        main = toBottomLeft(
-            { double(frame.x()), double(frame.y()), double(frame.width()), double(frame.height()) },
-            screen.height());
-    }
-    const double panelTop = main.y + 246; // bottom-left space
-    const double left = main.x + main.width * 0.5 - 304;
-    const TopLeftFrame placed = toTopLeft({ left, panelTop, 0, 0 }, screen.height());
-    _typingPanel->move(int(std::lround(placed.x)), int(std::lround(placed.y)));
+    placePanel();
     _typingPanel->show();
     _typingPanel->raise();
     _typingPanel->activateWindow();
     _typingView->setFocus(Qt::OtherFocusReason);
-    rememberOffset();
+    rememberPlace();
     _state.setKeyboardPanelVisible(true);
 }
 
@@ -130,6 +123,8 @@ void KeyboardPanel::typingPanelClosed()
 {
     if (_typingView)
         _typingView->releaseComputerKeys();
+    rememberPlace();
+    storeOffset();
     _state.setKeyboardPanelVisible(false);
     if (!_terminating() && _window && _window->isVisible())
         _focusCanvas();
@@ -143,20 +138,75 @@ void KeyboardPanel::retitle()
     }
 }
 
-// The panel hangs from the main window's bottom-left corner, so it keeps
-// its height above the bottom edge when the window becomes the strip.
-QPoint KeyboardPanel::windowAnchor() const { return _window ? _window->geometry().bottomLeft() : QPoint(); }
+namespace {
 
-void KeyboardPanel::rememberOffset()
+    ScreenBox screenBox(const QRect& rect) { return { rect.x(), rect.y(), rect.width(), rect.height() }; }
+
+} // namespace
+
+// The panel hangs from the main window's bottom-left corner, so it keeps
+// its height above the bottom edge however the window changes its size;
+// over the strip it sits on the strip's top edge.
+void KeyboardPanel::placePanel()
 {
-    if (_typingPanel && _window)
-        _panelOffsetFromWindow = _typingPanel->pos() - windowAnchor();
+    if (!_typingPanel || !_window)
+        return;
+    KeyboardPanelPlacement placement;
+    placement.windowFrame = screenBox(_window->frameGeometry());
+    placement.windowClient = screenBox(_window->geometry());
+    const QSize frame = _typingPanel->frameGeometry().size();
+    placement.panelWidth = frame.width();
+    placement.panelHeight = frame.height();
+    placement.strip = _state.stripMode();
+    placement.offset = _offset;
+    placement.stripX = _stripX;
+    if (_screenArea) {
+        if (const std::optional<QRect> area = _screenArea())
+            placement.available = screenBox(*area);
+    }
+    const ScreenPoint position = keyboardPanelPosition(placement);
+    const QPoint at(position.x, position.y);
+    _placedPositions.push_back(at);
+    if (_placedPositions.size() > 8)
+        _placedPositions.pop_front();
+    _typingPanel->move(at);
+}
+
+// Where the panel stands now, as the user's place for it.
+void KeyboardPanel::rememberPlace()
+{
+    if (!_typingPanel || !_window)
+        return;
+    const QPoint at = _typingPanel->pos();
+    if (_state.stripMode())
+        _stripX = at.x() - _window->geometry().x();
+    else
+        _offset = keyboardPanelOffset({ at.x(), at.y() }, screenBox(_window->geometry()));
+}
+
+void KeyboardPanel::storeOffset()
+{
+    if (!_settings || !_offset || _offset == _storedOffset)
+        return;
+    _storedOffset = _offset;
+    _settings->setString(kKeyboardPanelOffsetKey, QString::fromStdString(keyboardPanelOffsetText(*_offset)));
+}
+
+bool KeyboardPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    // A move the panel was not given is the user's: it becomes its place.
+    if (watched == _typingPanel && event->type() == QEvent::Move && _typingPanel->isVisible()) {
+        const QPoint at = _typingPanel->pos();
+        if (std::find(_placedPositions.begin(), _placedPositions.end(), at) == _placedPositions.end())
+            rememberPlace();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void KeyboardPanel::followWindow()
 {
-    if (_typingPanel && _typingPanel->isVisible() && _window)
-        _typingPanel->move(windowAnchor() + _panelOffsetFromWindow);
+    if (_typingPanel && _typingPanel->isVisible())
+        placePanel();
 }
 
 void KeyboardPanel::showAgainFollowing()
@@ -164,7 +214,7 @@ void KeyboardPanel::showAgainFollowing()
     if (!_typingPanel)
         return;
     _typingPanel->hide();
-    _typingPanel->move(windowAnchor() + _panelOffsetFromWindow);
+    placePanel();
     _typingPanel->show();
     _typingPanel->raise();
 }
@@ -183,7 +233,10 @@ void KeyboardPanel::releaseAndHide()
         return;
     if (_typingView)
         _typingView->releaseComputerKeys();
+    if (_typingPanel->isVisible())
+        rememberPlace();
     _typingPanel->hide();
+    storeOffset();
     _state.setKeyboardPanelVisible(false);
 }
 

@@ -8,6 +8,7 @@
 #include "app/self_test.h"
 #endif
 #include "app/system_services.h"
+#include "app/window_desktops.h"
 #include "update/update_settings.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -173,6 +175,17 @@ int main(int argc, char** argv)
             stderr);
         return 1;
     }
+
+    // The strip's place at the screen's edge and Pin need X11: a Wayland
+    // session with XWayland runs Orvane there unless told otherwise.
+    const bool platformArgument = std::any_of(argv + 1, argv + argc, [](const char* argument) {
+        const std::string_view text = argument;
+        return text == "-platform" || text == "--platform" || text.starts_with("-platform=")
+            || text.starts_with("--platform=");
+    });
+    if (orvane::prefersXWayland(std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"),
+            std::getenv("QT_QPA_PLATFORM"), platformArgument))
+        qputenv("QT_QPA_PLATFORM", "xcb");
 
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Orvane"));

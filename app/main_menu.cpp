@@ -1,6 +1,7 @@
 #include "app/main_menu.h"
 
 #include "app/app_translations.h"
+#include "display/zoom_steps.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -8,6 +9,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalBlocker>
 
 #include <array>
 #include <optional>
@@ -59,6 +61,7 @@ void MainMenu::retitle(Language language)
     }
     _language = language;
     retitleHistoryCommands();
+    retitleViewCommands();
     retitleNamingMenus();
 }
 
@@ -90,6 +93,52 @@ void MainMenu::addHistoryCommands(HistoryCommands commands)
     _chordHistoryAction = add(_viewMenu, QKeySequence(Qt::CTRL | Qt::Key_H), Qt::ApplicationShortcut,
         std::move(commands.toggleChordHistory));
     retitleHistoryCommands();
+}
+
+void MainMenu::addViewCommands(ViewCommands commands)
+{
+    if (!_viewMenu)
+        _viewMenu = _window.menuBar()->addMenu(appTr(_language, QStringLiteral("View")));
+    else
+        _viewMenu->addSeparator();
+    const auto add = [this](QList<QKeySequence> shortcuts, std::function<void()> command) {
+        QAction* action = _viewMenu->addAction(QString());
+        action->setShortcuts(shortcuts);
+        action->setShortcutContext(Qt::ApplicationShortcut);
+        connect(action, &QAction::triggered, this, std::move(command));
+        _window.addAction(action);
+        return action;
+    };
+    _zoomInAction = add({ QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal) },
+        std::move(commands.zoomIn));
+    _zoomOutAction = add({ QKeySequence(Qt::CTRL | Qt::Key_Minus) }, std::move(commands.zoomOut));
+    _actualSizeAction = add({ QKeySequence(Qt::CTRL | Qt::Key_0) }, std::move(commands.actualSize));
+    _viewMenu->addSeparator();
+    _holdLastChordAction = _viewMenu->addAction(QString());
+    _holdLastChordAction->setCheckable(true);
+    connect(_holdLastChordAction, &QAction::toggled, this,
+        [hold = std::move(commands.holdLastChord)](bool on) { hold(on); });
+    retitleViewCommands();
+}
+
+void MainMenu::showView(int zoomPercent, bool holdLastChord)
+{
+    if (!_zoomInAction)
+        return;
+    _zoomInAction->setEnabled(zoomPercent < kZoomSteps.back());
+    _zoomOutAction->setEnabled(zoomPercent > kZoomSteps.front());
+    const QSignalBlocker quiet(_holdLastChordAction);
+    _holdLastChordAction->setChecked(holdLastChord);
+}
+
+void MainMenu::retitleViewCommands()
+{
+    if (!_zoomInAction)
+        return;
+    _zoomInAction->setText(appTr(_language, QStringLiteral("Zoom In")));
+    _zoomOutAction->setText(appTr(_language, QStringLiteral("Zoom Out")));
+    _actualSizeAction->setText(appTr(_language, QStringLiteral("Actual Size")));
+    _holdLastChordAction->setText(appTr(_language, QStringLiteral("Hold Last Chord")));
 }
 
 void MainMenu::setChordHistoryShown(bool shown)

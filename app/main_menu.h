@@ -25,6 +25,14 @@ struct HistoryCommands {
     std::function<void()> toggleChordHistory;
 };
 
+// What the View menu's zoom and hold commands do.
+struct ViewCommands {
+    std::function<void()> zoomIn;
+    std::function<void()> zoomOut;
+    std::function<void()> actualSize;
+    std::function<void(bool)> holdLastChord;
+};
+
 // The application menu "Orvane" of the main window: "Toggle Screen
 // Keyboard" (Ctrl+K), "Clear MIDI Notes" (Ctrl+Shift+K), a separator and
 // "Quit Orvane" (Ctrl+Q). The shortcuts work in every window of the
@@ -40,6 +48,17 @@ public:
 
     // Adds the File, Edit and View menus after the application menu.
     void addHistoryCommands(HistoryCommands commands);
+    // Adds to the View menu (made when missing) "Zoom In" (Ctrl++ and
+    // Ctrl+=), "Zoom Out" (Ctrl+-), "Actual Size" (Ctrl+0) and, checkable,
+    // "Hold Last Chord"; the shortcuts work while the strip hides the menu bar.
+    void addViewCommands(ViewCommands commands);
+    // Zoom In and Zoom Out are disabled at the ends of the steps; Hold Last
+    // Chord is checked when on.
+    void showView(int zoomPercent, bool holdLastChord);
+    [[nodiscard]] QAction* zoomInAction() const { return _zoomInAction; }
+    [[nodiscard]] QAction* zoomOutAction() const { return _zoomOutAction; }
+    [[nodiscard]] QAction* actualSizeAction() const { return _actualSizeAction; }
+    [[nodiscard]] QAction* holdLastChordAction() const { return _holdLastChordAction; }
     // "Show Chord History" or "Hide Chord History" from now on.
     void setChordHistoryShown(bool shown);
 
@@ -74,6 +93,7 @@ public:
 
 private:
     void retitleHistoryCommands();
+    void retitleViewCommands();
     void retitleNamingMenus();
     QMenu* addNamingMenu(
         const QString& englishTitle, const QStringList& englishChoices, std::function<void(int)> chosen);
@@ -98,6 +118,10 @@ private:
     QAction* _copyChordAction = nullptr;
     QAction* _copyChordAndNotesAction = nullptr;
     QAction* _chordHistoryAction = nullptr;
+    QAction* _zoomInAction = nullptr;
+    QAction* _zoomOutAction = nullptr;
+    QAction* _actualSizeAction = nullptr;
+    QAction* _holdLastChordAction = nullptr;
     Language _language = Language::English;
     bool _chordHistoryShown = false;
     std::vector<NamingMenu> _namingMenus;

@@ -6,10 +6,12 @@ install(TARGETS orvane RUNTIME DESTINATION bin)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/orvane.desktop DESTINATION share/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/com.orvanelabs.orvane.metainfo.xml DESTINATION share/metainfo)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/orvane_logo_v1.png DESTINATION share/orvane/resources)
-foreach(size 48 64 128 256 512)
+foreach(size 16 24 32 48 64 128 256 512)
   install(FILES ${PROJECT_SOURCE_DIR}/resources/hicolor/${size}x${size}/apps/orvane.png
     DESTINATION share/icons/hicolor/${size}x${size}/apps)
 endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/resources/hicolor/scalable/apps/orvane.svg
+  DESTINATION share/icons/hicolor/scalable/apps)
 
 # Manual pages and the Debian changelog, gzipped as Debian keeps them (-n:
 # no name or time stamp, so the package is reproducible).
@@ -21,7 +23,7 @@ function(orvane_gzip source output)
   set(orvane_gzipped ${orvane_gzipped} ${output} PARENT_SCOPE)
 endfunction()
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/man ${CMAKE_BINARY_DIR}/debian-doc)
-foreach(page orvane orvane-chord orvane-chord-modes orvane-update-check)
+foreach(page orvane orvane-chord orvane-update-check)
   orvane_gzip(${PROJECT_SOURCE_DIR}/man/${page}.1 ${CMAKE_BINARY_DIR}/man/${page}.1.gz)
   install(FILES ${CMAKE_BINARY_DIR}/man/${page}.1.gz DESTINATION share/man/man1)
 endforeach()
@@ -54,9 +56,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://orvanelabs.com/lab/orvane/")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The shared libraries come from dpkg-shlibdeps; added by hand what is
-# loaded at run time rather than linked: Qt's X11/Wayland platform plugins,
-# TLS for the update check and the fonts the interface and its Chinese
-# texts need.
+# loaded at run time rather than linked: Qt's X11 platform plugin (xcb,
+# in qt6-qpa-plugins; the Wayland plugin, qt6-wayland, is not brought, so
+# on a Wayland desktop Orvane runs through XWayland, where the strip's place
+# and Pin work, as it also prefers when both are there), TLS for the update
+# check and the fonts the interface and its Chinese texts need.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "qt6-qpa-plugins, libssl3, ca-certificates, fonts-wqy-microhei, fonts-dejavu-core")

@@ -93,4 +93,34 @@ void setShownOnAllDesktops(QWindow* window, bool allDesktops)
 #endif
 }
 
+void setUtilityWindowType(QWindow* window)
+{
+#ifdef ORVANE_HAVE_XCB
+    if (!window)
+        return;
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return;
+    const xcb_atom_t type = atom(connection, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t utility = atom(connection, "_NET_WM_WINDOW_TYPE_UTILITY");
+    if (type == XCB_ATOM_NONE || utility == XCB_ATOM_NONE)
+        return;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), type, XCB_ATOM_ATOM,
+        32, 1, &utility);
+    xcb_flush(connection);
+#else
+    (void)window;
+#endif
+}
+
+bool onNativeWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
+bool prefersXWayland(
+    const char* waylandDisplay, const char* x11Display, const char* qpaPlatform, bool platformArgument)
+{
+    const auto set = [](const char* value) { return value && *value; };
+    return set(waylandDisplay) && set(x11Display) && !set(qpaPlatform) && !platformArgument;
+}
+
 } // namespace orvane

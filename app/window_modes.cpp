@@ -2,6 +2,7 @@
 
 #include "app/window_modes.h"
 
+#include "app/app_translations.h"
 #include "app/header_bar.h"
 #include "app/keyboard_panel.h"
 #include "app/main_window.h"
@@ -187,9 +188,12 @@ void WindowModes::setStripMode(bool strip)
         _window->menuBar()->hide();
         _rootView->setMinimumSize(0, 0);
         const auto area = availableScreenArea();
-        _window->setMinimumSize(area ? std::min(1280, area->width()) : 980, 96);
-        _window->setMaximumSize(QWIDGETSIZE_MAX, 180);
+        _window->setMinimumSize(area ? std::min(1280, area->width()) : 980, stripHeight(96));
+        _window->setMaximumSize(QWIDGETSIZE_MAX, stripHeight(180));
         fitStripToCurrentScreen();
+        // A tiling window manager floats the strip instead of tiling it.
+        _window->winId();
+        setUtilityWindowType(_window->windowHandle());
         _window->show();
     } else {
         _state.setInterfaceMode(InterfaceMode::Standard);
@@ -200,7 +204,7 @@ void WindowModes::setStripMode(bool strip)
         _window->menuBar()->show();
         _window->setMinimumSize(0, 0);
         _window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        _rootView->setMinimumSize(920, 520);
+        _rootView->setMinimumSize(standardMinimumSize());
         if (_standardFrame.isEmpty()) {
             // No saved frame: the standard size at the screen's bottom-left corner.
             const int height = 520 + _window->menuBar()->sizeHint().height();
@@ -230,7 +234,8 @@ void WindowModes::fitStripToCurrentScreen()
     if (!area)
         return;
     // Along the bottom edge of the visible area, its full width.
-    _window->setGeometry(area->x(), area->y() + area->height() - 100, area->width(), 100);
+    const int height = stripHeight(100);
+    _window->setGeometry(area->x(), area->y() + area->height() - height, area->width(), height);
 }
 
 void WindowModes::togglePinned()
@@ -255,14 +260,71 @@ void WindowModes::applyPinnedFlags()
     }
 }
 
+int WindowModes::stripHeight(int height) const { return int(std::lround(height * _zoom)); }
+
+QSize WindowModes::standardMinimumSize() const
+{
+    QSize least(int(std::lround(920 * _zoom)), int(kHeaderHeight + std::lround(438 * _zoom)));
+    if (const auto area = availableScreenArea(); area && _window) {
+        // What the window's frame and menu bar take besides the root view.
+        const QSize around = _window->frameGeometry().size() - _rootView->size();
+        least = least.boundedTo(area->size() - around);
+    }
+    return least.expandedTo(QSize(920, 520));
+}
+
+void WindowModes::applyStandardMinimumSize()
+{
+    if (!_rootView)
+        return;
+    _rootView->setMinimumSize(standardMinimumSize());
+}
+
+void WindowModes::setZoom(double zoom)
+{
+    _zoom = zoom > 0 ? zoom : 1.0;
+    if (!_window || !_rootView)
+        return;
+    if (_state.stripMode()) {
+        _window->setMinimumHeight(stripHeight(96));
+        _window->setMaximumHeight(stripHeight(180));
+        fitStripToCurrentScreen();
+        layoutMainInterface();
+        return;
+    }
+    // The standard window grows to its new least size, and is moved where
+    // it must be to stay within the work area.
+    // What the menu bar and the frame take, before the window changes: the
+    // window system may report the new size later, so the frame is reckoned
+    // from the size asked for.
+    const QSize menuBar = _window->geometry().size() - _rootView->size();
+    const QSize decorations = _window->frameGeometry().size() - _window->geometry().size();
+    const QSize before = _rootView->size();
+    applyStandardMinimumSize();
+    const QSize grown = before.expandedTo(_rootView->minimumSize());
+    const QSize client = grown + menuBar;
+    if (client != _window->geometry().size())
+        _window->resize(client);
+    if (const auto area = availableScreenArea()) {
+        const QRect frame(_window->frameGeometry().topLeft(), client + decorations);
+        const int x
+            = std::clamp(frame.x(), area->x(), std::max(area->x(), area->right() + 1 - frame.width()));
+        const int y
+            = std::clamp(frame.y(), area->y(), std::max(area->y(), area->bottom() + 1 - frame.height()));
+        if (QPoint(x, y) != frame.topLeft())
+            _window->move(x, y);
+    }
+    layoutMainInterface();
+}
+
 void WindowModes::resizeLeftModuleBy(double delta, bool began)
 {
     if (!_state.stripMode())
         return;
     if (began)
         _dragStartLeftWidth = _state.leftModuleWidth();
-    const double width = _rootView ? _rootView->width() : 0;
-    _state.setLeftModuleWidth(resizedLeftModuleWidth(width, _dragStartLeftWidth, delta));
+    const double width = _rootView ? _rootView->width() / _zoom : 0;
+    _state.setLeftModuleWidth(resizedLeftModuleWidth(width, _dragStartLeftWidth, delta / _zoom));
     layoutMainInterface();
 }
 
@@ -272,8 +334,8 @@ void WindowModes::resizeRightModuleBy(double delta, bool began)
         return;
     if (began)
         _dragStartRightWidth = _state.rightModuleWidth();
-    const double width = _rootView ? _rootView->width() : 0;
-    _state.setRightModuleWidth(resizedRightModuleWidth(width, _dragStartRightWidth, delta));
+    const double width = _rootView ? _rootView->width() / _zoom : 0;
+    _state.setRightModuleWidth(resizedRightModuleWidth(width, _dragStartRightWidth, delta / _zoom));
     layoutMainInterface();
 }
 
@@ -285,7 +347,8 @@ void WindowModes::resizeStripHeightBy(double delta, bool began)
         _dragStartStripFrame = _window->geometry();
     if (_dragStartStripFrame.isEmpty())
         return;
-    const int height = std::clamp(int(std::lround(_dragStartStripFrame.height() - delta)), 96, 180);
+    const int height = std::clamp(
+        int(std::lround(_dragStartStripFrame.height() - delta)), stripHeight(96), stripHeight(180));
     QRect frame = _dragStartStripFrame;
     frame.setTop(frame.bottom() + 1 - height);
     _window->setGeometry(frame);
@@ -306,21 +369,30 @@ void WindowModes::layoutMainInterface()
         _rightResizeHandle->hide();
         _topEdgeHandle->hide();
         placeFromBottomLeft(canvas, root, _header.layoutStandard(width, height));
+        canvas->setToolTip(QString());
         canvas->update();
         root->update();
         return;
     }
 
     root->background = RootView::stripBackground();
-    const StripModules modules
-        = stripModulesForSize(width, height, _state.leftModuleWidth(), _state.rightModuleWidth());
+    // The canvas lays the strip out for its size over the zoom; the controls
+    // keep their size, centred in the module that grew with it.
+    const StripModules modules = stripModulesForSize(
+        width / _zoom, height / _zoom, _state.leftModuleWidth(), _state.rightModuleWidth());
     _state.setLeftModuleWidth(modules.storedLeftWidth);
     _state.setRightModuleWidth(modules.storedRightWidth);
-    _header.layoutStrip(modules);
+    const StripModules shown = _zoom == 1.0 ? modules : stripModulesScaled(modules, _zoom, height);
+    _header.layoutStrip(shown);
 
     const StripCanvasValues values = stripCanvasValuesFor(modules);
     _canvas->setStripGeometry(values.keyboardX, values.keyboardScale, values.contentScale, values.rightWidth);
     placeFromBottomLeft(canvas, root, { 0, 0, width, height });
+    // Where the compositor places windows the strip cannot put itself at
+    // the screen's edge; the user can.
+    canvas->setToolTip(_header.compositorPlacesWindows()
+            ? appTr(_state.language(), QStringLiteral("Drag the strip to move it."))
+            : QString());
 
     if (modules.handlesVisible) {
         // The handle rectangles are already top-left; they span the height.
@@ -329,8 +401,8 @@ void WindowModes::layoutMainInterface()
         const auto placeTopLeft = [](QWidget* widget, const LayoutRect& rect) {
             widget->setGeometry(QRectF(rect.x, rect.y, rect.width, rect.height).toRect());
         };
-        placeTopLeft(_leftResizeHandle, modules.leftHandle);
-        placeTopLeft(_rightResizeHandle, modules.rightHandle);
+        placeTopLeft(_leftResizeHandle, shown.leftHandle);
+        placeTopLeft(_rightResizeHandle, shown.rightHandle);
         _leftResizeHandle->raise();
         _rightResizeHandle->raise();
     } else {

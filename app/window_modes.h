@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QSize>
 
 #include <functional>
 #include <optional>
@@ -50,6 +51,14 @@ public:
     // The context menu now open, if any.
     [[nodiscard]] QMenu* contextMenu() const { return _contextMenu; }
     void layoutMainInterface();
+    // The canvas's zoom (1 = 100 %): the standard window's least size and
+    // the strip's height grow with it, and the window grows to fit within
+    // the screen's work area.
+    void setZoom(double zoom);
+    [[nodiscard]] double zoom() const { return _zoom; }
+    // The least size of the root view in the standard interface: the canvas
+    // at the zoom below the header, within the screen's work area.
+    [[nodiscard]] QSize standardMinimumSize() const;
     // Connects to the native window's screen changes (again after the
     // native window was replaced).
     void watchScreenChanges();
@@ -71,6 +80,8 @@ protected:
 
 private:
     void applyPinnedFlags();
+    void applyStandardMinimumSize();
+    [[nodiscard]] int stripHeight(int height) const;
     void windowDidChangeScreen();
     void showContextMenu(QPoint globalPosition);
 
@@ -94,6 +105,7 @@ private:
     QRect _dragStartStripFrame;
     std::optional<QRect> _screenAreaOverride;
     std::optional<QPoint> _stripDragOffset; // pointer to window origin while the strip is dragged
+    double _zoom = 1.0;
 };
 
 } // namespace orvane

@@ -26,7 +26,6 @@
 // of the harness's threads against each of the load's.
 
 #include "app/app_delegate.h"
-#include "app/direct_frames.h"
 #include "app/manager_midi_control.h"
 #include "app/system_services.h"
 #include "app/window_modes.h"
@@ -101,11 +100,6 @@ public:
     Clock::time_point lastPaintEnd;
     std::function<void(Clock::time_point)> onPainted;
     std::vector<double> paintMs; // how long each paint itself took
-
-    void watchFrames(const orvane::DirectFrames* frames)
-    {
-        QObject::connect(frames, &orvane::DirectFrames::frameDrawn, this, [this] { ended(); });
-    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -275,10 +269,6 @@ int main(int argc, char** argv)
     PaintClock clock;
     app.applicationDidFinishLaunching();
     app.canvas()->widget()->installEventFilter(&clock);
-    // The canvas's own frames on X11; nullptr elsewhere.
-    const auto* frames = app.canvas()->widget()->findChild<orvane::DirectFrames*>();
-    if (frames)
-        clock.watchFrames(frames);
     app.canvas()->widget()->update();
     if (!spinUntil([&] { return clock.paints > 0; }, 10000)) {
         std::fprintf(stderr, "bench_app_latency: the canvas never painted\n");
@@ -366,8 +356,6 @@ int main(int argc, char** argv)
     };
     const std::uint64_t paintsBefore = clock.paints;
     const std::size_t paintTimesBefore = clock.paintMs.size();
-    const orvane::DirectFrames::Counts framesBefore
-        = frames ? frames->counts() : orvane::DirectFrames::Counts();
     const double cpuBefore = threadCpuMilliseconds();
     const auto floodStart = Clock::now();
     std::atomic<bool> senderDone = false;
@@ -411,18 +399,6 @@ int main(int argc, char** argv)
         "  of which the receive thread  median %.3f ms, p99 %.3f ms\n", sendOnly.median, sendOnly.p99);
     std::printf("  of which the hand-off        median %.3f ms, p99 %.3f ms\n", handOff.median, handOff.p99);
     std::printf("  paints with nothing new      %d\n", idlePaints);
-    if (frames) {
-        // Frames the canvas put in the window itself, past Qt's surface.
-        const orvane::DirectFrames::Counts framesAfter = frames->counts();
-        const std::uint64_t sent = framesAfter.frames - framesBefore.frames;
-        std::printf("  frames sent directly         %llu, %llu of them after the server read an image\n",
-            static_cast<unsigned long long>(sent),
-            static_cast<unsigned long long>(framesAfter.waited - framesBefore.waited));
-        std::printf("  of which the drawing         mean %.3f ms\n",
-            sent == 0 ? 0.0
-                      : double(framesAfter.drawingNanoseconds - framesBefore.drawingNanoseconds) * 1e-6
-                    / double(sent));
-    }
     std::printf("  main thread busy             %.0f %% of the flood\n", 100 * mainThreadBusy);
     std::printf(
         "  of which the paint itself    median %.3f ms, p99 %.3f ms\n", floodPaint.median, floodPaint.p99);

@@ -26,7 +26,7 @@ CanvasLayout canvasLayoutFor(double width, double height)
     const double linesWidth = width - kLinesX - kLinesRightMargin;
     layout.symbol = { kLinesX, 34, linesWidth, 58 };
     layout.nameLine = { kLinesX, 96, linesWidth, 22 };
-    layout.numeralLine = { kLinesX, 116, linesWidth, 17 };
+    layout.numeralLine = { kLinesX, 116, linesWidth, 19 };
     layout.intervalLine = { kLinesX, 132, linesWidth, 28 };
     layout.alternateLine = { kLinesX, 184, linesWidth, 46 };
     const double pianoTop = height - 94;

@@ -26,7 +26,7 @@ struct CanvasLayout {
     double nameMinimumFontSize = 11;
     // The degree numeral, between the name line and the interval line.
     LayoutRect numeralLine;
-    double numeralFontSize = 13;
+    double numeralFontSize = 15; // the name line's size, so it reads as far
     LayoutRect intervalLine;
     LayoutRect alternateLine;
     LayoutRect pedalDot;

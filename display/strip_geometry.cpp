@@ -57,6 +57,19 @@ StripModules stripModulesForSize(double width, double height, double storedLeftW
     return m;
 }
 
+StripModules stripModulesScaled(const StripModules& modules, double zoom, double height)
+{
+    StripModules m = modules;
+    for (double* length :
+        { &m.leftX, &m.leftWidth, &m.keyboardX, &m.keyboardWidth, &m.rightX, &m.rightWidth })
+        *length *= zoom;
+    m.verticalOffset = std::max(0.0, std::floor((height - 100) * 0.5));
+    m.leftScale = std::min(1.0, std::max(0.86, m.leftWidth / 300));
+    m.leftHandle = { m.leftX - 5, 0, 10, height };
+    m.rightHandle = { m.rightX + m.rightWidth - 5, 0, 10, height };
+    return m;
+}
+
 double resizedLeftModuleWidth(double viewWidth, double dragStartLeftWidth, double delta)
 {
     double margin = wideMargin(viewWidth);

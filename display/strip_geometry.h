@@ -44,6 +44,11 @@ struct StripModules {
 [[nodiscard]] StripModules stripModulesForSize(
     double width, double height, double storedLeftWidth, double storedRightWidth);
 
+// The modules laid out for a strip's size over zoom, as they stand in the
+// strip itself, height high: every place and width times zoom, the controls
+// at their own size (scale at most 1) centred in the taller module.
+[[nodiscard]] StripModules stripModulesScaled(const StripModules& modules, double zoom, double height);
+
 // The left module's width after its handle moved by delta from where the drag
 // began (negative delta widens it): within 360 ... max(360, margin).
 [[nodiscard]] double resizedLeftModuleWidth(double viewWidth, double dragStartLeftWidth, double delta);

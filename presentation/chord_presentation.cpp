@@ -119,6 +119,7 @@ ChordPresentation makeChordPresentation(const PresentationInput& input)
     p.spoken = translate(table, language, "No notes sounding");
     p.noMidiLine = translate(table, language,
         "No MIDI input: the ALSA sequencer is not available \u2014 Ctrl+K plays from the computer keyboard");
+    p.noMidiShortLine = translate(table, language, "No MIDI input \u2014 Ctrl+K plays");
 
     const ChordResult* chord = p.chordResult();
     p.staff = writeStaff(p.notes, p.keyName, chord);

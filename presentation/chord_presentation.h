@@ -85,8 +85,10 @@ struct ChordPresentation {
     // What assistive technology reads: "<symbol>, <long name>, <inversion>"
     // as shown ("Cmaj7, Major 7th, Root position"), or that nothing sounds.
     std::string spoken;
-    // The line a silent live view shows while there is no MIDI input.
+    // The line a silent live view shows while there is no MIDI input, and
+    // its short form for where the whole does not fit on one line.
     std::string noMidiLine;
+    std::string noMidiShortLine;
     std::array<PianoKeyState, 128> keys {};
 
     [[nodiscard]] bool sounds(int midi) const;

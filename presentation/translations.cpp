@@ -58,6 +58,20 @@ const TranslationTable& controllerTranslations()
             "ALSA 音序器（/dev/snd/seq）不存在或无法打开：请用“sudo modprobe snd-seq”加载它，"
             "确认当前用户有权打开它（audio 组），然后重新打开 Orvane。" },
         { "Send MIDI from your DAW to Orvane MIDI In.", "在 DAW 中将 MIDI 发送到 Orvane MIDI In。" },
+        { "The compositor decides which window stays on top.", "由窗口合成器决定哪个窗口置顶。" },
+        { "Drag the strip to move it.", "拖动横条即可移动它。" },
+        { "Dismiss", "关闭" },
+        { "Zoom In", "放大" },
+        { "Zoom Out", "缩小" },
+        { "Actual Size", "实际大小" },
+        { "Hold Last Chord", "保持上一个和弦" },
+        { "Last chord: %1", "上一个和弦：%1" },
+        { "Your settings file could not be read and was set aside as %1; Orvane started with its default "
+          "settings.",
+            "设置文件无法读取，已另存为 %1；Orvane 已使用默认设置启动。" },
+        { "Your settings file could not be read or set aside; Orvane started with its default settings and "
+          "will not save them this time.",
+            "设置文件无法读取，也无法移开；Orvane 已使用默认设置启动，本次不会保存设置。" },
         { "Show Chord History", "显示和弦记录" },
         { "Show Virtual Keyboard", "显示虚拟键盘" },
         { "Stop Keeping Window on Top", "取消窗口置顶" },
@@ -107,6 +121,7 @@ const TranslationTable& canvasTranslations()
         { "Minor", "小调" },
         { "No MIDI input: the ALSA sequencer is not available — Ctrl+K plays from the computer keyboard",
             "没有 MIDI 输入：ALSA 音序器不可用 — 按 Ctrl+K 用电脑键盘演奏" },
+        { "No MIDI input — Ctrl+K plays", "没有 MIDI 输入 — 按 Ctrl+K 演奏" },
         { "No notes sounding", "没有发声的音符" },
         { "Root position", "原位" },
         { "Single note", "单音" },

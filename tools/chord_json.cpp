@@ -1,5 +1,7 @@
 #include "tools/chord_json.h"
 
+#include "tools/key_argument.h"
+
 #include "engine/chord_analysis.h"
 #include "engine/chord_table.h"
 #include "engine/pitch.h"
@@ -68,6 +70,21 @@ namespace {
     }();
 
     bool isSpace(char c) { return blanks[static_cast<unsigned char>(c)]; }
+
+    // The second word of a key menu's name: "major", "minor" or "Auto" in
+    // any letter case, or a word in Chinese ("大调", "自动").
+    bool isKeyMenuWord(std::string_view word)
+    {
+        if (static_cast<unsigned char>(word.front()) >= 0x80) {
+            return true;
+        }
+        const auto equalsIgnoringCase = [word](std::string_view lower) {
+            return word.size() == lower.size()
+                && std::equal(word.begin(), word.end(), lower.begin(),
+                    [](char a, char b) { return (a >= 'A' && a <= 'Z' ? char(a - 'A' + 'a') : a) == b; });
+        };
+        return equalsIgnoringCase("major") || equalsIgnoringCase("minor") || equalsIgnoringCase("auto");
+    }
 
     // OVKey::keyNamed for a line's key word: every name has one to three
     // characters, so a name packed into a word (its length, then its bytes)
@@ -634,12 +651,29 @@ bool AnswerChordLine(std::string_view line, std::string& out)
         appendError(out, "missing key: a line is KEY NOTE NOTE ... with - for Auto");
         return false;
     }
+    // The key menu's names take two words ("A minor", "Key: Auto"); the
+    // second is one of the menu's words, never a note.
+    std::string_view keyText = key;
+    const std::size_t afterKey = at;
+    const std::string_view second = nextToken();
+    if (!second.empty() && isKeyMenuWord(second)) {
+        keyText = line.substr(static_cast<std::size_t>(key.data() - line.data()),
+            static_cast<std::size_t>(second.data() + second.size() - key.data()));
+    } else {
+        at = afterKey;
+    }
     detail::KeyContext context;
-    if (key != "-") {
-        context = { keyForWord(key), true };
+    if (keyText != "-") {
+        context = { keyText == key ? keyForWord(key) : nullptr, true };
         if (context.key == nullptr) {
-            appendError(out, "unknown key \"" + PrintableToken(key) + "\"");
-            return false;
+            // The other forms --key takes: Auto and the key menu's names.
+            const std::optional<std::string> named = KeyNameForArgument(keyText);
+            if (!named) {
+                appendError(out, "unknown key \"" + PrintableToken(keyText) + "\"");
+                return false;
+            }
+            context
+                = named->empty() ? detail::KeyContext {} : detail::KeyContext { keyForWord(*named), true };
         }
     }
 

@@ -15,4 +15,8 @@ int RunRenderMode(int argc, char** argv);
 // --midi FILE: prints the file's chord timeline as JSON lines.
 int RunMidiFileMode(int argc, char** argv);
 
+// The name orvane-chord gives the helper program of the modes above as its
+// argv[0]; under any other name the helper says what it is and ends.
+inline constexpr const char* kChordModesCaller = "orvane-chord";
+
 } // namespace orvane

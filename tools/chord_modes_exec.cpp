@@ -32,11 +32,31 @@ namespace {
         return slash == std::string::npos ? std::string() : path.substr(0, slash);
     }
 
-    int runModes(char** argv)
+    // The helper in lib/orvane/ beside the program's bin/, or, where the
+    // two were copied into one folder, next to it.
+    std::string modesProgramPath()
     {
         const std::string folder = ownFolder();
-        const std::string program = folder.empty() ? std::string(modesProgram) : folder + '/' + modesProgram;
+        if (folder.empty()) {
+            return modesProgram;
+        }
+        const std::string privateCopy = folder + "/../lib/orvane/" + modesProgram;
+        if (access(privateCopy.c_str(), X_OK) == 0) {
+            return privateCopy;
+        }
+        return folder + '/' + modesProgram;
+    }
+
+    int runModes(char** argv)
+    {
+        const std::string program = modesProgramPath();
+        // The helper answers as orvane-chord, which the user ran; started
+        // under any other name it says it is a helper.
+        std::string ownName = kChordModesCaller;
+        char* const given = argv[0];
+        argv[0] = ownName.data();
         execv(program.c_str(), argv);
+        argv[0] = given;
         std::fprintf(stderr, "orvane-chord: cannot start %s: %s\n", program.c_str(), std::strerror(errno));
         return 2;
     }

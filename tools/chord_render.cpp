@@ -20,13 +20,17 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace orvane {
 
@@ -40,6 +44,7 @@ namespace {
         std::string keyName;
         std::string language = "en";
         std::optional<std::pair<int, int>> size;
+        int zoomPercent = 100;
         bool strip = false;
         bool sustain = false;
         std::set<int> notes;
@@ -143,6 +148,20 @@ namespace {
                     fail("--size takes WIDTHxHEIGHT, each 1 to 16384, not \"" + PrintableToken(*text) + "\"");
                     return std::nullopt;
                 }
+            } else if (argument == "--zoom") {
+                auto text = value(i, argument);
+                if (!text)
+                    return std::nullopt;
+                int percent = 0;
+                const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), percent);
+                if (text->empty() || error != std::errc() || end != text->data() + text->size()
+                    || percent < 25 || percent > 400) {
+                    fail("--zoom takes a percentage from 25 to 400 (100, 125, 150, 175, 200, 250, 300 as the "
+                         "window offers), not \""
+                        + PrintableToken(*text) + "\"");
+                    return std::nullopt;
+                }
+                request.zoomPercent = percent;
             } else if (argument == "--strip") {
                 request.strip = true;
             } else if (argument == "--sustain") {
@@ -169,7 +188,7 @@ namespace {
     }
 
     void paintRequest(QPainter& painter, const RenderRequest& request, const ChordPresentation& shown,
-        int width, int height)
+        double width, double height)
     {
         CanvasView canvas;
         canvas.setPresentation(&shown);
@@ -187,6 +206,36 @@ namespace {
         canvas.drawRect(painter, width, height);
     }
 
+    // Qt looks up the user's runtime folder as it starts and warns when the
+    // environment names none (a cron job, a container, a build machine). A
+    // picture needs none: such a run gets an empty private folder of its
+    // own, removed again when the picture is drawn.
+    class RuntimeFolder {
+    public:
+        RuntimeFolder()
+        {
+            if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+                return;
+            std::string pattern = (std::filesystem::temp_directory_path() / "orvane-chord-XXXXXX").string();
+            if (mkdtemp(pattern.data()) == nullptr)
+                return;
+            _made = pattern;
+            qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(_made));
+        }
+        ~RuntimeFolder()
+        {
+            if (_made.empty())
+                return;
+            std::error_code ignored;
+            std::filesystem::remove_all(_made, ignored);
+        }
+        RuntimeFolder(const RuntimeFolder&) = delete;
+        RuntimeFolder& operator=(const RuntimeFolder&) = delete;
+
+    private:
+        std::string _made;
+    };
+
 } // namespace
 
 int RunRenderMode(int argc, char** argv)
@@ -194,11 +243,24 @@ int RunRenderMode(int argc, char** argv)
     const std::optional<RenderRequest> request = parseArguments(argc, argv);
     if (!request)
         return 2;
-    const auto [width, height]
-        = request->size.value_or(request->strip ? std::pair { 1440, 100 } : std::pair { 920, 438 });
+    // The picture's size; the layout is laid out for it divided by the zoom
+    // and drawn scaled, as the window draws at that zoom. Without --size the
+    // window's canvas at 100 %, scaled.
+    const double zoom = request->zoomPercent / 100.0;
+    const std::pair<int, int> atActualSize
+        = request->strip ? std::pair { 1440, 100 } : std::pair { 920, 438 };
+    const auto [width, height] = request->size.value_or(std::pair {
+        int(std::lround(atActualSize.first * zoom)), int(std::lround(atActualSize.second * zoom)) });
+    if (width > kMaximumSide || height > kMaximumSide) {
+        fail("a picture of " + std::to_string(width) + "x" + std::to_string(height) + " pixels is too large");
+        return 2;
+    }
+    const double layoutWidth = width / zoom;
+    const double layoutHeight = height / zoom;
 
     // Headless whatever the environment: pictures never need a display server.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    const RuntimeFolder runtimeFolder;
     std::unique_ptr<QApplication> application;
     if (!QCoreApplication::instance()) {
         static int appArgc = 1;
@@ -222,7 +284,8 @@ int RunRenderMode(int argc, char** argv)
         image.fill(Qt::transparent);
         {
             QPainter painter(&image);
-            paintRequest(painter, *request, shown, width, height);
+            painter.scale(zoom, zoom);
+            paintRequest(painter, *request, shown, layoutWidth, layoutHeight);
         }
         QByteArray png;
         QBuffer pngBuffer(&png);
@@ -250,7 +313,8 @@ int RunRenderMode(int argc, char** argv)
             failWriting(request->svgPath);
             status = 1;
         } else {
-            paintRequest(painter, *request, shown, width, height);
+            painter.scale(zoom, zoom);
+            paintRequest(painter, *request, shown, layoutWidth, layoutHeight);
             painter.end();
             if (!writeFile(request->svgPath, svg)) {
                 failWriting(request->svgPath);

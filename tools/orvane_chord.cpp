@@ -33,7 +33,7 @@ const std::string usage
           "       orvane-chord --jsonl < lines of \"KEY NOTE NOTE ...\" (KEY - for Auto)\n"
           "       orvane-chord --listen [--device NAME] [--key KEY] [--jsonl]\n"
           "       orvane-chord --png FILE | --svg FILE [--key KEY] [--lang en|zh] [--size WxH]\n"
-          "                    [--strip] [--sustain] NOTE...\n"
+          "                    [--zoom PERCENT] [--strip] [--sustain] NOTE...\n"
           "       orvane-chord --midi FILE [--key KEY|file] [--channels 1-16|1,2,5] [--tracks 2,3]\n"
           "                    [--ignore-pedal] [--min-duration MS | --per beat|half|bar [--no-merge]]\n"
           "                    [--chordpro FILE] [--musicxml FILE]\n"
@@ -57,7 +57,7 @@ struct KnownOption {
     std::string_view name;
     bool takesValue;
 };
-constexpr std::array<KnownOption, 30> knownOptions { {
+constexpr std::array<KnownOption, 31> knownOptions { {
     { "--key", true },
     { "--midi", true },
     { "--channels", true },
@@ -74,6 +74,7 @@ constexpr std::array<KnownOption, 30> knownOptions { {
     { "--svg", true },
     { "--lang", true },
     { "--size", true },
+    { "--zoom", true },
     { "--names", true },
     { "--middle-c", true },
     { "--style", true },

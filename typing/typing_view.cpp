@@ -252,12 +252,20 @@ void TypingView::paintEvent(QPaintEvent*)
     // Controls.
     text(painter, tr(QStringLiteral("INPUT")), qrect(layout.inputCaption), interfaceFontBold(9), grey(0.6),
         TextAlign::Left);
+    // Held, the pedal key is lit green under black letters; released, it is
+    // a faint green outlined in green under light letters, more than three
+    // to one against the lit green, so the two read apart at a glance.
     QColor pedal = colors::pedalGreen();
-    if (!sustain)
-        pedal.setAlphaF(0.88f);
-    panel(painter, qrect(layout.pedalButton), layout.buttonRadius, pedal);
+    if (sustain) {
+        panel(painter, qrect(layout.pedalButton), layout.buttonRadius, pedal);
+    } else {
+        QColor faint = pedal;
+        faint.setAlphaF(0.18f);
+        panel(painter, qrect(layout.pedalButton).adjusted(0.5, 0.5, -0.5, -0.5), layout.buttonRadius, faint,
+            pedal);
+    }
     text(painter, tr(QStringLiteral("sustain  tab")), qrect(layout.pedalCaption), interfaceFont(11),
-        Qt::black, TextAlign::Center);
+        sustain ? QColor(Qt::black) : grey(0.78), TextAlign::Center);
     text(painter,
         QStringLiteral("%1 %2").arg(tr(QStringLiteral("Octave")),
             noteName(base, _presentation ? _presentation->input.naming : NamingPreferences {})),

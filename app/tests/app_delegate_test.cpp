@@ -4,7 +4,9 @@
 #include "app/keyboard_panel.h"
 #include "app/main_menu.h"
 #include "app/resize_handle_view.h"
+#include "app/settings_banner.h"
 #include "app/toolbar_icons.h"
+#include "app/window_desktops.h"
 #include "app/window_modes.h"
 #include "display/canvas_view.h"
 #include "display/header_layout.h"
@@ -13,6 +15,8 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -24,6 +28,9 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
 
 #include <QElapsedTimer>
 
@@ -796,6 +803,18 @@ namespace {
         harness.manager().clear();
         EXPECT_EQ(read(canvas, QAccessible::Name), QStringLiteral("没有发声的音符"));
         app.toggleLanguage();
+
+        // Without MIDI input the line the view draws under the empty chord,
+        // and its remedy, are read out as the canvas's description.
+        EXPECT_EQ(read(canvas, QAccessible::Description), QString());
+        app.canvas()->setMidiAvailable(false);
+        const QString quiet = read(canvas, QAccessible::Description);
+        EXPECT_TRUE(quiet.startsWith(QStringLiteral("No MIDI input"))) << quiet.toStdString();
+        EXPECT_TRUE(quiet.contains(QStringLiteral("Ctrl+K"))) << quiet.toStdString();
+        harness.manager().noteOn(60);
+        EXPECT_EQ(read(canvas, QAccessible::Description), QString());
+        harness.manager().noteOff(60);
+        EXPECT_EQ(read(canvas, QAccessible::Description), quiet);
     }
 
     // The header's faded labels read at 4.5:1 or more over its background,
@@ -890,10 +909,10 @@ namespace {
         }
     }
 
-    // Entering and leaving the strip moves the window; the open panel keeps
-    // its place above the window's bottom-left corner, and its title follows
-    // the language.
-    TEST(AppDelegate, PanelFollowsTheFrameTheControllerSetsAndTheLanguage)
+    // Entering the strip moves the window; the open panel goes just above
+    // the strip, never over it, and follows it; back in the standard window
+    // it is where it was. Its title follows the language.
+    TEST(AppDelegate, PanelSitsAboveTheStripAndFollowsTheFrameAndTheLanguage)
     {
         AppHarness harness;
         harness.launch();
@@ -903,16 +922,19 @@ namespace {
         app.keyboardPanel().toggleScreenKeyboard();
         processEvents();
         QWidget* panel = app.keyboardPanel().panel();
-        const auto offset = [&] { return panel->pos() - app.window()->geometry().bottomLeft(); };
-        const QPoint standardOffset = offset();
         const QPoint standardAt = panel->pos();
 
         app.windowModes().setStripMode(true);
         processEvents();
         ASSERT_EQ(app.window()->geometry(), QRect(0, 800, 1440, 100));
         EXPECT_TRUE(panel->isVisible());
-        EXPECT_EQ(offset(), standardOffset);
-        EXPECT_NE(panel->pos(), standardAt);
+        EXPECT_EQ(panel->frameGeometry().bottom() + 1, app.window()->frameGeometry().top());
+        EXPECT_FALSE(panel->frameGeometry().intersects(app.window()->frameGeometry()));
+        EXPECT_EQ(panel->frameGeometry().center().x(), app.window()->frameGeometry().center().x());
+        // The strip dragged up by 50: the panel goes with it.
+        app.window()->move(0, 750);
+        processEvents();
+        EXPECT_EQ(panel->frameGeometry().bottom() + 1, 750);
 
         app.windowModes().setStripMode(false);
         processEvents();
@@ -923,6 +945,52 @@ namespace {
         EXPECT_EQ(panel->windowTitle(), QStringLiteral("虚拟键盘 - Orvane"));
         app.toggleLanguage();
         EXPECT_EQ(panel->windowTitle(), QStringLiteral("Virtual Keyboard - Orvane"));
+    }
+
+    // Moved by the user, the panel reopens where it was put, in this run and
+    // the next, at the same offset from the main window; a garbled stored
+    // place opens it at the designed place.
+    TEST(AppDelegate, PanelKeepsThePlaceTheUserGivesIt)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        app.windowModes().setScreenAreaOverride(QRect(0, 0, 1920, 1080));
+        app.window()->move(100, 80);
+        processEvents();
+        app.keyboardPanel().toggleScreenKeyboard();
+        processEvents();
+        QWidget* panel = app.keyboardPanel().panel();
+        const QPoint moved = app.window()->geometry().bottomLeft() + QPoint(700, -150);
+        panel->move(moved);
+        processEvents();
+        app.keyboardPanel().toggleScreenKeyboard();
+        EXPECT_FALSE(panel->isVisible());
+        app.keyboardPanel().toggleScreenKeyboard();
+        processEvents();
+        EXPECT_EQ(panel->pos(), moved);
+        panel->close();
+        processEvents();
+
+        harness.relaunch();
+        AppDelegate& again = harness.app();
+        again.windowModes().setScreenAreaOverride(QRect(0, 0, 1920, 1080));
+        again.window()->move(40, 60);
+        processEvents();
+        again.keyboardPanel().toggleScreenKeyboard();
+        processEvents();
+        EXPECT_EQ(again.keyboardPanel().panel()->pos(),
+            again.window()->geometry().bottomLeft() + QPoint(700, -150));
+
+        AppHarness garbledHarness;
+        garbledHarness.writeSettings("[General]\nOrvaneKeyboardPanelOffset=700;-150\n");
+        garbledHarness.launch();
+        AppDelegate& garbled = garbledHarness.app();
+        garbled.keyboardPanel().toggleScreenKeyboard();
+        processEvents();
+        const QRect main = garbled.window()->frameGeometry();
+        EXPECT_EQ(garbled.keyboardPanel().panel()->pos(),
+            QPoint(main.x() + main.width() / 2 - 304, main.y() + main.height() - 246));
     }
 
     TEST(AppDelegate, WideStripModulesResizeFromTheirHandles)
@@ -1075,6 +1143,242 @@ namespace {
             processEvents();
             EXPECT_EQ(app.window()->pos(), before + QPoint(30, -20));
         }
+    }
+
+    // Where the compositor places windows and decides which stays on top,
+    // Pin says so instead of lighting up for nothing, and the strip tells
+    // how to move it.
+    TEST(AppDelegate, OnACompositorThatPlacesWindowsPinIsDisabledAndSaysWhy)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        QToolButton* pin = app.header().pinButton();
+        EXPECT_TRUE(pin->isEnabled());
+        app.header().setCompositorPlacesWindows(true);
+        app.header().updateWindowButtonChrome();
+        EXPECT_FALSE(pin->isEnabled());
+        EXPECT_EQ(pin->toolTip(), QStringLiteral("The compositor decides which window stays on top."));
+        app.windowModes().setScreenAreaOverride(QRect(0, 0, 1440, 900));
+        app.windowModes().setStripMode(true);
+        processEvents();
+        EXPECT_FALSE(pin->isEnabled());
+        EXPECT_EQ(app.canvas()->widget()->toolTip(), QStringLiteral("Drag the strip to move it."));
+        app.toggleLanguage();
+        EXPECT_EQ(pin->toolTip(), QStringLiteral("由窗口合成器决定哪个窗口置顶。"));
+        EXPECT_EQ(app.canvas()->widget()->toolTip(), QStringLiteral("拖动横条即可移动它。"));
+        app.windowModes().setStripMode(false);
+        EXPECT_TRUE(app.canvas()->widget()->toolTip().isEmpty());
+    }
+
+    // On a real Wayland compositor (the run the Wayland session test makes,
+    // with ORVANE_TEST_PLATFORM=wayland): the controller sees it, so Pin is
+    // disabled and says the compositor decides. Skipped on other platforms.
+    TEST(NativeWayland, PinIsDisabledAndSaysWhy)
+    {
+        AppHarness harness;
+        if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+            GTEST_SKIP() << "not on a Wayland compositor";
+        harness.launch();
+        AppDelegate& app = harness.app();
+        EXPECT_TRUE(onNativeWayland());
+        EXPECT_TRUE(app.header().compositorPlacesWindows());
+        EXPECT_FALSE(app.header().pinButton()->isEnabled());
+        EXPECT_EQ(app.header().pinButton()->toolTip(),
+            QStringLiteral("The compositor decides which window stays on top."));
+    }
+
+    TEST(WindowDesktops, AWaylandSessionWithAnXServerPrefersIt)
+    {
+        struct Row {
+            const char* wayland;
+            const char* x11;
+            const char* platform;
+            bool platformArgument;
+            bool prefers;
+        };
+        const Row rows[] = {
+            { "wayland-1", ":0", nullptr, false, true },
+            { "wayland-1", ":0", "", false, true },
+            { "wayland-1", nullptr, nullptr, false, false }, // no XWayland
+            { "wayland-1", "", nullptr, false, false },
+            { "wayland-1", ":0", "wayland", false, false }, // the user's choice
+            { "wayland-1", ":0", nullptr, true, false },
+            { nullptr, ":0", nullptr, false, false }, // X11 anyway
+            { "", ":0", nullptr, false, false },
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.wayland ? row.wayland : "-") + " " + (row.x11 ? row.x11 : "-") + " "
+                + (row.platform ? row.platform : "-"));
+            EXPECT_EQ(prefersXWayland(row.wayland, row.x11, row.platform, row.platformArgument), row.prefers);
+        }
+    }
+
+    // A settings file not in the form Orvane writes is set aside; the window
+    // says so in a band under the header, in the language, until dismissed.
+    TEST(AppDelegate, ASetAsideSettingsFileIsToldInADismissableBanner)
+    {
+        AppHarness harness;
+        harness.checkSettingsFile = true;
+        harness.writeSettings("not a settings file \x01\x02\n[[[\n");
+        harness.launch();
+        AppDelegate& app = harness.app();
+        SettingsBanner* banner = app.settingsBanner();
+        ASSERT_TRUE(banner);
+        EXPECT_TRUE(banner->isVisible());
+        EXPECT_EQ(banner->geometry(), QRect(0, 82, 920, SettingsBanner::kHeight));
+        EXPECT_EQ(banner->text(),
+            QStringLiteral("Your settings file could not be read and was set aside as Orvane.ini.bad; Orvane "
+                           "started with its default settings."));
+        EXPECT_TRUE(QFile::exists(harness.settingsPath() + QStringLiteral(".bad")));
+        app.toggleLanguage();
+        EXPECT_EQ(banner->text(),
+            QStringLiteral("设置文件无法读取，已另存为 Orvane.ini.bad；Orvane 已使用默认设置启动。"));
+        EXPECT_EQ(banner->closeButton()->toolTip(), QStringLiteral("关闭"));
+        app.toggleLanguage();
+        // Not over the strip; back in the standard window, and wider with it.
+        app.windowModes().setScreenAreaOverride(QRect(0, 0, 1440, 900));
+        app.windowModes().setStripMode(true);
+        processEvents();
+        EXPECT_FALSE(banner->isVisible());
+        app.windowModes().setStripMode(false);
+        app.window()->resize(1100, app.window()->height());
+        processEvents();
+        EXPECT_TRUE(banner->isVisible());
+        EXPECT_EQ(banner->width(), 1100);
+        QTest::mouseClick(banner->closeButton(), Qt::LeftButton);
+        EXPECT_FALSE(banner->isVisible());
+        app.layoutMainInterface();
+        EXPECT_FALSE(banner->isVisible());
+
+        // The next start finds the defaults it saved, and says nothing.
+        harness.relaunch();
+        EXPECT_FALSE(harness.app().settingsBanner());
+    }
+
+    // View ▸ Zoom steps through the sizes; the canvas is drawn scaled, the
+    // window's least size grows with it and the window grows to fit, within
+    // the work area; the choice is kept for the next run.
+    TEST(AppDelegate, ZoomStepsScaleTheCanvasAndTheWindowAndPersist)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        app.windowModes().setScreenAreaOverride(QRect(0, 0, 3200, 1800));
+        MainMenu& menu = app.mainMenu();
+        EXPECT_EQ(menu.zoomInAction()->shortcuts(),
+            (QList<QKeySequence> {
+                QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal) }));
+        EXPECT_EQ(menu.zoomOutAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Minus));
+        EXPECT_EQ(menu.actualSizeAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_0));
+        EXPECT_FALSE(menu.zoomOutAction()->isEnabled());
+        auto* canvas = static_cast<CanvasView*>(app.canvas()->widget());
+        QWidget* root = app.window()->centralWidget();
+        for (const int percent : { 125, 150, 175, 200, 250, 300, 300 }) {
+            SCOPED_TRACE(percent);
+            menu.zoomInAction()->trigger();
+            processEvents();
+            EXPECT_EQ(app.zoomPercent(), percent);
+            EXPECT_DOUBLE_EQ(canvas->zoom(), percent / 100.0);
+            const QSize least(int(std::lround(9.2 * percent)), 82 + int(std::lround(4.38 * percent)));
+            EXPECT_EQ(root->minimumSize(), least);
+            EXPECT_GE(root->width(), least.width());
+            EXPECT_GE(root->height(), least.height());
+            // The canvas is laid out at its size over the zoom.
+            EXPECT_NEAR(canvas->layoutWidth(), canvas->width() * 100.0 / percent, 1e-9);
+        }
+        EXPECT_FALSE(menu.zoomInAction()->isEnabled());
+        EXPECT_TRUE(app.windowModes().availableScreenArea()->contains(app.window()->frameGeometry()));
+        menu.zoomOutAction()->trigger();
+        EXPECT_EQ(app.zoomPercent(), 250);
+        harness.relaunch();
+        EXPECT_EQ(harness.app().zoomPercent(), 250);
+        harness.app().mainMenu().actualSizeAction()->trigger();
+        EXPECT_EQ(harness.app().zoomPercent(), 100);
+        EXPECT_EQ(harness.app().window()->centralWidget()->minimumSize(), QSize(920, 520));
+        EXPECT_DOUBLE_EQ(static_cast<CanvasView*>(harness.app().canvas()->widget())->zoom(), 1.0);
+    }
+
+    // On a small work area the least size stays within it; a stored value
+    // that is no step reads as 100 %.
+    TEST(AppDelegate, ZoomStaysWithinTheWorkAreaAndReadsOnlyItsSteps)
+    {
+        AppHarness harness;
+        harness.writeSettings("[General]\nOrvaneZoom=160\n");
+        harness.launch();
+        AppDelegate& app = harness.app();
+        EXPECT_EQ(app.zoomPercent(), 100);
+        app.windowModes().setScreenAreaOverride(QRect(0, 0, 1280, 800));
+        app.setZoomPercent(300);
+        processEvents();
+        EXPECT_TRUE(QRect(0, 0, 1280, 800).contains(app.window()->frameGeometry()))
+            << app.window()->frameGeometry().width() << "x" << app.window()->frameGeometry().height();
+        // The strip grows in height with the zoom and stays on the edge.
+        app.windowModes().setStripMode(true);
+        processEvents();
+        EXPECT_EQ(app.window()->geometry(), QRect(0, 500, 1280, 300));
+        app.setZoomPercent(150);
+        processEvents();
+        EXPECT_EQ(app.window()->geometry(), QRect(0, 650, 1280, 150));
+        auto* canvas = static_cast<CanvasView*>(app.canvas()->widget());
+        EXPECT_DOUBLE_EQ(canvas->layoutHeight(), 100);
+    }
+
+    // Hold Last Chord: once every key is up, the chord that stood 200 ms
+    // stays, in the secondary colour, with nothing sounding on the piano and
+    // read out as the last chord, until the next note; one that stood less
+    // is not held. Off by default, and kept.
+    TEST(AppDelegate, HoldLastChordKeepsAChordThatStoodUntilTheNextNote)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        CanvasPort& port = *app.canvas();
+        auto* canvas = static_cast<CanvasView*>(port.widget());
+        EXPECT_FALSE(app.holdChord());
+        EXPECT_FALSE(app.mainMenu().holdLastChordAction()->isChecked());
+        const auto play = [&](std::set<int> notes, uint64_t standMilliseconds) {
+            for (int note : notes)
+                harness.manager().noteOn(note);
+            harness.clockMilliseconds += standMilliseconds;
+            for (int note : notes)
+                harness.manager().noteOff(note);
+            processEvents();
+        };
+        play({ 60, 64, 67 }, 500);
+        EXPECT_FALSE(port.holding());
+        EXPECT_EQ(canvas->accessibleName(), QStringLiteral("No notes sounding"));
+
+        app.mainMenu().holdLastChordAction()->trigger();
+        EXPECT_TRUE(app.holdChord());
+        play({ 60, 64, 67 }, 500);
+        EXPECT_TRUE(port.holding());
+        EXPECT_TRUE(canvas->held());
+        EXPECT_EQ(canvas->presentation().symbol, "Cmaj");
+        EXPECT_EQ(canvas->presentation().keyState(60), PianoKeyState::Up);
+        EXPECT_EQ(canvas->accessibleName(), QStringLiteral("Last chord: Cmaj, Major, Root position"));
+        // Released one by one, the chord that stood is held, not the rest.
+        harness.manager().noteOn(62);
+        harness.manager().noteOn(65);
+        harness.manager().noteOn(69);
+        processEvents();
+        EXPECT_FALSE(port.holding());
+        harness.clockMilliseconds += 300;
+        harness.manager().noteOff(69);
+        harness.clockMilliseconds += 50;
+        harness.manager().noteOff(65);
+        harness.manager().noteOff(62);
+        processEvents();
+        EXPECT_EQ(canvas->presentation().symbol, "Dm");
+        // A chord of less than 200 ms is not held, and the next note ends
+        // the one held.
+        play({ 67, 71, 74 }, 100);
+        EXPECT_FALSE(port.holding());
+        EXPECT_EQ(canvas->accessibleName(), QStringLiteral("No notes sounding"));
+
+        harness.relaunch();
+        EXPECT_TRUE(harness.app().holdChord());
+        EXPECT_TRUE(harness.app().mainMenu().holdLastChordAction()->isChecked());
     }
 
     TEST(AppDelegate, PinningSurvivesSwitchingInterfaces)

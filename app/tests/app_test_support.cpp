@@ -153,7 +153,7 @@ void AppHarness::launch(const std::function<void(MemoryMIDIPlatform&)>& prepare)
         _midi = midi.get();
         return midi;
     };
-    environment.settings = std::make_unique<AppSettings>(settingsPath());
+    environment.settings = std::make_unique<AppSettings>(settingsPath(), checkSettingsFile);
     environment.dialogs = std::make_unique<RecordingDialogs>(_dialogs);
     environment.fileDialogs = std::make_unique<ChosenFiles>(_files);
     environment.historyClock = [this] { return clockMilliseconds; };

@@ -124,6 +124,9 @@ public:
     uint64_t clockMilliseconds = 0;
     // MIDI files play this many times faster than real time.
     double playbackSpeed = 50;
+    // The settings file is checked as the user's is, and set aside when
+    // it is not in order.
+    bool checkSettingsFile = false;
 
 private:
     QTemporaryDir _folder;

@@ -10,10 +10,12 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -234,6 +236,38 @@ namespace {
         EXPECT_TRUE(harness.dialogs().shown[0].text.startsWith(QStringLiteral("broken.mid: ")));
         EXPECT_EQ(window->list()->topLevelItemCount(), 2);
         EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral("song.mid")));
+    }
+
+    // The title names the file after the same separator as every title, and
+    // the window is wide enough for it; a name too long for the screen loses
+    // its middle.
+    TEST(HistoryController, WindowIsWideEnoughForItsTitle)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        QTemporaryDir folder;
+        const QString song = writeSong(folder);
+        const QString named = folder.filePath(QStringLiteral("Prelude in C major, first take.mid"));
+        ASSERT_TRUE(QFile::rename(song, named));
+        ASSERT_TRUE(app.openMidiFile(named));
+        processEvents();
+        HistoryWindow* window = app.history().window();
+        ASSERT_TRUE(window);
+        EXPECT_EQ(
+            window->windowTitle(), QStringLiteral("Chord History - Prelude in C major, first take.mid"));
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        EXPECT_GE(window->width(), QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + 100);
+
+        const QString longName = folder.filePath(QString(200, QLatin1Char('x')) + QStringLiteral(".mid"));
+        ASSERT_TRUE(QFile::rename(named, longName));
+        ASSERT_TRUE(app.openMidiFile(longName));
+        processEvents();
+        EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("\u2026")))
+            << window->windowTitle().toStdString();
+        EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral("x.mid")));
+        EXPECT_LE(window->width(), window->screen()->availableGeometry().width());
     }
 
     TEST(HistoryController, SpacePlaysTheFileFromTheChosenRowAndStops)

@@ -174,3 +174,30 @@ namespace {
 
 } // namespace
 } // namespace orvane
+
+namespace orvane {
+namespace {
+
+    // At 200 % a 1920 x 200 strip is laid out as a 960 x 100 one, and its
+    // modules stand twice as wide; the controls keep their size, centred.
+    TEST(StripGeometry, ModulesScaledByTheZoom)
+    {
+        const StripModules logical = stripModulesForSize(960, 100, 360, 760);
+        const StripModules shown = stripModulesScaled(logical, 2, 200);
+        EXPECT_EQ(shown.leftX, 2 * logical.leftX);
+        EXPECT_EQ(shown.leftWidth, 2 * logical.leftWidth);
+        EXPECT_EQ(shown.keyboardX, 2 * logical.keyboardX);
+        EXPECT_EQ(shown.rightX, 2 * logical.rightX);
+        EXPECT_EQ(shown.rightWidth, 2 * logical.rightWidth);
+        EXPECT_EQ(shown.keyboardScale, logical.keyboardScale);
+        EXPECT_EQ(shown.verticalOffset, 50);
+        EXPECT_EQ(shown.leftScale, 1);
+        EXPECT_EQ(shown.rightHandle, (LayoutRect { shown.rightX + shown.rightWidth - 5, 0, 10, 200 }));
+        // At 100 % nothing moves.
+        const StripModules same = stripModulesScaled(stripModulesForSize(1440, 100, 360, 760), 1, 100);
+        EXPECT_EQ(same.rightX, 1008);
+        EXPECT_EQ(same.leftScale, 1);
+    }
+
+} // namespace
+} // namespace orvane

@@ -1,25 +1,29 @@
 // Draws the Orvane logo, "orvane_logo_v1": three stacked note heads of a
 // chord on a short staff, the lowest (the root) in the accent colour, over
-// a strip of piano keys, on a dark rounded square. Run once; the PNGs it
-// writes are committed.
+// a strip of piano keys, on a dark rounded square. Run once; the PNGs and
+// the scalable SVG it writes are committed. Small icons (32 pixels and
+// below) leave out the staff lines, which would only blur there.
 //
 //   render_logo <output folder>
+//
+// Built by hand: c++ -std=c++20 -fPIC render_logo.cpp
+//   $(pkg-config --cflags --libs Qt6Gui Qt6Svg) -o render_logo
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
+#include <QSvgGenerator>
 
 namespace {
 
-QImage drawLogo(int side)
+// The logo in a 512 x 512 square; staffLines off for the small icons.
+void paintLogo(QPainter& painter, bool staffLines)
 {
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(side / 512.0, side / 512.0);
 
     QPainterPath square;
     square.addRoundedRect(QRectF(16, 16, 480, 480), 108, 108);
@@ -49,7 +53,7 @@ QImage drawLogo(int side)
 
     // Staff lines.
     painter.setPen(QPen(QColor(255, 255, 255, 70), 6, Qt::SolidLine, Qt::RoundCap));
-    for (int line = 0; line < 5; ++line) {
+    for (int line = 0; staffLines && line < 5; ++line) {
         const double y = 96 + line * 46;
         painter.drawLine(QPointF(72, y), QPointF(440, y));
     }
@@ -72,7 +76,40 @@ QImage drawLogo(int side)
     // Shared stem.
     painter.setPen(QPen(QColor(245, 243, 238), 9, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(QPointF(265, 182), QPointF(265, 60));
+}
+
+QImage drawLogo(int side)
+{
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.scale(side / 512.0, side / 512.0);
+    paintLogo(painter, side > 32);
     return image;
+}
+
+bool writeSvg(const QString& path)
+{
+    QSvgGenerator generator;
+    generator.setFileName(path);
+    generator.setSize(QSize(512, 512));
+    generator.setViewBox(QRect(0, 0, 512, 512));
+    generator.setTitle(QStringLiteral("Orvane"));
+    QPainter painter;
+    if (!painter.begin(&generator))
+        return false;
+    paintLogo(painter, true);
+    if (!painter.end())
+        return false;
+    // Sized in pixels, as icon themes read it, rather than in millimetres.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    text.replace(QRegularExpression(QStringLiteral("<svg width=\"[0-9.]+mm\" height=\"[0-9.]+mm\"")),
+        QStringLiteral("<svg width=\"512\" height=\"512\""));
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) > 0;
 }
 
 } // namespace
@@ -83,9 +120,9 @@ int main(int argc, char** argv)
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     if (!drawLogo(512).save(folder + QStringLiteral("/orvane_logo_v1.png")))
         return 1;
-    for (int side : { 48, 64, 128, 256 }) {
+    for (int side : { 16, 24, 32, 48, 64, 128, 256 }) {
         if (!drawLogo(side).save(folder + QStringLiteral("/orvane_%1.png").arg(side)))
             return 1;
     }
-    return 0;
+    return writeSvg(folder + QStringLiteral("/orvane.svg")) ? 0 : 1;
 }

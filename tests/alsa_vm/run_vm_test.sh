@@ -79,8 +79,9 @@ done
 
 cp "$test_binary" "$root/test/alsa_vm_test"
 cp "$chord_tool" "$root/test/orvane-chord"
-# orvane-chord starts its listening mode from the program next to it.
-chord_modes="$(dirname "$chord_tool")/orvane-chord-modes"
+# orvane-chord starts its listening mode from its helper in lib/orvane/
+# beside its bin/, or next to it, as here.
+chord_modes="$(dirname "$chord_tool")/../lib/orvane/orvane-chord-modes"
 binaries=("$test_binary" "$chord_tool" "$aplaymidi")
 if [ -x "$chord_modes" ]; then
   cp "$chord_modes" "$root/test/orvane-chord-modes"

@@ -56,6 +56,21 @@ for program in orvane orvane-chord orvane-update-check; do
   fi
 done
 
+# Every program on the PATH is one a user runs; the modes' helper is private.
+for program in "$work"/root/usr/bin/*; do
+  case "$(basename "$program")" in
+    orvane | orvane-chord | orvane-update-check) ;;
+    *) say "$(basename "$program") is on the PATH"; status=1 ;;
+  esac
+done
+[ -x "$work/root/usr/lib/orvane/orvane-chord-modes" ] || { say "no private orvane-chord-modes"; status=1; }
+# The icon at every size desktops ask for, and scalable.
+for size in 16 24 32 48 64 128 256 512; do
+  [ -f "$work/root/usr/share/icons/hicolor/${size}x${size}/apps/orvane.png" ] \
+    || { say "no ${size}x${size} icon"; status=1; }
+done
+[ -f "$work/root/usr/share/icons/hicolor/scalable/apps/orvane.svg" ] || { say "no scalable icon"; status=1; }
+
 lintian --tag-display-limit 0 --fail-on error,warning "$deb" 2> >(grep -v "root privileges" >&2) >&2 \
   || { say "lintian reports errors or warnings"; status=1; }
 

@@ -153,6 +153,35 @@ namespace {
         EXPECT_EQ(out.find("{\"symbol\":\"D#\",\"name\":\"Single note\",\"root\":3,\"bass\":3,"), 0u) << out;
     }
 
+    // A line's key takes every form --key takes: the key's own name, Auto,
+    // and the key menu's names, two words included; the notes follow.
+    TEST(AnswerChordLine, TakesTheKeyInEveryFormTheKeyOptionTakes)
+    {
+        const std::pair<const char*, const char*> same[] = {
+            { "Auto 58 61 65", "- 58 61 65" },
+            { "auto 58 61 65", "- 58 61 65" },
+            { "Key: Auto 58 61 65", "- 58 61 65" },
+            { "\xe8\xb0\x83\xe6\x80\xa7: \xe8\x87\xaa\xe5\x8a\xa8 58 61 65", "- 58 61 65" },
+            { "A minor 57 60 64", "Am 57 60 64" },
+            { "F# Minor 54 57 61", "F#m 54 57 61" },
+            { "E\xe2\x99\xad major 63 67 70", "Eb 63 67 70" },
+            { "B\xe2\x99\xad \xe5\xb0\x8f\xe8\xb0\x83 58 61 65", "Bbm 58 61 65" },
+            { "A minor", "Am" },
+        };
+        for (const auto& [line, plain] : same) {
+            SCOPED_TRACE(line);
+            bool good = false;
+            EXPECT_EQ(answer(line, &good), answer(plain));
+            EXPECT_TRUE(good);
+        }
+        for (const char* bad : { "Cb minor 60", "Key: 60", "A mixolydian 57" }) {
+            SCOPED_TRACE(bad);
+            bool good = true;
+            EXPECT_TRUE(answer(bad, &good).contains("error"));
+            EXPECT_FALSE(good);
+        }
+    }
+
     TEST(AnswerChordLine, NoNotesIsNullAndBadLinesSayWhy)
     {
         bool good = false;

@@ -70,6 +70,17 @@ check("chord unknown key echoes UTF-8" STATUS 1 OUT "unknown key \\\\\"E♭ mnor
 if(NOT HEADLESS)
   check("chord --png unknown key" STATUS 2 ERR "unknown key \"E♭ mnor\"" COMMAND ${CHORD} --png ${WORK}/k.png --key "E♭ mnor" C3)
   check("chord --listen unknown key" STATUS 2 ERR "unknown key \"E♭ mnor\"" COMMAND ${CHORD} --listen --key "E♭ mnor")
+  # A picture needs no runtime folder and warns about none.
+  check("chord --png without XDG_RUNTIME_DIR" STATUS 0 ERR "^$"
+    COMMAND ${CMAKE_COMMAND} -E env --unset=XDG_RUNTIME_DIR ${CHORD} --png ${WORK}/r.png C3 E3 G3)
+  # The modes' helper lives in lib/orvane/, off the PATH, and run by hand
+  # says what it is under its own name.
+  get_filename_component(chord_folder ${CHORD} DIRECTORY)
+  set(chord_modes ${chord_folder}/../lib/orvane/orvane-chord-modes)
+  check("chord-modes --help" STATUS 0 OUT "^orvane-chord-modes is a helper of orvane-chord" ERR "^$"
+    COMMAND ${chord_modes} --help)
+  check("chord-modes by hand" STATUS 2 ERR "^orvane-chord-modes: not started by orvane-chord\n"
+    COMMAND ${chord_modes} --png ${WORK}/m.png C3)
 endif()
 
 # Write errors.

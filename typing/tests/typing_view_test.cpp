@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace orvane {
 namespace {
 
@@ -69,23 +71,37 @@ namespace {
         }
     }
 
-    TEST(TypingView, PedalButtonIsGreenEitherWayAndSlightlyFainterWhenUp)
+    // Relative luminance of an opaque colour, as contrast ratios use it.
+    double luminance(const QColor& colour)
+    {
+        const auto linear
+            = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF())
+            + 0.0722 * linear(colour.blueF());
+    }
+
+    TEST(TypingView, PedalKeyHeldStandsClearlyApartFromReleased)
     {
         application();
         ChordPresentation shown = presentationOf({});
         TypingView view;
         view.setPresentation(&shown);
         const QPoint pedal(30, 52);
-        const QColor up = render(view).pixelColor(pedal);
+        const QPoint edge(24, 65); // on the key's left edge
+        const QImage released = render(view);
         shown = presentationOf({}, true);
         view.update();
-        const QColor down = render(view).pixelColor(pedal);
+        const QImage held = render(view);
+        const QColor down = held.pixelColor(pedal);
         EXPECT_NEAR(down.red(), 5, 3);
         EXPECT_NEAR(down.green(), 148, 3);
         EXPECT_NEAR(down.blue(), 46, 3);
-        // 0.88 of the green over the 0.125 grey of the surface.
-        EXPECT_NEAR(up.green(), int(0.88 * 148 + 0.12 * 32), 3);
-        EXPECT_GT(down.green(), up.green());
+        const QColor up = released.pixelColor(pedal);
+        const double contrast = (luminance(down) + 0.05) / (luminance(up) + 0.05);
+        EXPECT_GE(contrast, 3.0) << up.name().toStdString();
+        // Released, the key keeps its green outline.
+        EXPECT_GT(released.pixelColor(edge).green(), 2 * released.pixelColor(edge).red());
+        EXPECT_GT(released.pixelColor(edge).green(), 70);
     }
 
     TEST(TypingView, CaptionsGoThroughTheTranslator)

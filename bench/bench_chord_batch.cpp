@@ -1,5 +1,6 @@
 // One `orvane-chord --jsonl` line, start-up included: a batch of distinct
-// (voicing, key) lines is streamed through the real program, and the whole
+// (voicing, key) lines is streamed through the real program, its answers to
+// /dev/null or (the "Pipe" cases) read back through a pipe, and the whole
 // run divided by its lines. The program is the orvane-chord next to this
 // benchmark; ORVANE_CHORD_OTHER names a second one (an older build) that is
 // run in turn with the same batch, so the two figures come from one run.
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -215,19 +217,52 @@ std::string ownFolder()
     return text.substr(0, text.rfind('/'));
 }
 
+// Where the answers go: thrown away by the kernel, or read through a pipe
+// of the default size by this process, as `| cat` or a script would.
+enum class Output { Null, Pipe };
+
+// Reads the pipe to its end, throwing the bytes away.
+void drain(int descriptor)
+{
+    std::array<char, 1 << 16> bytes;
+    while (true) {
+        const ssize_t got = read(descriptor, bytes.data(), bytes.size());
+        if (got == 0 || (got < 0 && errno != EINTR)) {
+            return;
+        }
+    }
+}
+
 // Runs program --jsonl with the file as standard input and the answers
 // thrown away; false when it could not be run.
-bool runBatch(const std::string& program, const std::string& inputPath)
+bool runBatch(const std::string& program, const std::string& inputPath, Output output)
 {
+    std::array<int, 2> pipeEnds { -1, -1 };
+    if (output == Output::Pipe && pipe(pipeEnds.data()) != 0) {
+        return false;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, inputPath.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (output == Output::Pipe) {
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    }
     std::string mode = "--jsonl";
     std::array<char*, 3> arguments { const_cast<char*>(program.c_str()), mode.data(), nullptr };
     pid_t child = 0;
     const int failed = posix_spawn(&child, program.c_str(), &actions, nullptr, arguments.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    if (output == Output::Pipe) {
+        close(pipeEnds[1]);
+        if (failed == 0) {
+            drain(pipeEnds[0]);
+        }
+        close(pipeEnds[0]);
+    }
     if (failed != 0) {
         return false;
     }
@@ -236,7 +271,7 @@ bool runBatch(const std::string& program, const std::string& inputPath)
     return WIFEXITED(status) && WEXITSTATUS(status) <= 1;
 }
 
-void jsonlLines(benchmark::State& state, const std::string& program, Batch kind)
+void jsonlLines(benchmark::State& state, const std::string& program, Batch kind, Output output)
 {
     const auto lines = static_cast<std::size_t>(state.range(0));
     std::string inputPath = "/tmp/orvane-bench-batch-XXXXXX";
@@ -248,7 +283,7 @@ void jsonlLines(benchmark::State& state, const std::string& program, Batch kind)
     }
     close(fd);
     for (auto _ : state) {
-        if (!runBatch(program, inputPath)) {
+        if (!runBatch(program, inputPath, output)) {
             state.SkipWithError(("cannot run " + program).c_str());
             break;
         }
@@ -278,14 +313,22 @@ int main(int argc, char** argv)
     if (const char* other = std::getenv("ORVANE_CHORD_OTHER"); other != nullptr && *other != '\0') {
         programs.emplace_back("other", other);
     }
-    const std::pair<Batch, std::string_view> batches[]
-        = { { Batch::Distinct, "jsonlLine/" }, { Batch::Named, "jsonlLineNamed/" },
-              { Batch::NewPairs, "jsonlLineNewPair/" }, { Batch::Random, "jsonlLineRandom/" } };
-    for (const auto& [kind, title] : batches) {
+    // Each batch to /dev/null; the plain and the random one also through a pipe.
+    const struct {
+        Batch kind;
+        std::string_view title;
+        Output output;
+    } batches[] = { { Batch::Distinct, "jsonlLine/", Output::Null },
+        { Batch::Distinct, "jsonlLinePipe/", Output::Pipe },
+        { Batch::Named, "jsonlLineNamed/", Output::Null },
+        { Batch::NewPairs, "jsonlLineNewPair/", Output::Null },
+        { Batch::Random, "jsonlLineRandom/", Output::Null },
+        { Batch::Random, "jsonlLineRandomPipe/", Output::Pipe } };
+    for (const auto& [kind, title, output] : batches) {
         for (const std::size_t lines : { 1000, 20000 }) {
             for (const auto& [label, program] : programs) {
                 const std::string name = std::string(title) + label;
-                benchmark::RegisterBenchmark(name.c_str(), jsonlLines, program, kind)
+                benchmark::RegisterBenchmark(name.c_str(), jsonlLines, program, kind, output)
                     ->Arg(static_cast<long>(lines))
                     ->UseRealTime()
                     ->Unit(benchmark::kMillisecond);

@@ -42,14 +42,24 @@ void AppDelegate::applicationDidFinishLaunching()
     if (_launched)
         return;
     _launched = true;
-    QPointer<AppDelegate> self(this);
-    const auto weakly = [self](void (AppDelegate::*action)()) {
-        return [self, action] {
-            if (self)
-                (self.data()->*action)();
-        };
-    };
+    buildControllers();
+    RootView* root = buildWindow();
+    buildCanvas(root);
+    connectSources();
+    showWindow();
+}
 
+std::function<void()> AppDelegate::weakly(void (AppDelegate::*action)())
+{
+    return [self = QPointer<AppDelegate>(this), action] {
+        if (self)
+            (self.data()->*action)();
+    };
+}
+
+// The controllers around the state, the MIDI manager and the history.
+void AppDelegate::buildControllers()
+{
     // Update client; module widths.
     _updates = std::make_unique<UpdateController>(_state, _storedState, *_dialogs,
         _environment.makeUpdateClient ? _environment.makeUpdateClient() : nullptr,
@@ -82,7 +92,11 @@ void AppDelegate::applicationDidFinishLaunching()
         _state, _midi.get(), weakly(&AppDelegate::focusCanvas), [this] { return _terminating; });
     _modes
         = std::make_unique<WindowModes>(_state, *_header, *_panel, weakly(&AppDelegate::restoreInputFocus));
+}
 
+// The main window with its menus, root view and header controls; gives the root view.
+RootView* AppDelegate::buildWindow()
+{
     // The main window; the menu bar sits above the 920 × 520 content.
     _window = new MainWindow;
     _window->setWindowTitle(QStringLiteral("Orvane"));
@@ -111,7 +125,14 @@ void AppDelegate::applicationDidFinishLaunching()
     // Logo, labels and header controls.
     _header->build(root, _updates->currentVersion());
     _updates->attach(_header->updateButton(), _window);
+    return root;
+}
 
+// The canvas under the header controls, with the tab order, the window
+// modes and the keyboard panel around it.
+void AppDelegate::buildCanvas(RootView* root)
+{
+    QPointer<AppDelegate> self(this);
     // Canvas, below every header control.
     _canvas = makeCanvas(_history.get(), root, [self] {
         if (self)
@@ -134,7 +155,12 @@ void AppDelegate::applicationDidFinishLaunching()
     _modes->createResizeHandles();
     _modes->setContextMenuFiller([this](QMenu& menu) { fillContextMenu(menu); });
     observeState();
+}
 
+// What changes the display: the state, the MIDI manager and the window.
+void AppDelegate::connectSources()
+{
+    QPointer<AppDelegate> self(this);
     // The key always starts at Auto.
     _state.setKeyName(std::nullopt);
     _storedState.forgetStoredKey();
@@ -164,7 +190,11 @@ void AppDelegate::applicationDidFinishLaunching()
     connect(_window, &MainWindow::closed, this, [] { QCoreApplication::quit(); });
     // The panel travels with the main window.
     connect(_window, &MainWindow::moved, this, [this] { _panel->followWindow(); });
+}
 
+// The first redraw, then the window shown centred and the silent update check.
+void AppDelegate::showWindow()
+{
     // Texts in the stored language, then the layout and a first redraw.
     applyLanguage();
     _header->updateWindowButtonChrome();

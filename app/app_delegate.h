@@ -24,6 +24,7 @@ namespace orvane {
 class HeaderBar;
 class KeyboardPanel;
 class MainMenu;
+class RootView;
 class WindowModes;
 
 // What the controller is built from. Only main() and the tests choose.
@@ -81,6 +82,14 @@ public:
     int shutdownCount = 0;
 
 private:
+    // The steps of applicationDidFinishLaunching, in order.
+    void buildControllers();
+    RootView* buildWindow();
+    void buildCanvas(RootView* root);
+    void connectSources();
+    void showWindow();
+    // A call of the action that does nothing once this is gone.
+    std::function<void()> weakly(void (AppDelegate::*action)());
     void focusCanvas();
     void observeState();
     void fillContextMenu(QMenu& menu);

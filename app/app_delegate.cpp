@@ -257,10 +257,8 @@ void AppDelegate::fillContextMenu(QMenu& menu)
 void AppDelegate::observeState()
 {
     _state.observe(AppField::Language, [this] { applyLanguage(); });
-    _state.observe(AppField::Key, [this] {
-        _canvas->setKeyName(_state.keyName());
-        _canvas->refresh();
-    });
+    // Each setter of the canvas refreshes it; nothing refreshes it again.
+    _state.observe(AppField::Key, [this] { _canvas->setKeyName(_state.keyName()); });
     _state.observe(AppField::KeyboardPanel, [this] { _header->updateKeyboardButtonChrome(); });
     _state.observe(AppField::Naming, [this] {
         _canvas->setNaming(_state.naming());
@@ -268,7 +266,7 @@ void AppDelegate::observeState()
         layoutMainInterface();
         if (_mainMenu)
             _mainMenu->showNaming(_state.naming());
-        updateUI();
+        _panel->redraw();
     });
 }
 
@@ -353,7 +351,8 @@ void AppDelegate::applyLanguage()
     layoutMainInterface();
     if (_mainMenu)
         _mainMenu->retitle(_state.language());
-    updateUI();
+    // The canvas refreshed when it took the language.
+    _panel->redraw();
 }
 
 } // namespace orvane

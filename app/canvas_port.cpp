@@ -59,6 +59,7 @@ namespace {
         }
         void refresh() override
         {
+            ++_refreshes;
             PresentationInput input;
             if (_notes) {
                 input.notes = _notes->activeNotes();
@@ -75,6 +76,7 @@ namespace {
         }
         const ChordPresentation& presentation() const override { return _presenter.presentation(); }
         std::size_t presentationComputations() const override { return _presenter.computations(); }
+        std::size_t refreshes() const override { return _refreshes; }
 
     private:
         CanvasView* _canvas;
@@ -85,6 +87,7 @@ namespace {
         Language _language = Language::English;
         NamingPreferences _naming;
         bool _midiAvailable = true; // as the view starts
+        std::size_t _refreshes = 0;
     };
 
 } // namespace

@@ -153,9 +153,31 @@ namespace {
         }
     }
 
+    // The system events that are their status byte alone.
+    struct StatusOnly {
+        int type;
+        uint32_t status;
+    };
+    constexpr StatusOnly statusOnlyEvents[] = {
+        { SND_SEQ_EVENT_TUNE_REQUEST, 0xF6 },
+        { SND_SEQ_EVENT_CLOCK, 0xF8 },
+        { SND_SEQ_EVENT_TICK, 0xF9 },
+        { SND_SEQ_EVENT_START, 0xFA },
+        { SND_SEQ_EVENT_CONTINUE, 0xFB },
+        { SND_SEQ_EVENT_STOP, 0xFC },
+        { SND_SEQ_EVENT_SENSING, 0xFE },
+        { SND_SEQ_EVENT_RESET, 0xFF },
+    };
+
     // A system event as its message; false for any other event.
     bool appendSystemEvent(const snd_seq_event_t& event, std::vector<uint32_t>& words)
     {
+        for (const StatusOnly& only : statusOnlyEvents) {
+            if (event.type == only.type) {
+                words.push_back(systemWord(only.status));
+                return true;
+            }
+        }
         const snd_seq_ev_ctrl_t& control = event.data.control;
         switch (event.type) {
         case SND_SEQ_EVENT_SONGPOS: {
@@ -168,30 +190,6 @@ namespace {
             return true;
         case SND_SEQ_EVENT_QFRAME:
             words.push_back(systemWord(0xF1, clamp7(control.value)));
-            return true;
-        case SND_SEQ_EVENT_TUNE_REQUEST:
-            words.push_back(systemWord(0xF6));
-            return true;
-        case SND_SEQ_EVENT_CLOCK:
-            words.push_back(systemWord(0xF8));
-            return true;
-        case SND_SEQ_EVENT_TICK:
-            words.push_back(systemWord(0xF9));
-            return true;
-        case SND_SEQ_EVENT_START:
-            words.push_back(systemWord(0xFA));
-            return true;
-        case SND_SEQ_EVENT_CONTINUE:
-            words.push_back(systemWord(0xFB));
-            return true;
-        case SND_SEQ_EVENT_STOP:
-            words.push_back(systemWord(0xFC));
-            return true;
-        case SND_SEQ_EVENT_SENSING:
-            words.push_back(systemWord(0xFE));
-            return true;
-        case SND_SEQ_EVENT_RESET:
-            words.push_back(systemWord(0xFF));
             return true;
         case SND_SEQ_EVENT_SYSEX:
             if ((event.flags & SND_SEQ_EVENT_LENGTH_MASK) != SND_SEQ_EVENT_LENGTH_VARIABLE)

@@ -2,7 +2,6 @@
 
 #include "engine/pitch.h"
 #include "spelling/keys.h"
-#include "spelling/spelling_internal.h"
 #include "tools/chord_json_naming.h"
 #include "tools/chord_key_texts.h"
 #include "tools/chord_object.h"
@@ -313,14 +312,22 @@ namespace {
         putIntervalItems(line, pair.record, named);
     }
 
-    // A key's column in the table, or nothing for a name no key carries.
-    std::optional<std::size_t> keyColumn(const detail::KeyContext& key)
-    {
-        if (key.key != nullptr) {
-            return static_cast<std::size_t>(key.key - OVKey::allKeys().data());
+    // A key as a line names it: the key (nullptr for Auto or a name no key
+    // carries) and its name ("" for Auto).
+    struct NamedKey {
+        const OVKey* key = nullptr;
+        std::string_view name;
+
+        static NamedKey named(std::string_view keyName) { return { OVKey::keyNamed(keyName), keyName }; }
+        // The key's column in the table, or nothing for a name no key carries.
+        [[nodiscard]] std::optional<std::size_t> column() const
+        {
+            if (key != nullptr) {
+                return static_cast<std::size_t>(key - OVKey::allKeys().data());
+            }
+            return name.empty() ? std::optional<std::size_t>(autoKeyColumn) : std::nullopt;
         }
-        return key.hasKeyName ? std::nullopt : std::optional<std::size_t>(autoKeyColumn);
-    }
+    };
 
     // The plain object from the table alone: the pair's analysis, its texts
     // in the key's column, the interval items and the name line.
@@ -337,28 +344,28 @@ namespace {
         line.put(",\"numeral\":null}");
     }
 
-    void appendPlainChordJson(
-        std::string& out, std::span<const int> ascendingNotes, const detail::KeyContext& key)
+    // The plain object: from the table, or for a key name no key carries
+    // (which spells as a key without scale), from the naming functions.
+    void appendPlainChordJson(std::string& out, std::span<const int> ascendingNotes, const NamedKey& key)
     {
         if (ascendingNotes.empty()) {
             out += "null";
             return;
         }
-        if (const auto column = keyColumn(key)) {
+        if (const auto column = key.column()) {
             appendTableChordJson(out, ascendingNotes, *column);
             return;
         }
-        AppendNamedChordJson(
-            out, ascendingNotes, key.key != nullptr ? key.key->name() : std::string(), ChordNamingChoices {});
+        AppendNamedChordJson(out, ascendingNotes, key.name, ChordNamingChoices {});
     }
 
-    // Plain choices keep the table; any other naming takes its own texts.
-    void appendChordJson(std::string& out, std::span<const int> ascendingNotes, const detail::KeyContext& key)
+    // Plain choices keep the table; any other naming names its own texts
+    // with the same functions.
+    void appendChordJson(std::string& out, std::span<const int> ascendingNotes, const NamedKey& key)
     {
         const ChordNamingChoices& naming = ChordNaming();
         if (!naming.plain()) {
-            AppendNamedChordJson(
-                out, ascendingNotes, key.key != nullptr ? key.key->name() : std::string(), naming);
+            AppendNamedChordJson(out, ascendingNotes, key.name, naming);
             return;
         }
         appendPlainChordJson(out, ascendingNotes, key);
@@ -395,12 +402,12 @@ void detail::AppendChordFields(std::string& out, std::span<const int> notes, std
 
 void AppendChordJson(std::string& out, std::span<const int> ascendingNotes, std::string_view keyName)
 {
-    appendChordJson(out, ascendingNotes, detail::KeyContext::named(keyName));
+    appendChordJson(out, ascendingNotes, NamedKey::named(keyName));
 }
 
 void AppendPlainChordJson(std::string& out, std::span<const int> ascendingNotes, std::string_view keyName)
 {
-    appendPlainChordJson(out, ascendingNotes, detail::KeyContext::named(keyName));
+    appendPlainChordJson(out, ascendingNotes, NamedKey::named(keyName));
 }
 
 std::string ChordJsonObject(const std::set<int>& notes, std::string_view keyName)
@@ -430,13 +437,14 @@ bool AnswerChordLine(std::string_view line, std::string& out)
         appendError(out, "missing key: a line is KEY NOTE NOTE ... with - for Auto");
         return false;
     }
-    detail::KeyContext context;
+    NamedKey context;
     if (key != "-") {
-        context = { keyForWord(key), true };
+        context.key = keyForWord(key);
         if (context.key == nullptr) {
             appendError(out, "unknown key \"" + PrintableToken(key) + "\"");
             return false;
         }
+        context.name = context.key->name();
     }
 
     // Notes 0-127 as two words of bits, read back a set bit at a time. The

@@ -32,7 +32,7 @@ namespace {
     // What the batch prints for a chord is what the display shows for the
     // same notes and key: the symbol, each chip's spelling, the alternates
     // and the name line. Every pair, in Auto and in a key that changes from
-    // pair to pair; every key for every 29th pair.
+    // pair to pair; every key, and a name no key carries, for every 29th pair.
     TEST(ChordSpellingTable, EveryPairReadsAsTheDisplayShowsIt)
     {
         const auto& keys = OVKey::allKeys();
@@ -49,6 +49,7 @@ namespace {
                     for (const OVKey& key : keys) {
                         keyNames.push_back(key.name());
                     }
+                    keyNames.push_back("H"); // no key's: spelled as a key without scale
                 }
                 for (const std::string& keyName : keyNames) {
                     PresentationInput input;

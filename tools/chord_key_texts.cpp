@@ -31,7 +31,7 @@ ChordKeyTexts ChordTextsInKey(const ChordResult& chord, std::string_view keyName
     texts.display
         = PresentedChordSymbol(displaySymbolForChord(&chord, keyName), naming.noteNames, naming.symbolStyle);
     for (int pc = 0; pc < 12; ++pc) {
-        if ((pitchClasses >> pc & 1u) != 0) {
+        if ((static_cast<unsigned>(pitchClasses) >> pc & 1u) != 0) {
             texts.spelled[static_cast<std::size_t>(pc)]
                 = LocalNoteName(spellPitchClass(pc, pc, keyName, &chord), naming.noteNames);
         }
@@ -57,7 +57,7 @@ void AppendPackedKeyTexts(std::string& out, const ChordKeyTexts& texts, std::uin
     }
     appendSized(out, json);
     for (std::size_t pc = 0; pc < 12; ++pc) {
-        if ((pitchClasses >> pc & 1u) == 0) {
+        if ((static_cast<unsigned>(pitchClasses) >> pc & 1u) == 0) {
             continue;
         }
         json.clear();

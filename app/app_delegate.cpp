@@ -49,14 +49,24 @@ void AppDelegate::applicationDidFinishLaunching()
     if (_launched)
         return;
     _launched = true;
-    QPointer<AppDelegate> self(this);
-    const auto weakly = [self](void (AppDelegate::*action)()) {
-        return [self, action] {
-            if (self)
-                (self.data()->*action)();
-        };
-    };
+    buildControllers();
+    RootView* root = buildWindow();
+    buildCanvas(root);
+    connectSources(root);
+    showFirstFrame();
+}
 
+std::function<void()> AppDelegate::weakly(void (AppDelegate::*action)())
+{
+    return [self = QPointer<AppDelegate>(this), action] {
+        if (self)
+            (self.data()->*action)();
+    };
+}
+
+// The controllers around the state, the MIDI manager and the history.
+void AppDelegate::buildControllers()
+{
     // Update client; module widths.
     _updates = std::make_unique<UpdateController>(_state, _storedState, *_dialogs,
         _environment.makeUpdateClient ? _environment.makeUpdateClient() : nullptr,
@@ -93,7 +103,11 @@ void AppDelegate::applicationDidFinishLaunching()
         _settings.get());
     _modes
         = std::make_unique<WindowModes>(_state, *_header, *_panel, weakly(&AppDelegate::restoreInputFocus));
+}
 
+// The main window with its menus, root view and header controls; gives the root view.
+RootView* AppDelegate::buildWindow()
+{
     // The main window; the menu bar sits above the 920 × 520 content.
     _window = new MainWindow;
     _window->setWindowTitle(QStringLiteral("Orvane"));
@@ -110,9 +124,12 @@ void AppDelegate::applicationDidFinishLaunching()
     // Logo, labels and header controls.
     _header->build(root, _updates->currentVersion());
     _updates->attach(_header->updateButton(), _window);
+    return root;
+}
 
-    buildCanvas(root);
-
+// What changes the display: the state, the MIDI manager and the window.
+void AppDelegate::connectSources(RootView* root)
+{
     // A settings file that was not in order is said so over the canvas.
     if (const auto& setAside = _settings->setAside())
         _settingsBanner = new SettingsBanner(root, setAside->movedTo);
@@ -136,7 +153,11 @@ void AppDelegate::applicationDidFinishLaunching()
     connect(_window, &MainWindow::closed, this, [] { QCoreApplication::quit(); });
     // The panel travels with the main window.
     connect(_window, &MainWindow::moved, this, [this] { _panel->followWindow(); });
+}
 
+// The first redraw at the stored zoom, then the window shown and the silent update check.
+void AppDelegate::showFirstFrame()
+{
     // Texts in the stored language, then the layout and a first redraw, at
     // the stored zoom.
     applyLanguage();
@@ -288,7 +309,7 @@ void AppDelegate::observeState()
         _header->showKeyChoice();
         if (_state.keyDetection() || _header->laidOutForDetection())
             layoutMainInterface();
-        _canvas->refresh();
+        // The canvas's setter refreshed it; nothing refreshes it again.
     });
     _state.observe(AppField::KeyboardPanel, [this] { _header->updateKeyboardButtonChrome(); });
     _state.observe(AppField::InterfaceMode, [this] { placeSettingsBanner(); });
@@ -298,7 +319,7 @@ void AppDelegate::observeState()
         layoutMainInterface();
         if (_mainMenu)
             _mainMenu->showNaming(_state.naming());
-        updateUI();
+        _panel->redraw();
     });
 }
 
@@ -452,7 +473,8 @@ void AppDelegate::applyLanguage()
                 _window->resize(_window->width(), height);
         });
     }
-    updateUI();
+    // The canvas refreshed when it took the language.
+    _panel->redraw();
 }
 
 } // namespace orvane

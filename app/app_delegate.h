@@ -26,6 +26,7 @@ class HeaderBar;
 class KeyDetection;
 class KeyboardPanel;
 class MainMenu;
+class RootView;
 class WindowModes;
 
 // What the controller is built from. Only main() and the tests choose.
@@ -93,12 +94,19 @@ public:
     int shutdownCount = 0;
 
 private:
+    // The steps of applicationDidFinishLaunching, in order.
+    void buildControllers();
+    RootView* buildWindow();
+    void buildCanvas(RootView* root);
+    void connectSources(RootView* root);
+    void showFirstFrame();
+    // A call of the action that does nothing once this is gone.
+    std::function<void()> weakly(void (AppDelegate::*action)());
     void focusCanvas();
     void observeState();
     void fillContextMenu(QMenu& menu);
     void placeSettingsBanner();
     void buildMainMenu();
-    void buildCanvas(RootView* root);
     void showWindow();
     void connectMidi();
     void applyViewChoices();

@@ -71,6 +71,7 @@ namespace {
         }
         void refresh() override
         {
+            ++_refreshes;
             PresentationInput input;
             if (_notes) {
                 input.notes = _notes->activeNotes();
@@ -110,6 +111,7 @@ namespace {
         bool holding() const override { return _holding; }
         const ChordPresentation& presentation() const override { return _presenter.presentation(); }
         std::size_t presentationComputations() const override { return _presenter.computations(); }
+        std::size_t refreshes() const override { return _refreshes; }
 
     private:
         // Before the notes change to next: the chord shown until now is the
@@ -173,6 +175,7 @@ namespace {
         bool _holding = false;
         std::optional<ChordPresentation> _lastStood;
         ChordPresentation _held;
+        std::size_t _refreshes = 0;
     };
 
 } // namespace

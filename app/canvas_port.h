@@ -44,6 +44,8 @@ public:
     // Reads the notes and the pedal again; a changed state is presented
     // anew and redrawn. Called after the notes changed.
     virtual void refresh() = 0;
+    // How often refresh() ran, the setters' included.
+    [[nodiscard]] virtual std::size_t refreshes() const = 0;
     [[nodiscard]] virtual const ChordPresentation& presentation() const = 0;
     // How many presentations were computed so far.
     [[nodiscard]] virtual std::size_t presentationComputations() const = 0;

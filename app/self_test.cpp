@@ -1,6 +1,7 @@
 #include "app/self_test.h"
 
 #include "engine/chord_analysis.h"
+#include "engine/chord_checks.h"
 #include "engine/pitch.h"
 #include "midi/midi_events.h"
 #include "midi/ump_event_list.h"
@@ -8,6 +9,7 @@
 #include "spelling/chord_lines.h"
 #include "spelling/keys.h"
 #include "spelling/spelling.h"
+#include "spelling/spelling_checks.h"
 #include "spelling/staff_layout.h"
 #include "typing/typing_keys.h"
 #include "update/download_policy.h"
@@ -130,40 +132,13 @@ namespace {
                 return false;
             }
         }
-        const struct {
-            std::initializer_list<int> notes;
-            std::string_view key;
-            std::string_view symbol;
-        } symbols[] = {
-            { { 57, 60, 66 }, "C", "F#dim/A" },
-            { { 57, 60, 66 }, "Bb", "F#dim/A" },
-            { { 57, 60, 66 }, "Gm", "F#dim/A" },
-            { { 56, 60, 63 }, "C", "Abmaj" },
-            { { 58, 61, 64 }, "B", "A#dim" },
-            { { 58, 61, 64 }, "Cb", "Bbdim" },
-            { { 67, 70, 73 }, "G#m",
-                "F\xF0\x9D\x84\xAA"
-                "dim" },
-            { { 48, 52, 55, 57, 62 }, "C", "C6/9" },
-        };
-        for (const auto& row : symbols) {
-            const auto chord = chordOf(row.notes);
-            if (displaySymbolForChord(chord ? &*chord : nullptr, row.key) != row.symbol) {
+        for (const KnownKeySymbol& row : KnownKeySymbols()) {
+            const auto chord = AnalyzeChord(std::span<const int>(row.notes));
+            if (displaySymbolForChord(chord ? &*chord : nullptr, row.key) != row.shown) {
                 return false;
             }
         }
-        const struct {
-            std::string_view spelling;
-            std::string_view key;
-            AccidentalType expected;
-        } accidentals[] = {
-            { "F##", "G#m", AccidentalType::DoubleSharp },
-            { "Bbb", "Ab", AccidentalType::DoubleFlat },
-            { "B", "Ab", AccidentalType::Natural },
-            { "D", "Ab", AccidentalType::Natural },
-            { "A#", "Bb", AccidentalType::Sharp },
-        };
-        for (const auto& row : accidentals) {
+        for (const KnownAccidental& row : KnownAccidentals()) {
             if (accidentalTypeForSpelling(row.spelling, OVKey::keyNamed(row.key)) != row.expected) {
                 return false;
             }
@@ -222,26 +197,15 @@ namespace {
 
     bool symbolSweep()
     {
-        for (unsigned mask = 0; mask < 4096; ++mask) {
-            std::array<int, 12> notes {};
-            std::size_t count = 0;
-            for (int i = 0; i < 12; ++i) {
-                if (mask & (1u << i)) {
-                    notes[count++] = 60 + i;
-                }
-            }
-            if (count < 3 || count > 6) {
-                continue;
-            }
-            const auto chord = AnalyzeChord(std::span<const int>(notes.data(), count));
+        bool clean = true;
+        ForEachOctaveSubset(3, 6, [&](std::span<const int> notes) {
+            const auto chord = AnalyzeChord(notes);
             const std::string symbol = chord ? std::string(chord->symbol) : std::string();
-            for (std::string_view bad : { "sus27", "sus47", "aug7", ")(" }) {
-                if (symbol.find(bad) != std::string::npos) {
-                    return false;
-                }
+            for (const std::string_view bad : brokenSymbolParts) {
+                clean = clean && symbol.find(bad) == std::string::npos;
             }
-        }
-        return true;
+        });
+        return clean;
     }
 
     bool inRange(int value, int low, int high) { return value >= low && value <= high; }
@@ -300,37 +264,8 @@ namespace {
 
     bool chordSymbols()
     {
-        const struct {
-            std::initializer_list<int> notes;
-            std::string_view symbol;
-            int root; // -1: not checked
-            int bass;
-            std::string_view inversion; // empty: not checked
-        } cases[] = {
-            { { 60, 64, 67 }, "Cmaj", -1, -1, "" },
-            { { 64, 67, 72 }, "Cmaj/E", 0, -1, "1st inversion" },
-            { { 55, 60, 64 }, "Cmaj/G", 0, -1, "2nd inversion" },
-            { { 50, 55, 59 }, "Gmaj/D", 7, 2, "2nd inversion" },
-            { { 64, 67, 71, 72 }, "Cmaj7/E", -1, -1, "1st inversion" },
-            { { 55, 59, 60, 64 }, "Cmaj7/G", -1, -1, "2nd inversion" },
-            { { 59, 60, 64, 67 }, "Cmaj7/B", -1, -1, "3rd inversion" },
-            { { 60, 64, 67, 71, 74 }, "Cmaj9", -1, -1, "" },
-            { { 60, 63, 67, 70, 74, 77 }, "Cm11", -1, -1, "" },
-            { { 52, 59, 62, 65, 67 }, "Em7(b9)", -1, -1, "" },
-            { { 55, 59, 62, 65, 64 }, "G13(no9)", -1, -1, "" },
-            { { 60, 64, 67, 70, 73 }, "C7(b9)", -1, -1, "" },
-            { { 60, 63, 64, 67, 70 }, "C7(#9)", -1, -1, "" },
-            { { 60, 65, 67, 70 }, "C7sus4", -1, -1, "" },
-            { { 60, 62, 66, 67, 70 }, "C7sus2(#11)", -1, -1, "" },
-            { { 48, 55, 58 }, "C7(no3)", -1, -1, "" },
-            { { 48, 55, 59, 62 }, "Cmaj9(no3)", -1, -1, "" },
-            { { 48, 55, 62 }, "Cadd9(no3)", -1, -1, "" },
-        };
-        for (const auto& row : cases) {
-            const auto chord = chordOf(row.notes);
-            if (!chord || chord->symbol != row.symbol || (row.root >= 0 && chord->root != row.root)
-                || (row.bass >= 0 && chord->bass != row.bass)
-                || (!row.inversion.empty() && chord->inversion != row.inversion)) {
+        for (const KnownChord& known : KnownChords()) {
+            if (!IsKnownAnalysis(known, AnalyzeChord(std::span<const int>(known.notes)))) {
                 return false;
             }
         }

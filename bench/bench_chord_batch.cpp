@@ -1,8 +1,15 @@
 // One `orvane-chord --jsonl` line, start-up included: a batch of distinct
-// (voicing, key) lines is streamed through the real program, and the whole
+// (voicing, key) lines is streamed through the real program, its answers to
+// /dev/null or (the "Pipe" cases) read back through a pipe, and the whole
 // run divided by its lines. The program is the orvane-chord next to this
 // benchmark; ORVANE_CHORD_OTHER names a second one (an older build) that is
 // run in turn with the same batch, so the two figures come from one run.
+// The "EveryKey" case streams every (set, bass) pair in every key form
+// (774,566 lines, from the batch_sweep_lines next to this benchmark);
+// ORVANE_CHORD_VERSUS names a shell command that reads the same lines on
+// standard input, another chord tool, timed in the same run:
+//
+//   ORVANE_CHORD_VERSUS='node detect.js' bench_chord_batch --benchmark_filter=EveryKey
 //
 //   bench_chord_batch [--benchmark_* ...]
 //   bench_chord_batch --print-batch LINES   (the batch itself, for other tools)
@@ -16,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -190,11 +198,37 @@ std::string randomBatch(std::size_t count)
     return batch.text();
 }
 
-enum class Batch { Distinct, Named, NewPairs, Random };
+enum class Batch { Distinct, Named, NewPairs, Random, EveryKey };
+
+std::string ownFolder()
+{
+    std::array<char, PATH_MAX> path {};
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
+    std::string text(path.data(), length > 0 ? static_cast<std::size_t>(length) : 0);
+    return text.substr(0, text.rfind('/'));
+}
+
+// What `batch_sweep_lines --every-key` prints; empty when it cannot run.
+std::string everyKeyBatch()
+{
+    const std::string command = ownFolder() + "/batch_sweep_lines --every-key";
+    std::FILE* lines = popen(command.c_str(), "r");
+    if (lines == nullptr) {
+        return {};
+    }
+    std::string batch;
+    std::array<char, 1 << 16> block;
+    for (std::size_t got; (got = std::fread(block.data(), 1, block.size(), lines)) > 0;) {
+        batch.append(block.data(), got);
+    }
+    return pclose(lines) == 0 ? batch : std::string();
+}
 
 std::string batchOf(Batch kind, std::size_t count)
 {
     switch (kind) {
+    case Batch::EveryKey:
+        return everyKeyBatch();
     case Batch::Named:
         return distinctBatch(count, true);
     case Batch::NewPairs:
@@ -207,27 +241,62 @@ std::string batchOf(Batch kind, std::size_t count)
     return distinctBatch(count);
 }
 
-std::string ownFolder()
+// Where the answers go: thrown away by the kernel, or read through a pipe
+// of the default size by this process, as `| cat` or a script would.
+enum class Output { Null, Pipe };
+
+// Reads the pipe to its end, throwing the bytes away.
+void drain(int descriptor)
 {
-    std::array<char, PATH_MAX> path {};
-    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
-    std::string text(path.data(), length > 0 ? static_cast<std::size_t>(length) : 0);
-    return text.substr(0, text.rfind('/'));
+    std::array<char, 1 << 16> bytes;
+    while (true) {
+        const ssize_t got = read(descriptor, bytes.data(), bytes.size());
+        if (got == 0 || (got < 0 && errno != EINTR)) {
+            return;
+        }
+    }
 }
 
-// Runs program --jsonl with the file as standard input and the answers
-// thrown away; false when it could not be run.
-bool runBatch(const std::string& program, const std::string& inputPath)
+// A program to time and how it is started: orvane-chord --jsonl, or a
+// shell command.
+struct Program {
+    std::string label;
+    std::vector<std::string> arguments;
+};
+
+// Runs the program with the file as standard input and the answers thrown
+// away; false when it could not be run.
+bool runBatch(const Program& program, const std::string& inputPath, Output output)
 {
+    std::array<int, 2> pipeEnds { -1, -1 };
+    if (output == Output::Pipe && pipe(pipeEnds.data()) != 0) {
+        return false;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, inputPath.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    std::string mode = "--jsonl";
-    std::array<char*, 3> arguments { const_cast<char*>(program.c_str()), mode.data(), nullptr };
+    if (output == Output::Pipe) {
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    }
+    std::vector<char*> arguments;
+    for (const std::string& argument : program.arguments) {
+        arguments.push_back(const_cast<char*>(argument.c_str()));
+    }
+    arguments.push_back(nullptr);
     pid_t child = 0;
-    const int failed = posix_spawn(&child, program.c_str(), &actions, nullptr, arguments.data(), environ);
+    const int failed = posix_spawn(&child, arguments[0], &actions, nullptr, arguments.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    if (output == Output::Pipe) {
+        close(pipeEnds[1]);
+        if (failed == 0) {
+            drain(pipeEnds[0]);
+        }
+        close(pipeEnds[0]);
+    }
     if (failed != 0) {
         return false;
     }
@@ -236,20 +305,21 @@ bool runBatch(const std::string& program, const std::string& inputPath)
     return WIFEXITED(status) && WEXITSTATUS(status) <= 1;
 }
 
-void jsonlLines(benchmark::State& state, const std::string& program, Batch kind)
+void jsonlLines(benchmark::State& state, const Program& program, Batch kind, Output output)
 {
-    const auto lines = static_cast<std::size_t>(state.range(0));
     std::string inputPath = "/tmp/orvane-bench-batch-XXXXXX";
     const int fd = mkstemp(inputPath.data());
-    const std::string batch = batchOf(kind, lines);
-    if (fd < 0 || write(fd, batch.data(), batch.size()) != static_cast<ssize_t>(batch.size())) {
+    const std::string batch = batchOf(kind, static_cast<std::size_t>(state.range(0)));
+    const auto lines = static_cast<std::size_t>(std::count(batch.begin(), batch.end(), '\n'));
+    if (fd < 0 || batch.empty()
+        || write(fd, batch.data(), batch.size()) != static_cast<ssize_t>(batch.size())) {
         state.SkipWithError("cannot write the batch");
         return;
     }
     close(fd);
     for (auto _ : state) {
-        if (!runBatch(program, inputPath)) {
-            state.SkipWithError(("cannot run " + program).c_str());
+        if (!runBatch(program, inputPath, output)) {
+            state.SkipWithError(("cannot run " + program.arguments.back()).c_str());
             break;
         }
     }
@@ -274,23 +344,41 @@ int main(int argc, char** argv)
         }
     }
     const std::string own = ownFolder() + "/orvane-chord";
-    std::vector<std::pair<std::string, std::string>> programs { { "current", own } };
+    std::vector<Program> programs { { "current", { own, "--jsonl" } } };
     if (const char* other = std::getenv("ORVANE_CHORD_OTHER"); other != nullptr && *other != '\0') {
-        programs.emplace_back("other", other);
+        programs.push_back({ "other", { other, "--jsonl" } });
     }
-    const std::pair<Batch, std::string_view> batches[]
-        = { { Batch::Distinct, "jsonlLine/" }, { Batch::Named, "jsonlLineNamed/" },
-              { Batch::NewPairs, "jsonlLineNewPair/" }, { Batch::Random, "jsonlLineRandom/" } };
-    for (const auto& [kind, title] : batches) {
-        for (const std::size_t lines : { 1000, 20000 }) {
-            for (const auto& [label, program] : programs) {
-                const std::string name = std::string(title) + label;
-                benchmark::RegisterBenchmark(name.c_str(), jsonlLines, program, kind)
-                    ->Arg(static_cast<long>(lines))
-                    ->UseRealTime()
-                    ->Unit(benchmark::kMillisecond);
+    // Each batch to /dev/null; the plain and the random one also through a pipe.
+    const struct {
+        Batch kind;
+        std::string_view title;
+        Output output;
+    } batches[] = { { Batch::Distinct, "jsonlLine/", Output::Null },
+        { Batch::Distinct, "jsonlLinePipe/", Output::Pipe },
+        { Batch::Named, "jsonlLineNamed/", Output::Null },
+        { Batch::NewPairs, "jsonlLineNewPair/", Output::Null },
+        { Batch::Random, "jsonlLineRandom/", Output::Null },
+        { Batch::Random, "jsonlLineRandomPipe/", Output::Pipe } };
+    const auto add
+        = [](const std::string& name, const Program& program, Batch kind, Output output, long lines) {
+              benchmark::RegisterBenchmark(name.c_str(), jsonlLines, program, kind, output)
+                  ->Arg(lines)
+                  ->UseRealTime()
+                  ->Unit(benchmark::kMillisecond);
+          };
+    for (const auto& [kind, title, output] : batches) {
+        for (const long lines : { 1000, 20000 }) {
+            for (const Program& program : programs) {
+                add(std::string(title) + program.label, program, kind, output, lines);
             }
         }
+    }
+    // The whole sweep through a pipe, and another tool on the same lines.
+    if (const char* versus = std::getenv("ORVANE_CHORD_VERSUS"); versus != nullptr && *versus != '\0') {
+        programs.push_back({ "versus", { "/bin/sh", "-c", versus } });
+    }
+    for (const Program& program : programs) {
+        add("jsonlEveryKeyPipe/" + program.label, program, Batch::EveryKey, Output::Pipe, 0);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,6 +1,7 @@
 // How long naming and spelling a chord takes: the work of every redraw.
 
 #include "engine/chord_analysis.h"
+#include "engine/chord_checks.h"
 #include "engine/chord_table.h"
 #include "spelling/chord_display.h"
 #include "tools/chord_json.h"
@@ -40,20 +41,10 @@ void subsetSweep(benchmark::State& state)
 {
     for (auto _ : state) {
         std::size_t named = 0;
-        for (unsigned mask = 0; mask < 4096; ++mask) {
-            std::array<int, 12> notes {};
-            std::size_t count = 0;
-            for (int i = 0; i < 12; ++i) {
-                if (mask & (1u << i)) {
-                    notes[count++] = 60 + i;
-                }
-            }
-            if (count < 3 || count > 6) {
-                continue;
-            }
-            const auto chord = orvane::AnalyzeChord(std::span<const int>(notes.data(), count));
+        orvane::ForEachOctaveSubset(3, 6, [&](std::span<const int> notes) {
+            const auto chord = orvane::AnalyzeChord(notes);
             named += chord ? chord->symbol.size() : 0;
-        }
+        });
         benchmark::DoNotOptimize(named);
     }
 }

@@ -236,15 +236,23 @@ void MIDIManager::enqueueEvents(const UMPEventList& events, uint64_t connection,
 {
     if (connection == 0)
         return;
+    appendToInbox(connection, sender, &events);
+}
+
+void MIDIManager::appendToInbox(uint64_t connection, uint64_t sender, const UMPEventList* events)
+{
     std::lock_guard lock(_inboxMutex);
     const auto found = _inboxes.find(connection);
     if (found == _inboxes.end())
         return;
     Inbox& inbox = found->second;
-    const std::size_t before = inbox.records.size();
-    MIDIEventListForEachEvent(events, OVCollectMIDIEvent, inbox.records);
-    if (inbox.records.size() == before)
-        return;
+    const bool left = events == nullptr;
+    if (!left) {
+        const std::size_t before = inbox.records.size();
+        MIDIEventListForEachEvent(*events, OVCollectMIDIEvent, inbox.records);
+        if (inbox.records.size() == before)
+            return;
+    }
     if (inbox.records.size() > inboxLimitBytes || inbox.segments.size() >= inboxLimitBytes / 4) {
         // The main thread has fallen this far behind: rather than grow, the
         // waiting records go and the connection starts afresh, as after
@@ -252,11 +260,11 @@ void MIDIManager::enqueueEvents(const UMPEventList& events, uint64_t connection,
         inbox.records.clear();
         inbox.segments.clear();
         inbox.overflowed = true;
-    } else if (!inbox.segments.empty() && !inbox.segments.back().left
+    } else if (!left && !inbox.segments.empty() && !inbox.segments.back().left
         && inbox.segments.back().sender == sender) {
         inbox.segments.back().end = inbox.records.size();
     } else {
-        inbox.segments.push_back({ sender, inbox.records.size(), false });
+        inbox.segments.push_back({ sender, inbox.records.size(), left });
     }
     postHandOffLocked(inbox, connection);
 }
@@ -357,19 +365,7 @@ void MIDIManager::destinationSenderLeft(uint64_t sender)
     const uint64_t connection = _dawConnection.load();
     if (connection == 0)
         return;
-    std::lock_guard lock(_inboxMutex);
-    const auto found = _inboxes.find(connection);
-    if (found == _inboxes.end())
-        return;
-    Inbox& inbox = found->second;
-    if (inbox.segments.size() >= inboxLimitBytes / 4) {
-        inbox.records.clear();
-        inbox.segments.clear();
-        inbox.overflowed = true;
-    } else {
-        inbox.segments.push_back({ sender, inbox.records.size(), true });
-    }
-    postHandOffLocked(inbox, connection);
+    appendToInbox(connection, sender, nullptr);
 }
 
 void MIDIManager::clear()

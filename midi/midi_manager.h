@@ -159,6 +159,10 @@ private:
     // every connection is emptied, in order with the records around it.
     void inputOverflowed();
     void destinationSenderLeft(uint64_t sender);
+    // Service thread: appends the events' records to the connection's inbox,
+    // or without events the mark that the sender left, and posts the
+    // hand-off; an inbox grown past its limit starts afresh, overflowed.
+    void appendToInbox(uint64_t connection, uint64_t sender, const UMPEventList* events);
     // Service thread, with _inboxMutex held: posts the connection's hand-off
     // unless one is waiting.
     void postHandOffLocked(Inbox& inbox, uint64_t connection);

@@ -153,46 +153,16 @@ namespace detail {
         return root_;
     }
 
-    bool ChordSpeller::nameFromDegrees(std::size_t index, std::string_view& name)
-    {
-        if (degrees_ == nullptr)
-            return false;
-        // spellPitchClassFromChord's answer, from the degrees given.
-        if (rootLetter_ == unknownLetter) {
-            const bool lone = chord_ && (chord_->name == singleNoteName || chord_->name == unclassifiedName);
-            const std::string_view root = rootName();
-            rootLetter_ = (chord_ && !lone && !root.empty()) ? LetterIndexForName(root) : noLetter;
-        }
-        const int degree = (*degrees_)[index];
-        if (rootLetter_ == noLetter || degree < 0)
-            return false;
-        name = NameForLetterAndPitchView(rootLetter_ + degree, static_cast<int>(index));
-        return true;
-    }
-
-    std::string_view ChordSpeller::soundingView(int pc)
-    {
-        const auto index = static_cast<std::size_t>(PitchClassOf(pc));
-        std::string_view name;
-        if (nameFromDegrees(index, name))
-            return name;
-        return sounding(pc);
-    }
+    std::string_view ChordSpeller::soundingView(int pc) { return sounding(pc); }
 
     const std::string& ChordSpeller::sounding(int pc)
     {
         const auto index = static_cast<std::size_t>(PitchClassOf(pc));
         const auto bit = static_cast<std::uint16_t>(1u << index);
         if ((spelledKnown_ & bit) == 0) {
-            std::string_view name;
-            if (nameFromDegrees(index, name)) {
-                spelled_[index] = name;
-            } else {
-                const bool lone
-                    = chord_ && (chord_->name == singleNoteName || chord_->name == unclassifiedName);
-                spelled_[index] = spellSoundingFromRoot(
-                    static_cast<int>(index), context_, chord_, lone ? std::string_view() : rootName());
-            }
+            const bool lone = chord_ && (chord_->name == singleNoteName || chord_->name == unclassifiedName);
+            spelled_[index] = spellSoundingFromRoot(
+                static_cast<int>(index), context_, chord_, lone ? std::string_view() : rootName());
             spelledKnown_ = static_cast<std::uint16_t>(spelledKnown_ | bit);
         }
         return spelled_[index];

@@ -44,20 +44,6 @@ public:
         , context_(context)
     {
     }
-    // The same with the root already named (what root() would give) and,
-    // when degrees is not null, degreeOffsetForInterval of the first interval
-    // of each pitch class 0-11 (-1 for none) for a chord whose intervals all
-    // lie in 0-11; both stay owned by the caller.
-    ChordSpeller(const ChordResult* chord, const KeyContext& context, std::optional<std::string> root,
-        const std::array<std::int8_t, 12>* degrees)
-        : chord_(chord)
-        , context_(context)
-        , rootKnown_(true)
-        , root_(std::move(root))
-        , degrees_(degrees)
-    {
-    }
-
     [[nodiscard]] const ChordResult* chord() const { return chord_; }
     [[nodiscard]] const KeyContext& context() const { return context_; }
     // rootNameInKey(chord, key), worked out once.
@@ -69,7 +55,7 @@ public:
     }
     // spellSounding(pc, context, chord).
     [[nodiscard]] const std::string& sounding(int pc);
-    // The same text; a view into static text or into this speller.
+    // The same text, as a view into this speller.
     [[nodiscard]] std::string_view soundingView(int pc);
 
 private:
@@ -77,12 +63,6 @@ private:
     KeyContext context_;
     bool rootKnown_ = false;
     std::optional<std::string> root_;
-    bool nameFromDegrees(std::size_t index, std::string_view& name);
-
-    static constexpr int unknownLetter = -1;
-    static constexpr int noLetter = -2; // no root to spell from: the degrees do not apply
-    const std::array<std::int8_t, 12>* degrees_ = nullptr;
-    int rootLetter_ = unknownLetter;
     std::uint16_t spelledKnown_ = 0;
     std::array<std::string, 12> spelled_;
 };

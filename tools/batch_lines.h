@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace orvane {
 
@@ -61,6 +62,42 @@ private:
     std::size_t _longest;
     std::string _pending;
     bool _overlong = false;
+};
+
+// Gathers answers and hands them to write(text) in blocks of exactly `block`
+// bytes, the rest at the end: a reader through a pipe of that size wakes
+// once for each.
+template <typename Write> class BlockOutput {
+public:
+    BlockOutput(std::size_t block, Write write)
+        : _block(block)
+        , _write(std::move(write))
+    {
+        _out.reserve(2 * block);
+    }
+
+    // Where answers are appended; call flushBlocks() after each.
+    [[nodiscard]] std::string& text() { return _out; }
+    void flushBlocks()
+    {
+        while (_out.size() >= _block) {
+            _write(std::string_view(_out).substr(0, _block));
+            _out.erase(0, _block);
+        }
+    }
+    // Hands on what is left, a block or less.
+    void finish()
+    {
+        flushBlocks();
+        if (!_out.empty())
+            _write(std::string_view(_out));
+        _out.clear();
+    }
+
+private:
+    std::size_t _block;
+    Write _write;
+    std::string _out;
 };
 
 } // namespace orvane

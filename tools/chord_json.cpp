@@ -2,56 +2,26 @@
 
 #include "tools/key_argument.h"
 
-#include "engine/chord_analysis.h"
-#include "engine/chord_table.h"
 #include "engine/pitch.h"
-#include "spelling/chord_display.h"
-#include "spelling/chord_lines.h"
 #include "spelling/keys.h"
-#include "spelling/spelling.h"
-#include "spelling/spelling_internal.h"
-#include "text/utf8.h"
 #include "tools/chord_json_naming.h"
-#include "tools/chord_spelling_table.h"
+#include "tools/chord_key_texts.h"
+#include "tools/chord_object.h"
 #include "tools/note_parse.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <charconv>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <optional>
-#include <utility>
 #include <vector>
 
 namespace orvane {
 
 namespace {
-
-    // Bytes a JSON string literal takes as they are.
-    constexpr bool isPlain(char c)
-    {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte >= 0x20 && byte < 0x7f && byte != '"' && byte != '\\';
-    }
-
-    template <typename Strings> void appendStringArray(std::string& out, const Strings& strings)
-    {
-        out += '[';
-        bool first = true;
-        for (const auto& text : strings) {
-            if (!first) {
-                out += ',';
-            }
-            first = false;
-            AppendJsonString(out, text);
-        }
-        out += ']';
-    }
 
     void appendError(std::string& out, std::string_view message)
     {
@@ -144,6 +114,11 @@ namespace {
 
 namespace {
 
+    using detail::autoKeyColumn;
+    using detail::chordIntervalItems;
+    using detail::ChordPair;
+    using detail::pairAnalysis;
+    using detail::PairRecord;
     using detail::PitchMask;
 
     // Copies text to `to`, inline for the short texts of a line: two
@@ -232,32 +207,6 @@ namespace {
                 out_.pop_back();
             }
         }
-        // Plain text (isPlain throughout) as a JSON string literal.
-        [[gnu::always_inline]] void putPlain(std::string_view text)
-        {
-            put('"');
-            put(text);
-            put('"');
-        }
-        // text as a JSON string literal, as AppendJsonString writes it.
-        [[gnu::always_inline]] void putString(std::string_view text)
-        {
-            bool plain = true;
-            for (const char c : text) {
-                plain = plain && isPlain(c);
-            }
-            if (plain) [[likely]] {
-                putPlain(text);
-                return;
-            }
-            putEscaped(text);
-        }
-        [[gnu::noinline]] void putEscaped(std::string_view text)
-        {
-            std::string literal;
-            AppendJsonString(literal, text);
-            put(literal);
-        }
         // Bytes written so far, in the output and in the block.
         [[nodiscard]] std::size_t size() const { return out_.size() + used_; }
         void flush()
@@ -272,240 +221,72 @@ namespace {
         std::size_t used_ = 0;
     };
 
-    // How the speller writes each pitch class of a lone note or an
-    // unclassified set, which has no root to spell from: in a key, as
-    // spellInKey has it; in Auto, with sharps, or with flats for an
-    // unclassified set on a black-key root.
-    const std::array<std::string_view, 12>& loneNames(const detail::KeyContext& key, bool single, int root)
-    {
-        struct KeyNames {
-            std::vector<std::string> texts; // reserved up front, so the views stay where they point
-            std::vector<std::array<std::string_view, 12>> names;
-        };
-        static const KeyNames inKeys = [] {
-            KeyNames table;
-            const auto& keys = OVKey::allKeys();
-            table.texts.reserve(keys.size() * 12);
-            for (const OVKey& each : keys) {
-                auto& spelled = table.names.emplace_back();
-                for (std::size_t pc = 0; pc < spelled.size(); ++pc) {
-                    spelled[pc] = table.texts.emplace_back(detail::spellInKey(static_cast<int>(pc), &each));
-                }
-            }
-            return table;
-        }();
-        if (key.hasKeyName) {
-            // An unknown key's name spells with sharps, as spellInKey does.
-            return key.key != nullptr
-                ? inKeys.names[static_cast<std::size_t>(key.key - OVKey::allKeys().data())]
-                : sharpNames;
-        }
-        return !single && IsBlackKeyPitchClass(root) ? flatNames : sharpNames;
-    }
-
-    // A value made in place on first use. Unlike an empty std::optional,
-    // nothing is written before then: most lines never need it, and clearing
-    // a large record on every line costs more than the rest of the line.
-    template <typename T> class MadeOnUse {
-    public:
-        MadeOnUse() { }
-        MadeOnUse(const MadeOnUse&) = delete;
-        MadeOnUse& operator=(const MadeOnUse&) = delete;
-        ~MadeOnUse()
-        {
-            if (made_) {
-                std::destroy_at(&value_);
-            }
-        }
-
-        template <typename... Arguments> T& get(Arguments&&... arguments)
-        {
-            if (!made_) {
-                std::construct_at(&value_, std::forward<Arguments>(arguments)...);
-                made_ = true;
-            }
-            return value_;
-        }
-
-    private:
-        union {
-            T value_;
-        };
-        bool made_ = false;
+    // The pitch classes a set of notes sounds, and its lowest note's.
+    struct SoundedSet {
+        PitchMask present = 0;
+        int bass = 0;
     };
 
-    void appendPlainChordJson(
-        std::string& out, std::span<const int> ascendingNotes, const detail::KeyContext& key)
+    SoundedSet soundedSet(std::span<const int> notes)
     {
-        if (ascendingNotes.empty()) {
-            out += "null";
-            return;
-        }
-        // Each note's pitch class, worked out once for the whole line.
-        std::array<std::uint8_t, 128> classes;
-        const std::size_t count = std::min(ascendingNotes.size(), classes.size());
-        PitchMask present = 0;
+        SoundedSet sounded;
         int lowest = INT_MAX;
-        for (std::size_t i = 0; i < count; ++i) {
-            const int note = ascendingNotes[i];
-            classes[i] = static_cast<std::uint8_t>(PitchClassOf(note));
-            present = static_cast<PitchMask>(present | (1u << classes[i]));
+        for (const int note : notes) {
+            sounded.present = static_cast<PitchMask>(sounded.present | (1u << PitchClassOf(note)));
             lowest = std::min(lowest, note);
         }
-        for (std::size_t i = count; i < ascendingNotes.size(); ++i) {
-            present = static_cast<PitchMask>(present | (1u << PitchClassOf(ascendingNotes[i])));
-            lowest = std::min(lowest, ascendingNotes[i]);
-        }
-        const auto classOf
-            = [&](std::size_t i) { return i < count ? int { classes[i] } : PitchClassOf(ascendingNotes[i]); };
-        const int bass = PitchClassOf(lowest);
-        const std::size_t ordinal = detail::pairOrdinal(present, bass);
-        const std::size_t column = key.key == nullptr
-            ? detail::autoKeyColumn
-            : static_cast<std::size_t>(key.key - OVKey::allKeys().data());
-        // Everything of the pair lies in its record: its first lines, which
-        // hold most records whole, are asked for at once, so they load side
-        // by side.
-        constexpr std::size_t recordLines = 6;
-        constexpr std::size_t lineBytes = 64;
-        const char* const bytes = detail::pairRecordBytes(ordinal);
-        for (std::size_t at = 0; at < recordLines * lineBytes; at += lineBytes) {
-            __builtin_prefetch(bytes + at);
-        }
-        const detail::PairRecord pair = detail::pairRecord(bytes);
-        const std::string_view chordName = detail::pairText(bytes, pair.nameAt, pair.nameSize);
-        const int chordRoot = pair.root;
-        const int chordBass = pair.bass;
-        // The whole analysis, with its lists, only for the speller, which few
-        // lines need.
-        MadeOnUse<ChordResult> lazyChord;
-        const auto chord
-            = [&]() -> const ChordResult& { return lazyChord.get(detail::tableChord(present, bass)); };
-        LineWriter line(out);
-        line.put(detail::pairAnalysis(bytes, pair));
+        sounded.bass = PitchClassOf(lowest);
+        return sounded;
+    }
 
-        const std::string_view root = detail::pairRootName(bytes, column);
-        // The speller, for what the tables do not give, made on first need.
-        MadeOnUse<detail::ChordSpeller> lazySpeller;
-        const auto speller = [&]() -> detail::ChordSpeller& {
-            return lazySpeller.get(&chord(), key, std::optional<std::string>(root), &pair.degrees);
-        };
-        // A chord tone is named by letter steps from the root, as the speller
-        // names it; those names are plain letters and signs.
-        const bool lone = pair.lone != 0;
-        const int rootLetter = !lone && !root.empty() ? LetterIndexForName(root) : -1;
-        const std::array<std::string_view, 12>* lonely
-            = lone ? &loneNames(key, pair.lone == detail::loneSingle, chordRoot) : nullptr;
-        const auto toneName = [&](int pc) {
-            const int degree = pair.degrees[static_cast<std::size_t>(pc)];
-            return rootLetter >= 0 && degree >= 0 ? NameForLetterAndPitchView(rootLetter + degree, pc)
-                                                  : speller().soundingView(pc);
-        };
+    // A word of eight bytes from where a packed spelling starts; the packed
+    // texts end in padding, so the word stays inside them.
+    [[gnu::always_inline]] inline std::uint64_t wordAt(const char* bytes)
+    {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes, sizeof word);
+        return word;
+    }
 
+    // "display", "spelled" (one name for each note) and "alternateSymbols",
+    // copied from the packed texts of the notes' pitch classes.
+    void putKeyTexts(
+        LineWriter& line, const PackedKeyTexts& texts, PitchMask present, std::span<const int> notes)
+    {
         line.put(",\"display\":");
-        // The symbol as displaySymbolForChord writes it: the root, the suffix
-        // and a slash bass, each as it is when no name ends in a double sign
-        // (which shows as a glyph).
-        const auto plainName = [](std::string_view name) {
-            bool plain = !name.ends_with("##") && !name.ends_with("bb");
-            for (const char c : name) {
-                plain = plain && isPlain(c);
-            }
-            return plain;
-        };
-        std::string_view slashBass;
-        bool simple = rootLetter >= 0 && plainName(root);
-        if (simple && chordBass != chordRoot) {
-            slashBass = toneName(chordBass);
-            simple = plainName(slashBass);
-        }
-        if (simple) {
-            line.put('"');
-            line.put(root);
-            line.put(detail::pairText(bytes, pair.suffixAt, pair.suffixSize));
-            if (chordBass != chordRoot) {
-                line.put('/');
-                line.put(slashBass);
-            }
-            line.put('"');
-        } else if (lonely != nullptr && pair.intervalCount > 0) {
-            // A lone chord shows its pitch classes' names from the lowest
-            // pitch class up.
-            std::array<std::uint8_t, 12> pitches = pair.intervalPcs;
-            const auto shown = std::span(pitches.data(), pair.intervalCount);
-            if (!std::is_sorted(shown.begin(), shown.end())) {
-                std::sort(shown.begin(), shown.end());
-            }
-            line.put('"');
-            for (std::size_t i = 0; i < shown.size(); ++i) {
-                if (i > 0) {
-                    line.put(' ');
-                }
-                line.put((*lonely)[shown[i]]);
-            }
-            line.put('"');
-        } else {
-            // One buffer for every line's display text, kept between lines.
-            thread_local std::string display;
-            display.clear();
-            detail::appendDisplaySymbol(display, speller());
-            line.putString(display);
-        }
+        line.put(texts.display);
         line.put(",\"spelled\":[");
-        // Each pitch class's name is quoted once, with the comma after it, in
-        // a word; a note is then one copy of its class's word.
-        struct Quoted {
-            std::uint64_t word;
-            std::uint8_t size; // 0: written note by note
-        };
-        std::array<Quoted, 12> quoted {};
+        // Each pitch class's name is quoted with the comma after it; a note
+        // is then one copy of its class's word.
+        std::array<const char*, 12> spelledAt {};
+        std::array<std::uint8_t, 12> spelledSize {};
+        const char* next = texts.spelled;
         for (unsigned bits = present; bits != 0; bits &= bits - 1) {
             const auto pc = static_cast<std::size_t>(std::countr_zero(bits));
-            const int degree = pair.degrees[pc];
-            std::string_view name;
-            if (rootLetter >= 0 && degree >= 0) {
-                name = NameForLetterAndPitchView(rootLetter + degree, static_cast<int>(pc));
-            } else if (lonely != nullptr) {
-                name = (*lonely)[pc];
-            } else {
-                continue;
-            }
-            std::array<char, 8> text {};
-            if (name.size() + 3 > text.size()) {
-                continue;
-            }
-            text[0] = '"';
-            std::memcpy(text.data() + 1, name.data(), name.size());
-            text[name.size() + 1] = '"';
-            text[name.size() + 2] = ',';
-            std::memcpy(&quoted[pc].word, text.data(), text.size());
-            quoted[pc].size = static_cast<std::uint8_t>(name.size() + 3);
+            spelledSize[pc] = static_cast<std::uint8_t>(*next);
+            spelledAt[pc] = next + 1;
+            next += 1 + spelledSize[pc];
         }
-        for (std::size_t i = 0; i < ascendingNotes.size(); ++i) {
-            const auto pc = static_cast<std::size_t>(classOf(i));
-            if (quoted[pc].size != 0) [[likely]] {
-                line.putWord(quoted[pc].word, quoted[pc].size);
+        for (const int note : notes) {
+            const auto pc = static_cast<std::size_t>(PitchClassOf(note));
+            if (spelledSize[pc] <= 8) [[likely]] {
+                line.putWord(wordAt(spelledAt[pc]), spelledSize[pc]);
             } else {
-                line.putString(speller().soundingView(ascendingNotes[i]));
-                line.put(',');
+                line.put(std::string_view(spelledAt[pc], spelledSize[pc]));
             }
         }
         line.unput(); // the last comma
         line.put("],\"alternateSymbols\":[");
-        if (pair.alternateCount > 0) {
-            bool first = true;
-            for (const std::string& symbol : detail::alternateSymbols(speller())) {
-                if (!first) {
-                    line.put(',');
-                }
-                first = false;
-                line.putString(symbol);
-            }
-        }
+        line.put(texts.alternates);
+        line.put(']');
+    }
 
-        // The items of the sounded pitch classes from the lowest note up, then
-        // the rest in the chord's order; each pitch class once.
-        line.put("],\"intervalItems\":[");
+    // "intervalItems": the items of the sounded pitch classes from the
+    // lowest note up, then the rest in the chord's order; each pitch class
+    // once.
+    void putIntervalItems(LineWriter& line, const PairRecord& pair, std::span<const int> named)
+    {
+        line.put(",\"intervalItems\":[");
         std::uint16_t taken = 0;
         bool first = true;
         const auto take = [&](std::size_t pc) {
@@ -518,15 +299,14 @@ namespace {
                 line.put(',');
             }
             first = false;
-            line.put(detail::chordIntervalItems[pair.items[pc]]);
+            line.put(chordIntervalItems[pair.items[pc]]);
         };
-        const bool ascending = std::is_sorted(ascendingNotes.begin(), ascendingNotes.end());
-        if (ascending) {
-            for (std::size_t i = 0; i < ascendingNotes.size(); ++i) {
-                take(static_cast<std::size_t>(classOf(i)));
+        if (std::is_sorted(named.begin(), named.end())) {
+            for (const int note : named) {
+                take(static_cast<std::size_t>(PitchClassOf(note)));
             }
         } else {
-            std::vector<int> sorted(ascendingNotes.begin(), ascendingNotes.end());
+            std::vector<int> sorted(named.begin(), named.end());
             std::sort(sorted.begin(), sorted.end());
             for (const int note : sorted) {
                 take(static_cast<std::size_t>(PitchClassOf(note)));
@@ -535,22 +315,74 @@ namespace {
         for (std::size_t i = 0; i < pair.intervalCount; ++i) {
             take(pair.intervalPcs[i]);
         }
-        // The plain choices' name line, "<name>  <inversion>", and no
-        // numeral: the table's texts are plain, so they go over as they are.
-        line.put("],\"nameLine\":\"");
-        line.put(chordName);
-        line.put("  ");
-        line.put(detail::pairText(bytes, pair.inversionAt, pair.inversionSize));
-        line.put("\",\"numeral\":null}");
+        line.put(']');
     }
 
-    // Plain choices keep the fast path; any other naming takes its own.
-    void appendChordJson(std::string& out, std::span<const int> ascendingNotes, const detail::KeyContext& key)
+    // The fields of the pair's chord from '{' through "intervalItems", with
+    // a spelling for every one of `notes` from texts packed for the pitch
+    // classes `spelled`.
+    void putChordFields(LineWriter& line, std::span<const int> notes, std::span<const int> named,
+        const ChordPair& pair, const char* packedTexts, PitchMask spelled)
+    {
+        line.put(pairAnalysis(pair.bytes, pair.record));
+        putKeyTexts(line, ReadPackedKeyTexts(packedTexts), spelled, notes);
+        putIntervalItems(line, pair.record, named);
+    }
+
+    // A key as a line names it: the key (nullptr for Auto or a name no key
+    // carries) and its name ("" for Auto).
+    struct NamedKey {
+        const OVKey* key = nullptr;
+        std::string_view name;
+
+        static NamedKey named(std::string_view keyName) { return { OVKey::keyNamed(keyName), keyName }; }
+        // The key's column in the table, or nothing for a name no key carries.
+        [[nodiscard]] std::optional<std::size_t> column() const
+        {
+            if (key != nullptr) {
+                return static_cast<std::size_t>(key - OVKey::allKeys().data());
+            }
+            return name.empty() ? std::optional<std::size_t>(autoKeyColumn) : std::nullopt;
+        }
+    };
+
+    // The plain object from the table alone: the pair's analysis, its texts
+    // in the key's column, the interval items and the name line.
+    void appendTableChordJson(std::string& out, std::span<const int> ascendingNotes, std::size_t column)
+    {
+        const ChordPair pair = detail::FindChordPair(ascendingNotes);
+        const char* const texts = detail::pairKeyTexts(pair.bytes, column);
+        __builtin_prefetch(texts);
+        __builtin_prefetch(texts + 64);
+        LineWriter line(out);
+        putChordFields(line, ascendingNotes, ascendingNotes, pair, texts, pair.present);
+        line.put(",\"nameLine\":");
+        line.put(detail::pairNameLine(pair.bytes, pair.record));
+        line.put(",\"numeral\":null}");
+    }
+
+    // The plain object: from the table, or for a key name no key carries
+    // (which spells as a key without scale), from the naming functions.
+    void appendPlainChordJson(std::string& out, std::span<const int> ascendingNotes, const NamedKey& key)
+    {
+        if (ascendingNotes.empty()) {
+            out += "null";
+            return;
+        }
+        if (const auto column = key.column()) {
+            appendTableChordJson(out, ascendingNotes, *column);
+            return;
+        }
+        AppendNamedChordJson(out, ascendingNotes, key.name, ChordNamingChoices {});
+    }
+
+    // Plain choices keep the table; any other naming names its own texts
+    // with the same functions.
+    void appendChordJson(std::string& out, std::span<const int> ascendingNotes, const NamedKey& key)
     {
         const ChordNamingChoices& naming = ChordNaming();
         if (!naming.plain()) {
-            AppendNamedChordJson(
-                out, ascendingNotes, key.key != nullptr ? key.key->name() : std::string(), naming);
+            AppendNamedChordJson(out, ascendingNotes, key.name, naming);
             return;
         }
         appendPlainChordJson(out, ascendingNotes, key);
@@ -558,70 +390,41 @@ namespace {
 
 } // namespace
 
-void AppendJsonString(std::string& out, std::string_view text)
+PitchMask detail::SoundedPitches(std::span<const int> notes) { return soundedSet(notes).present; }
+
+ChordPair detail::FindChordPair(std::span<const int> named)
 {
-    static constexpr char hex[] = "0123456789abcdef";
-    out += '"';
-    const std::size_t size = text.size();
-    for (std::size_t i = 0; i < size;) {
-        // Printable ASCII other than the quote and the backslash goes over as a run.
-        std::size_t run = i;
-        while (run < size && isPlain(text[run])) {
-            ++run;
-        }
-        if (run > i) {
-            out.append(text.data() + i, run - i);
-            i = run;
-            if (i == size) {
-                break;
-            }
-        }
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default: {
-                const std::array<char, 6> escaped { '\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF] };
-                out.append(escaped.data(), escaped.size());
-            }
-            }
-            ++i;
-            continue;
-        }
-        const std::size_t length = Utf8SequenceLength(text, i);
-        if (length == 0) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        } else {
-            out.append(text.data() + i, length);
-            i += length;
-        }
+    const SoundedSet sounded = soundedSet(named);
+    ChordPair pair;
+    pair.present = sounded.present;
+    pair.bass = sounded.bass;
+    pair.bytes = pairRecordBytes(pairOrdinal(sounded.present, sounded.bass));
+    // Most records lie whole in their first lines, asked for at once so
+    // that they load side by side.
+    constexpr std::size_t recordLines = 6;
+    constexpr std::size_t lineBytes = 64;
+    for (std::size_t at = 0; at < recordLines * lineBytes; at += lineBytes) {
+        __builtin_prefetch(pair.bytes + at);
     }
-    out += '"';
+    pair.record = pairRecord(pair.bytes);
+    return pair;
+}
+
+void detail::AppendChordFields(std::string& out, std::span<const int> notes, std::span<const int> named,
+    const ChordPair& pair, const char* packedTexts, PitchMask spelledPitches)
+{
+    LineWriter line(out);
+    putChordFields(line, notes, named, pair, packedTexts, spelledPitches);
 }
 
 void AppendChordJson(std::string& out, std::span<const int> ascendingNotes, std::string_view keyName)
 {
-    appendChordJson(out, ascendingNotes, detail::KeyContext::named(keyName));
+    appendChordJson(out, ascendingNotes, NamedKey::named(keyName));
 }
 
 void AppendPlainChordJson(std::string& out, std::span<const int> ascendingNotes, std::string_view keyName)
 {
-    appendPlainChordJson(out, ascendingNotes, detail::KeyContext::named(keyName));
+    appendPlainChordJson(out, ascendingNotes, NamedKey::named(keyName));
 }
 
 std::string ChordJsonObject(const std::set<int>& notes, std::string_view keyName)
@@ -662,9 +465,9 @@ bool AnswerChordLine(std::string_view line, std::string& out)
     } else {
         at = afterKey;
     }
-    detail::KeyContext context;
+    NamedKey context;
     if (keyText != "-") {
-        context = { keyText == key ? keyForWord(key) : nullptr, true };
+        context.key = keyText == key ? keyForWord(key) : nullptr;
         if (context.key == nullptr) {
             // The other forms --key takes: Auto and the key menu's names.
             const std::optional<std::string> named = KeyNameForArgument(keyText);
@@ -672,9 +475,10 @@ bool AnswerChordLine(std::string_view line, std::string& out)
                 appendError(out, "unknown key \"" + PrintableToken(keyText) + "\"");
                 return false;
             }
-            context
-                = named->empty() ? detail::KeyContext {} : detail::KeyContext { keyForWord(*named), true };
+            context.key = named->empty() ? nullptr : keyForWord(*named);
         }
+        if (context.key != nullptr)
+            context.name = context.key->name();
     }
 
     // Notes 0-127 as two words of bits, read back a set bit at a time. The

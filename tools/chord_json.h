@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/json_string.h" // AppendJsonString, for every caller of these
+
 #include <set>
 #include <span>
 #include <string>
@@ -19,10 +21,6 @@ void AppendChordJson(std::string& out, std::span<const int> ascendingNotes, std:
 
 // The object with the plain English choices, whatever the process's are.
 void AppendPlainChordJson(std::string& out, std::span<const int> ascendingNotes, std::string_view keyName);
-
-// Appends text as a JSON string literal (quotes included). Bytes that are not
-// valid UTF-8 become U+FFFD so the output always parses.
-void AppendJsonString(std::string& out, std::string_view text);
 
 // One line of batch input, "KEY NOTE NOTE ..." with "-" for Auto, answered
 // by one line of JSON appended to out (newline included): the chord object,

@@ -1,5 +1,6 @@
 #include "tools/chord_json_naming.h"
 
+#include "engine/chord_table.h"
 #include "engine/pitch.h"
 #include "presentation/chord_presentation.h"
 #include "presentation/harmony.h"
@@ -7,7 +8,10 @@
 #include "spelling/chord_display.h"
 #include "spelling/chord_lines.h"
 #include "spelling/spelling.h"
+#include "text/json_string.h"
 #include "tools/chord_json.h"
+#include "tools/chord_key_texts.h"
+#include "tools/chord_object.h"
 
 #include <set>
 #include <vector>
@@ -101,53 +105,37 @@ void AppendNamedChordJson(std::string& out, std::span<const int> ascendingNotes,
     }
     const NamingPreferences& naming = choices.preferences;
     const std::set<int> notes(ascendingNotes.begin(), ascendingNotes.end());
+    const std::vector<int> sounding(notes.begin(), notes.end());
     const MelodySplit split = SplitMelody(notes, naming.splitNote);
     const std::vector<int> named(split.named.begin(), split.named.end());
 
-    // The analysis keys and the interval items of the named notes, as the
-    // plain object writes them.
-    std::string plain;
-    AppendPlainChordJson(plain, named, keyName);
-    const std::size_t display = plain.find(",\"display\":");
-    const std::size_t items = plain.find(",\"intervalItems\":");
-    const std::size_t nameLine = plain.find(",\"nameLine\":");
-    if (display == std::string::npos || items == std::string::npos || nameLine == std::string::npos) {
-        out += plain;
-        return;
-    }
-    const std::optional<ChordResult> analysed = AnalyzeChord(split.named);
-    if (!analysed) {
-        out += plain;
-        return;
-    }
-    const ChordResult* chord = &*analysed;
     if (naming.harmony == Harmony::Theory) {
-        appendPresentedChord(out, plain, notes, keyName, choices);
-        return;
+        // Theory names what it reads from the presentation, after the
+        // analysis keys of the plain object.
+        std::string plain;
+        AppendPlainChordJson(plain, named, keyName);
+        if (plain.find(",\"display\":") != std::string::npos && AnalyzeChord(split.named)) {
+            appendPresentedChord(out, plain, notes, keyName, choices);
+            return;
+        }
     }
 
-    out.append(plain, 0, display);
-    out += ",\"display\":";
-    AppendJsonString(out,
-        PresentedChordSymbol(displaySymbolForChord(chord, keyName), naming.noteNames, naming.symbolStyle));
-    out += ",\"spelled\":";
-    std::vector<std::string> spelled;
-    spelled.reserve(notes.size());
-    for (const int midi : notes)
-        spelled.push_back(
-            LocalNoteName(spellPitchClass(PitchClassOf(midi), midi, keyName, chord), naming.noteNames));
-    appendStrings(out, spelled);
-    out += ",\"alternateSymbols\":";
-    std::vector<std::string> alternates = alternateSymbolsForChord(chord, keyName);
-    for (std::string& alternate : alternates)
-        alternate = PresentedChordSymbol(alternate, naming.noteNames, naming.symbolStyle);
-    appendStrings(out, alternates);
-    out.append(plain, items, nameLine - items);
+    // The chord is named from the notes below the split; every sounding
+    // note is spelled for it.
+    const detail::ChordPair pair = detail::FindChordPair(named);
+    const ChordResult chord = detail::tableChord(pair.present, pair.bass);
+    const detail::PitchMask spelled = detail::SoundedPitches(sounding);
+    thread_local std::string packed; // kept between lines
+    packed.clear();
+    AppendPackedKeyTexts(packed, ChordTextsInKey(chord, keyName, spelled, naming), spelled);
+    packed.append(8, '\0');
+    detail::AppendChordFields(out, sounding, named, pair, packed.data(), spelled);
+
     out += ",\"nameLine\":";
-    AppendJsonString(out, NameLine(chord, choices.language, naming));
+    AppendJsonString(out, NameLine(&chord, choices.language, naming));
     out += ",\"numeral\":";
     const std::optional<std::string> numeral
-        = naming.showNumerals ? DegreeNumeral(keyName, chord) : std::nullopt;
+        = naming.showNumerals ? DegreeNumeral(keyName, &chord) : std::nullopt;
     if (numeral)
         AppendJsonString(out, *numeral);
     else

@@ -1,9 +1,10 @@
 #pragma once
 
 // What a batch line takes from its (set, bass) pair and key alone, for every
-// pair and key, written at build time by chord_spelling_table_writer: the
-// analysis fields as JSON, the root as rootNameInKey names it, each pitch
-// class's letter steps above the root and its interval item.
+// pair and key, written at build time by chord_spelling_table_writer from
+// the analysis and the display's own naming rules: the analysis fields as
+// JSON, each pitch class's interval item, the name line, and for every key
+// the packed texts of ChordTextsInKey with the plain choices.
 //
 // Everything of one pair lies in one record, so that a line whose pair is
 // new reads one stretch of memory instead of a place in each of several
@@ -21,45 +22,31 @@ namespace orvane::detail {
 
 // A key's column: its place in OVKey::allKeys(), or this for Auto.
 inline constexpr std::size_t autoKeyColumn = 30;
-inline constexpr std::size_t rootKeyColumns = 31;
+inline constexpr std::size_t keyColumns = 31;
 
 // The fixed part of a pair's record.
 struct PairRecord {
-    // degreeOffsetForInterval of each pitch class's interval (-1: none), and
-    // its interval item ("3 tone", "R root") as a JSON string, an index in
-    // chordIntervalItems (0: none).
-    std::array<std::int8_t, 12> degrees;
+    // Each pitch class's interval item ("3 tone", "R root") as a JSON
+    // string, an index in chordIntervalItems (0: none).
     std::array<std::uint8_t, 12> items;
     // The pitch classes of the analysis's intervals, in its order.
     std::array<std::uint8_t, 12> intervalPcs;
     std::uint16_t analysisSize;
-    std::uint8_t root;
-    std::uint8_t bass;
+    std::uint16_t nameLineSize;
     std::uint8_t intervalCount;
-    std::uint8_t alternateCount;
-    std::uint8_t lone; // 0, or loneSingle or loneUnclassified
-    // Where the symbol's suffix (suffixForChordSymbol), the name and the
-    // inversion lie in the analysis text.
-    std::uint8_t suffixAt;
-    std::uint8_t suffixSize;
-    std::uint8_t nameAt;
-    std::uint8_t nameSize;
-    std::uint8_t inversionAt;
-    std::uint8_t inversionSize;
 };
-inline constexpr std::uint8_t loneSingle = 1; // "Single note"
-inline constexpr std::uint8_t loneUnclassified = 2; // "Unclassified pitch set"
 
-// A record is its PairRecord's bytes, then for each key column the index in
-// chordRootNames of rootNameInKey's answer, then the analysis fields as JSON
-// from '{' through the intervals and any alternates (analysisSize bytes).
-inline constexpr std::size_t pairRootsAt = sizeof(PairRecord);
-inline constexpr std::size_t pairAnalysisAt = pairRootsAt + rootKeyColumns;
+// A record is its PairRecord's bytes, then for each key column where its
+// packed texts start (16 bits, from the record's start), then the analysis
+// fields as JSON from '{' through the intervals and any alternates
+// (analysisSize bytes), then the name line as a JSON string (nameLineSize
+// bytes), then the packed texts, one copy for keys that name the pair alike.
+inline constexpr std::size_t pairTextsAt = sizeof(PairRecord);
+inline constexpr std::size_t pairAnalysisAt = pairTextsAt + 2 * keyColumns;
 
 // By pair ordinal (pairOrdinal), where its record starts in chordPairRecords.
 extern const std::uint32_t chordPairRecordAt[chordPairCount];
 extern const char chordPairRecords[];
-extern const std::string_view chordRootNames[];
 extern const std::string_view chordIntervalItems[];
 
 [[nodiscard]] inline const char* pairRecordBytes(std::size_t ordinal)
@@ -74,20 +61,22 @@ extern const std::string_view chordIntervalItems[];
     return record;
 }
 
-[[nodiscard]] inline std::string_view pairRootName(const char* bytes, std::size_t column)
-{
-    return chordRootNames[static_cast<unsigned char>(bytes[pairRootsAt + column])];
-}
-
 [[nodiscard]] inline std::string_view pairAnalysis(const char* bytes, const PairRecord& record)
 {
     return { bytes + pairAnalysisAt, record.analysisSize };
 }
 
-// A text of the analysis, by its place and size there.
-[[nodiscard]] inline std::string_view pairText(const char* bytes, std::uint8_t at, std::uint8_t size)
+[[nodiscard]] inline std::string_view pairNameLine(const char* bytes, const PairRecord& record)
 {
-    return { bytes + pairAnalysisAt + at, size };
+    return { bytes + pairAnalysisAt + record.analysisSize, record.nameLineSize };
+}
+
+// The packed texts (ReadPackedKeyTexts) of the pair in a key column.
+[[nodiscard]] inline const char* pairKeyTexts(const char* bytes, std::size_t column)
+{
+    std::uint16_t at = 0;
+    std::memcpy(&at, bytes + pairTextsAt + 2 * column, sizeof at);
+    return bytes + at;
 }
 
 } // namespace orvane::detail

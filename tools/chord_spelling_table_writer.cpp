@@ -1,13 +1,15 @@
 // Writes the C++ source of the spelling table (tools/chord_spelling_table.h):
-// one record for every (set, bass) pair, with its root name in every key.
+// one record for every (set, bass) pair, with its texts in every key as the
+// display's naming rules give them.
 //
 //   chord_spelling_table_writer OUTPUT.cpp
 
 #include "engine/chord_table.h"
-#include "spelling/chord_display.h"
+#include "presentation/naming.h"
+#include "spelling/chord_lines.h"
 #include "spelling/keys.h"
-#include "spelling/spelling.h"
-#include "spelling/spelling_internal.h"
+#include "text/json_string.h"
+#include "tools/chord_key_texts.h"
 #include "tools/chord_spelling_table.h"
 
 #include <array>
@@ -41,38 +43,19 @@ void putPlain(std::string& out, std::string_view text)
     out += '"';
 }
 
-// The analysis fields as JSON up to the intervals' opening bracket, and
-// where its texts start in it.
-struct AnalysisHead {
-    std::string text;
-    std::size_t symbolAt = 0;
-    std::size_t nameAt = 0;
-    std::size_t inversionAt = 0;
-};
-
-AnalysisHead analysisHead(const orvane::ChordResult& chord)
+// The analysis fields as JSON, from '{' through the intervals and any
+// alternates.
+std::string analysisJson(const orvane::ChordResult& chord)
 {
-    AnalysisHead head;
-    std::string& out = head.text;
-    out = "{\"symbol\":";
-    head.symbolAt = out.size() + 1;
+    std::string out = "{\"symbol\":";
     putPlain(out, chord.symbol);
     out += ",\"name\":";
-    head.nameAt = out.size() + 1;
     putPlain(out, chord.name);
     out += ",\"root\":" + std::to_string(chord.root);
     out += ",\"bass\":" + std::to_string(chord.bass);
     out += ",\"inversion\":";
-    head.inversionAt = out.size() + 1;
     putPlain(out, chord.inversion);
     out += ",\"intervals\":[";
-    return head;
-}
-
-// The rest: the intervals, their closing bracket and any alternates.
-std::string analysisBody(const orvane::ChordResult& chord)
-{
-    std::string out;
     for (std::size_t i = 0; i < chord.intervals.size(); ++i) {
         if (i > 0) {
             out += ',';
@@ -136,131 +119,104 @@ void writeLiteral(std::FILE* out, std::string_view bytes)
     std::fputs("\";\n", out);
 }
 
-} // namespace
+// Interval items, each kept once as a JSON string; index 0 is none.
+class ItemPool {
+public:
+    std::uint8_t indexOf(const std::string& item)
+    {
+        const auto [at, added] = indexOf_.try_emplace(item, items_.size());
+        if (added) {
+            items_.push_back(item);
+        }
+        return byteOf(at->second, "an interval item's index");
+    }
+    [[nodiscard]] const std::vector<std::string>& items() const { return items_; }
 
-int main(int argc, char** argv)
+private:
+    std::map<std::string, std::size_t> indexOf_ { { "", 0 } };
+    std::vector<std::string> items_ { "" };
+};
+
+// A place in a record, in its 16 bits.
+std::uint16_t placeOf(std::size_t value, const char* what)
+{
+    if (value > 0xFFFF) {
+        fail(std::string(what) + " outside the packed ranges");
+    }
+    return static_cast<std::uint16_t>(value);
+}
+
+// The fixed part of a pair's record: its interval items, from the
+// interval line's own items, one for each interval in the chord's order.
+orvane::detail::PairRecord fixedPart(const orvane::ChordResult& chord, ItemPool& items)
+{
+    orvane::detail::PairRecord record;
+    std::memset(&record, 0, sizeof record); // padding included, so the output is the same every time
+    const std::vector<std::string> lineItems = orvane::intervalLineItems(&chord, {});
+    if (chord.intervals.size() > record.intervalPcs.size() || lineItems.size() != chord.intervals.size()) {
+        fail("an interval line that is not one item for each of at most twelve intervals");
+    }
+    for (std::size_t i = 0; i < chord.intervals.size(); ++i) {
+        const auto pc = static_cast<std::size_t>(chord.intervals[i].pc);
+        if (pc >= 12 || record.items[pc] != 0) {
+            fail("an interval outside the pitch classes, or two on one");
+        }
+        record.intervalPcs[i] = static_cast<std::uint8_t>(pc);
+        record.items[pc] = items.indexOf(lineItems[i]);
+    }
+    record.intervalCount = byteOf(chord.intervals.size(), "an interval count");
+    return record;
+}
+
+// Appends the record of a pair: its fixed part, where each key column's
+// texts start, the analysis, the name line, then each distinct packing of
+// the texts once.
+void appendPairRecord(std::string& records, orvane::detail::PitchMask set, int bass, ItemPool& items)
 {
     using namespace orvane;
-    if (argc != 2) {
-        std::fputs("usage: chord_spelling_table_writer OUTPUT.cpp\n", stderr);
-        return 2;
-    }
-    const auto& keys = OVKey::allKeys();
-    if (keys.size() != detail::autoKeyColumn) {
-        fail("the key list is not the expected size");
-    }
-    std::map<std::string, std::size_t> indexOf;
-    std::vector<std::string> names;
-    std::map<std::string, std::size_t> itemIndexOf { { "", 0 } };
-    std::vector<std::string> items { "" };
-    std::string records;
-    std::vector<std::size_t> recordAt;
-    recordAt.reserve(detail::chordPairCount);
-    for (unsigned set = 1; set < 4096; ++set) {
-        for (int bass = 0; bass < 12; ++bass) {
-            if ((set >> bass & 1u) == 0) {
-                continue;
-            }
-            const ChordResult chord = detail::tableChord(static_cast<detail::PitchMask>(set), bass);
-            detail::PairRecord record;
-            std::memset(&record, 0, sizeof record); // padding included, so the output is the same every time
-            record.degrees.fill(-1);
-            if (chord.intervals.size() > record.intervalPcs.size()) {
-                fail("more intervals than pitch classes");
-            }
-            for (std::size_t i = 0; i < chord.intervals.size(); ++i) {
-                const ChordInterval& interval = chord.intervals[i];
-                const auto pc = static_cast<std::size_t>(interval.pc);
-                if (pc >= 12) {
-                    fail("an interval outside the pitch classes");
-                }
-                record.intervalPcs[i] = static_cast<std::uint8_t>(pc);
-                const int degree = degreeOffsetForInterval(interval, &chord);
-                const std::string_view role = interval.pc == chord.root ? "root"
-                    : interval.pc == chord.bass                         ? "bass"
-                                                                        : "tone";
-                const std::string item
-                    = std::string(intervalLabel(interval, &chord)) + " " + std::string(role);
-                const auto [at, added] = itemIndexOf.try_emplace(item, items.size());
-                if (added) {
-                    items.push_back(item);
-                }
-                if (at->second > 255 || degree < 0 || degree > 6) {
-                    fail("an interval outside the packed ranges");
-                }
-                record.degrees[pc] = static_cast<std::int8_t>(degree);
-                record.items[pc] = static_cast<std::uint8_t>(at->second);
-            }
-            const AnalysisHead head = analysisHead(chord);
-            const std::string analysis = head.text + analysisBody(chord);
-            if (analysis.size() > 0xFFFF) {
-                fail("an analysis text outside the packed ranges");
-            }
-            record.analysisSize = static_cast<std::uint16_t>(analysis.size());
-            record.root = byteOf(static_cast<std::size_t>(chord.root), "a root");
-            record.bass = byteOf(static_cast<std::size_t>(chord.bass), "a bass");
-            record.intervalCount = byteOf(chord.intervals.size(), "an interval count");
-            record.alternateCount = byteOf(chord.alternates.size(), "an alternate count");
-            record.lone = chord.name == "Single note"    ? detail::loneSingle
-                : chord.name == "Unclassified pitch set" ? detail::loneUnclassified
-                                                         : 0;
-            const std::string_view symbol = chord.symbol;
-            const std::string_view suffix = suffixForChordSymbol(symbol);
-            if (!suffix.empty()
-                && (suffix.data() < symbol.data()
-                    || suffix.data() + suffix.size() > symbol.data() + symbol.size())) {
-                fail("a suffix that is not part of its symbol");
-            }
-            const std::size_t suffixAt
-                = suffix.empty() ? 0 : static_cast<std::size_t>(suffix.data() - symbol.data());
-            record.suffixAt = byteOf(head.symbolAt + suffixAt, "a suffix");
-            record.suffixSize = byteOf(suffix.size(), "a suffix");
-            record.nameAt = byteOf(head.nameAt, "a name");
-            record.nameSize = byteOf(chord.name.size(), "a name");
-            record.inversionAt = byteOf(head.inversionAt, "an inversion");
-            record.inversionSize = byteOf(chord.inversion.size(), "an inversion");
+    const ChordResult chord = detail::tableChord(set, bass);
+    detail::PairRecord record = fixedPart(chord, items);
+    const std::string analysis = analysisJson(chord);
+    std::string nameLine;
+    AppendJsonString(nameLine, NameLine(&chord, Language::English, {}));
+    record.analysisSize = placeOf(analysis.size(), "an analysis text");
+    record.nameLineSize = placeOf(nameLine.size(), "a name line");
 
-            recordAt.push_back(records.size());
-            records.append(reinterpret_cast<const char*>(&record), sizeof record);
-            for (std::size_t column = 0; column < detail::rootKeyColumns; ++column) {
-                const OVKey* key = column == detail::autoKeyColumn ? nullptr : &keys[column];
-                const auto root = detail::rootNameInKey(&chord, key);
-                if (!root) {
-                    fail("a chord without a root name");
-                }
-                const auto [at, added] = indexOf.try_emplace(*root, names.size());
-                if (added) {
-                    names.push_back(*root);
-                }
-                records += static_cast<char>(byteOf(at->second, "a root name's index"));
-            }
-            records += analysis;
+    std::array<std::uint16_t, detail::keyColumns> textsAt {};
+    std::string packings;
+    std::map<std::string, std::size_t> packingAt;
+    const std::size_t packingsAt = detail::pairAnalysisAt + analysis.size() + nameLine.size();
+    const auto& keys = OVKey::allKeys();
+    for (std::size_t column = 0; column < detail::keyColumns; ++column) {
+        const std::string keyName = column == detail::autoKeyColumn ? std::string() : keys[column].name();
+        std::string packed;
+        AppendPackedKeyTexts(packed, ChordTextsInKey(chord, keyName, set, {}), set);
+        const auto [at, added] = packingAt.try_emplace(packed, packings.size());
+        if (added) {
+            packings += packed;
         }
+        textsAt[column] = placeOf(packingsAt + at->second, "a key's texts");
     }
-    if (recordAt.size() != detail::chordPairCount) {
-        fail("not every pair was named");
-    }
-    if (records.size() > 0xFFFFFFFFu) {
-        fail("the records outside the packed ranges");
-    }
-    const std::string temporary = std::string(argv[1]) + ".part";
+    records.append(reinterpret_cast<const char*>(&record), sizeof record);
+    records.append(reinterpret_cast<const char*>(textsAt.data()), sizeof textsAt);
+    records += analysis;
+    records += nameLine;
+    records += packings;
+}
+
+// Writes the tables' C++ source to path, through a temporary file beside it.
+void writeSource(const std::string& path, const std::vector<std::string>& items,
+    const std::vector<std::size_t>& recordAt, std::string_view records)
+{
+    const std::string temporary = path + ".part";
     std::FILE* out = std::fopen(temporary.c_str(), "w");
     if (out == nullptr) {
         fail("cannot write " + temporary);
     }
     std::fputs("// Written by chord_spelling_table_writer; do not edit.\n\n#include "
                "\"tools/chord_spelling_table.h\"\n\n"
-               "namespace orvane::detail {\n\nconst std::string_view chordRootNames[] = {\n",
+               "namespace orvane::detail {\n\nconst std::string_view chordIntervalItems[] = {\n",
         out);
-    for (const std::string& name : names) {
-        for (const char c : name) {
-            if (c < 0x21 || c >= 0x7f || c == '"' || c == '\\' || c == '?') {
-                fail("a root name that is not plain ASCII: " + name);
-            }
-        }
-        std::fprintf(out, "    \"%s\",\n", name.c_str());
-    }
-    std::fputs("};\n\nconst std::string_view chordIntervalItems[] = {\n", out);
     for (const std::string& item : items) {
         for (const char c : item) {
             if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\' || c == '?') {
@@ -277,8 +233,43 @@ int main(int argc, char** argv)
     std::fputs("};\n\nconst char chordPairRecords[] =\n", out);
     writeLiteral(out, records);
     std::fputs("\n} // namespace orvane::detail\n", out);
-    if (std::fclose(out) != 0 || std::rename(temporary.c_str(), argv[1]) != 0) {
-        fail("cannot write " + std::string(argv[1]));
+    if (std::fclose(out) != 0 || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        fail("cannot write " + path);
     }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace orvane;
+    if (argc != 2) {
+        std::fputs("usage: chord_spelling_table_writer OUTPUT.cpp\n", stderr);
+        return 2;
+    }
+    if (OVKey::allKeys().size() != detail::autoKeyColumn) {
+        fail("the key list is not the expected size");
+    }
+    ItemPool items;
+    std::string records;
+    std::vector<std::size_t> recordAt;
+    recordAt.reserve(detail::chordPairCount);
+    for (unsigned set = 1; set < 4096; ++set) {
+        for (int bass = 0; bass < 12; ++bass) {
+            if ((set >> bass & 1u) != 0) {
+                recordAt.push_back(records.size());
+                appendPairRecord(records, static_cast<detail::PitchMask>(set), bass, items);
+            }
+        }
+    }
+    if (recordAt.size() != detail::chordPairCount) {
+        fail("not every pair was named");
+    }
+    // A spelling is read a word at a time; the padding keeps the last word inside.
+    records.append(8, '\0');
+    if (records.size() > 0xFFFFFFFFu) {
+        fail("the records outside the packed ranges");
+    }
+    writeSource(argv[1], items.items(), recordAt, records);
     return 0;
 }

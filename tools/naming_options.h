@@ -16,12 +16,12 @@ struct ChordNamingChoices {
     NamingPreferences preferences;
     Language language = Language::English;
 
-    // The plain English naming of the analysis, as without any option.
-    [[nodiscard]] bool plain() const
-    {
-        return preferences == NamingPreferences {} && language == Language::English;
-    }
     bool operator==(const ChordNamingChoices&) const = default;
+    // The plain English naming of the analysis, as without any option: only
+    // then does a batch line read its texts from the build-time table; any
+    // other choice, a new one included, names them through the same
+    // functions at run time.
+    [[nodiscard]] bool plain() const { return *this == ChordNamingChoices {}; }
 };
 
 // The choices for the whole process; plain until set.

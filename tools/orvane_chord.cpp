@@ -196,21 +196,19 @@ int runBatch()
     // memory is read into and written from again and again.
     constexpr std::size_t block = 1 << 16;
     const auto input = std::make_unique_for_overwrite<char[]>(block); // read into, never zeroed
-    std::string out;
-    out.reserve(2 * block);
     bool allGood = true;
     bool writeFailed = false;
 
     // The answers go to the descriptor straight from their buffer, not
     // through stdio's, which would copy every byte once more.
     const int output = fileno(stdout);
-    const auto flushOut = [&] {
+    orvane::BlockOutput blocks(block, [&](std::string_view text) {
         errno = 0;
-        if (!writeFailed && !writeAll(output, out)) {
+        if (!writeFailed && !writeAll(output, text)) {
             writeFailed = true;
         }
-        out.clear();
-    };
+    });
+    std::string& out = blocks.text();
     // Lines whose key is "detect" share one running estimate, a beat a line.
     orvane::DetectedKey detected(orvane::DetectionWindow::Recent);
     double detectBeat = 0;
@@ -228,9 +226,7 @@ int runBatch()
                                           : orvane::AnswerChordLine(line, out))
                 && allGood;
         }
-        if (out.size() >= block) {
-            flushOut();
-        }
+        blocks.flushBlocks();
     };
 
     orvane::BatchLines lines(longestBatchLine);
@@ -242,7 +238,7 @@ int runBatch()
         lines.feed(std::string_view(input.get(), got), answer);
     }
     lines.finish(answer);
-    flushOut();
+    blocks.finish();
     if (writeFailed || !flushedStandardOutput()) {
         return failedWrite();
     }

@@ -10,7 +10,7 @@
 // answer that cannot be written to standard output is an error on standard
 // error and exit status 1.
 
-#include "tools/chord_json.h"
+#include "text/json_string.h"
 #include "update/update_manager.h"
 #include "update/update_settings.h"
 

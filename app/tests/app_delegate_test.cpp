@@ -217,6 +217,37 @@ namespace {
         EXPECT_TRUE(state.pinned());
     }
 
+    // A change of the key, the language or the naming refreshes the canvas
+    // once, and the canvas shows it.
+    TEST(AppDelegate, EachStateChangeRefreshesTheCanvasOnce)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        AppState& state = app.state();
+        const std::function<void()> changes[] = {
+            [&] { state.setKeyName("Bb"); },
+            [&] { state.setLanguage(Language::Chinese); },
+            [&] {
+                NamingPreferences naming = state.naming();
+                naming.symbolStyle = SymbolStyle::Jazz;
+                state.setNaming(naming);
+            },
+            [&] { state.setKeyName(std::nullopt); },
+        };
+        for (std::size_t i = 0; i < std::size(changes); ++i) {
+            SCOPED_TRACE(i);
+            const std::size_t refreshes = app.canvas()->refreshes();
+            const std::size_t computed = app.canvas()->presentationComputations();
+            changes[i]();
+            EXPECT_EQ(app.canvas()->refreshes(), refreshes + 1);
+            EXPECT_EQ(app.canvas()->presentationComputations(), computed + 1);
+        }
+        EXPECT_EQ(app.canvas()->presentation().input.keyName, std::nullopt);
+        EXPECT_EQ(app.canvas()->presentation().input.language, Language::Chinese);
+        EXPECT_EQ(app.canvas()->presentation().input.naming.symbolStyle, SymbolStyle::Jazz);
+    }
+
     // The naming submenu's choices by their text, and the checked one.
     QStringList choicesOf(QMenu* menu)
     {

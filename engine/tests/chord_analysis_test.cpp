@@ -1,4 +1,5 @@
 #include "engine/chord_analysis.h"
+#include "engine/chord_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -16,77 +17,38 @@ namespace {
         return labels;
     }
 
-    struct Case {
-        std::vector<int> notes;
-        const char* symbol;
-        const char* name; // nullptr: not checked
-        int root; // -1: not checked
-        int bass;
-        const char* inversion;
-        std::vector<std::string> labels; // empty: not checked
-    };
-
+    // Each known chord, field by field.
     TEST(AnalyzeChord, NamesChordsByTemplateAndRootRules)
     {
-        const Case cases[] = {
-            { { 60, 64, 67 }, "Cmaj", "Major", 0, 0, "Root position", { "R", "3", "5" } },
-            { { 64, 67, 72 }, "Cmaj/E", nullptr, 0, 4, "1st inversion", {} },
-            { { 55, 60, 64 }, "Cmaj/G", nullptr, 0, 7, "2nd inversion", {} },
-            { { 50, 55, 59 }, "Gmaj/D", nullptr, 7, 2, "2nd inversion", {} },
-            { { 64, 67, 71, 72 }, "Cmaj7/E", nullptr, -1, -1, "1st inversion", {} },
-            { { 55, 59, 60, 64 }, "Cmaj7/G", nullptr, -1, -1, "2nd inversion", {} },
-            { { 59, 60, 64, 67 }, "Cmaj7/B", nullptr, -1, -1, "3rd inversion", {} },
-            { { 60, 64, 67, 71, 74 }, "Cmaj9", nullptr, -1, -1, nullptr, { "R", "9", "3", "5", "7" } },
-            { { 60, 63, 67, 70, 74, 77 }, "Cm11", nullptr, -1, -1, nullptr,
-                { "R", "9", "b3", "11", "5", "b7" } },
-            // The same pitch classes, named from whichever root is lowest.
-            { { 52, 59, 62, 65, 67 }, "Em7(b9)", nullptr, -1, -1, nullptr, {} },
-            { { 55, 59, 62, 65, 64 }, "G13(no9)", nullptr, -1, -1, nullptr, {} },
-            { { 60, 64, 67, 70, 73 }, "C7(b9)", nullptr, -1, -1, nullptr, {} },
-            { { 60, 63, 64, 67, 70 }, "C7(#9)", nullptr, -1, -1, nullptr, { "R", "#9", "3", "5", "b7" } },
-            { { 60, 65, 67, 70 }, "C7sus4", nullptr, -1, -1, nullptr, {} },
-            { { 48, 55, 58 }, "C7(no3)", nullptr, -1, -1, nullptr, {} },
-            { { 48, 55, 59, 62 }, "Cmaj9(no3)", nullptr, -1, -1, nullptr, {} },
-            // Row "add9(no3)" always wins over "sus2".
-            { { 48, 55, 62 }, "Cadd9(no3)", "Add 9 (no 3)", -1, -1, nullptr, { "R", "2", "5" } },
-            { { 60, 67 }, "C5", "Power Chord", -1, -1, nullptr, {} },
-            { { 53, 60 }, "F5", nullptr, -1, -1, nullptr, {} },
-            // C6 and Am7 both match over E; the lower root pitch class wins.
-            { { 64, 67, 69, 72 }, "C6/E", nullptr, 0, 4, "1st inversion", {} },
-            { { 57, 60, 64, 67 }, "Am7", nullptr, 9, 9, "Root position", {} },
-            { { 60, 63, 66, 69 }, "Cdim7", "Diminished 7th", -1, -1, nullptr, { "R", "b3", "#11", "13" } },
-            // Ninth sorts second: C9 over D is a first inversion; over Bb a fourth.
-            { { 50, 60, 64, 67, 70 }, "C9/D", nullptr, -1, -1, "1st inversion", {} },
-            { { 58, 60, 64, 67, 74 }, "C9/A#", nullptr, 0, 10, "4th inversion", {} },
-            { { 57, 60, 66 }, "Gbdim/A", nullptr, 6, 9, "1st inversion", {} },
-            { { 60, 62, 66, 67, 70 }, "C7sus2(#11)", "Dominant 7 Sus 2", -1, -1, nullptr, {} },
-            { { 61 }, "C#", "Single note", 1, 1, "Root position", { "R" } },
-            { { 49, 61, 73 }, "C#", "Single note", 1, 1, "Root position", { "R" } },
-            { { 60, 64 }, "C E", "Unclassified pitch set", 0, 0, "No reliable chord match", { "R", "3" } },
-            { { 60, 61, 62 }, "C C# D", "Unclassified pitch set", -1, -1, nullptr, { "R", "b2", "2" } },
-            // Unclassified labels count from the bass, listed in pitch-class order.
-            { { 64, 73 }, "C# E", nullptr, 4, 4, nullptr, { "6", "R" } },
-            { { 60, 64, 67, 69, 74 }, "C6/9", "Six Nine", -1, -1, nullptr, { "R", "9", "3", "5", "6" } },
-        };
-        for (const auto& row : cases) {
+        for (const KnownChord& row : KnownChords()) {
             SCOPED_TRACE(row.symbol);
             const auto chord = AnalyzeChord(std::span<const int>(row.notes));
             ASSERT_TRUE(chord.has_value());
             EXPECT_EQ(chord->symbol, row.symbol);
-            if (row.name != nullptr) {
+            if (!row.name.empty()) {
                 EXPECT_EQ(chord->name, row.name);
             }
             if (row.root >= 0) {
                 EXPECT_EQ(chord->root, row.root);
                 EXPECT_EQ(chord->bass, row.bass);
             }
-            if (row.inversion != nullptr) {
+            if (!row.inversion.empty()) {
                 EXPECT_EQ(chord->inversion, row.inversion);
             }
             if (!row.labels.empty()) {
-                EXPECT_EQ(labelsOf(*chord), row.labels);
+                EXPECT_EQ(labelsOf(*chord), std::vector<std::string>(row.labels.begin(), row.labels.end()));
             }
+            EXPECT_TRUE(IsKnownAnalysis(row, chord));
         }
+        // A known chord with any field wrong is not its analysis.
+        KnownChord wrong = KnownChords().front();
+        const auto chord = AnalyzeChord(std::span<const int>(wrong.notes));
+        wrong.labels = { "R", "b3", "5" };
+        EXPECT_FALSE(IsKnownAnalysis(wrong, chord));
+        wrong.labels = {};
+        wrong.bass = 4;
+        EXPECT_FALSE(IsKnownAnalysis(wrong, chord));
+        EXPECT_FALSE(IsKnownAnalysis(KnownChords().front(), std::nullopt));
     }
 
     TEST(AnalyzeChord, EmptySetIsNoChord)
@@ -131,26 +93,23 @@ namespace {
 
     TEST(AnalyzeChord, SweepNeverComposesBrokenSuffixes)
     {
-        for (unsigned mask = 0; mask < 4096; ++mask) {
-            std::vector<int> notes;
-            for (int i = 0; i < 12; ++i) {
-                if (mask & (1u << i)) {
-                    notes.push_back(60 + i);
-                }
-            }
-            const auto chord = AnalyzeChord(std::span<const int>(notes));
+        std::size_t subsets = 0;
+        ForEachOctaveSubset(0, 12, [&](std::span<const int> notes) {
+            ++subsets;
+            const auto chord = AnalyzeChord(notes);
             ASSERT_EQ(chord.has_value(), !notes.empty());
             if (!chord) {
-                continue;
+                return;
             }
             SCOPED_TRACE(chord->symbol);
-            EXPECT_EQ(chord->intervals.size(), static_cast<std::size_t>(__builtin_popcount(mask)));
+            EXPECT_EQ(chord->intervals.size(), notes.size());
             if (notes.size() >= 3 && notes.size() <= 6) {
-                for (const char* bad : { "sus27", "sus47", "aug7", ")(" }) {
+                for (const std::string_view bad : brokenSymbolParts) {
                     EXPECT_EQ(chord->symbol.find(bad), std::string::npos);
                 }
             }
-        }
+        });
+        EXPECT_EQ(subsets, 4096u);
     }
 
     TEST(IntervalKey, SortsAndJoins)

@@ -58,6 +58,9 @@ TEST(AlsaEventToUMP, WordsForEachKindOfEvent)
         { "start", makeEvent([](auto& e) { e.type = SND_SEQ_EVENT_START; }), { 0x10FA0000 } },
         { "stop", makeEvent([](auto& e) { e.type = SND_SEQ_EVENT_STOP; }), { 0x10FC0000 } },
         { "reset", makeEvent([](auto& e) { e.type = SND_SEQ_EVENT_RESET; }), { 0x10FF0000 } },
+        { "tune request", makeEvent([](auto& e) { e.type = SND_SEQ_EVENT_TUNE_REQUEST; }), { 0x10F60000 } },
+        { "tick", makeEvent([](auto& e) { e.type = SND_SEQ_EVENT_TICK; }), { 0x10F90000 } },
+        { "continue", makeEvent([](auto& e) { e.type = SND_SEQ_EVENT_CONTINUE; }), { 0x10FB0000 } },
         { "active sensing", makeEvent([](auto& e) { e.type = SND_SEQ_EVENT_SENSING; }), { 0x10FE0000 } },
         { "song position", makeEvent([](auto& e) {
              e.type = SND_SEQ_EVENT_SONGPOS;

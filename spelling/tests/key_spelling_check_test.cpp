@@ -8,6 +8,7 @@
 #include "spelling/chord_lines.h"
 #include "spelling/keys.h"
 #include "spelling/spelling.h"
+#include "spelling/spelling_checks.h"
 #include "spelling/staff_layout.h"
 
 #include <gtest/gtest.h>
@@ -72,43 +73,13 @@ namespace {
 
     TEST(KeySpelling, DisplaySymbolsAndAccidentalsInKeys)
     {
-        struct Row {
-            std::vector<int> notes;
-            const char* key;
-            const char* shown;
-        };
-        const Row rows[] = {
-            { { 57, 60, 66 }, "C", "F#dim/A" },
-            { { 57, 60, 66 }, "Bb", "F#dim/A" },
-            { { 57, 60, 66 }, "Gm", "F#dim/A" },
-            { { 56, 60, 63 }, "C", "Abmaj" },
-            { { 58, 61, 64 }, "B", "A#dim" },
-            { { 58, 61, 64 }, "Cb", "Bbdim" },
-            { { 67, 70, 73 }, "G#m",
-                "F\xF0\x9D\x84\xAA"
-                "dim" },
-            { { 48, 52, 55, 57, 62 }, "C", "C6/9" },
-        };
-        for (const Row& row : rows) {
-            SCOPED_TRACE(std::string(row.key) + " " + row.shown);
+        for (const KnownKeySymbol& row : KnownKeySymbols()) {
+            SCOPED_TRACE(std::string(row.key) + " " + std::string(row.shown));
             const auto chord = AnalyzeChord(std::span<const int>(row.notes));
             EXPECT_EQ(displaySymbolForChord(&*chord, row.key), row.shown);
         }
-
-        struct AccidentalRow {
-            const char* spelling;
-            const char* key;
-            AccidentalType expected;
-        };
-        const AccidentalRow accidentals[] = {
-            { "F##", "G#m", AccidentalType::DoubleSharp },
-            { "Bbb", "Ab", AccidentalType::DoubleFlat },
-            { "B", "Ab", AccidentalType::Natural },
-            { "D", "Ab", AccidentalType::Natural },
-            { "A#", "Bb", AccidentalType::Sharp },
-        };
-        for (const AccidentalRow& row : accidentals) {
-            SCOPED_TRACE(std::string(row.spelling) + " in " + row.key);
+        for (const KnownAccidental& row : KnownAccidentals()) {
+            SCOPED_TRACE(std::string(row.spelling) + " in " + std::string(row.key));
             EXPECT_EQ(accidentalTypeForSpelling(row.spelling, OVKey::keyNamed(row.key)), row.expected);
         }
     }

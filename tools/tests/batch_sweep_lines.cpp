@@ -2,8 +2,14 @@
 // pitch-class set over each of its pitch classes as the bass, then a spread
 // of sets in every key, with numbers and note names, doublings, odd spacing
 // and a few bad lines. The same lines come out on every run.
+//
+//   batch_sweep_lines               (the batch above: 50,015 lines)
+//   batch_sweep_lines --every-key   (every pair in every key form and Auto,
+//                                    then every tenth set in each again:
+//                                    774,566 lines, for comparing builds)
 
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -59,8 +65,39 @@ std::string lineFor(unsigned mask, int bass, std::string_view key, unsigned seri
 
 } // namespace
 
-int main()
+// Every (set, bass) pair in every key form, then every tenth set over its
+// lowest pitch class in each again, in other voicings.
+std::string everyKeyBatch()
 {
+    std::string out;
+    unsigned serial = 0;
+    for (const std::string_view key : keys) {
+        for (unsigned mask = 1; mask < 4096; ++mask) {
+            for (int bass = 0; bass < 12; ++bass) {
+                if ((mask >> bass & 1u) != 0) {
+                    out += lineFor(mask, bass, key, serial++);
+                    out += '\n';
+                }
+            }
+        }
+    }
+    for (unsigned mask = 1; mask < 4096; mask += 10) {
+        const int bass = std::countr_zero(mask);
+        for (const std::string_view key : keys) {
+            out += lineFor(mask, bass, key, serial++ * 7);
+            out += '\n';
+        }
+    }
+    return out;
+}
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && std::string_view(argv[1]) == "--every-key") {
+        const std::string batch = everyKeyBatch();
+        std::fwrite(batch.data(), 1, batch.size(), stdout);
+        return 0;
+    }
     std::string out;
     unsigned serial = 0;
     const auto emit = [&](const std::string& line) {

@@ -1,3 +1,4 @@
+#include "tools/batch_lines.h"
 #include "tools/chord_json.h"
 #include "tools/naming_options.h"
 #include "tools/note_parse.h"
@@ -214,6 +215,32 @@ namespace {
         std::string out;
         AppendJsonString(out, "a\"b\\c\n\x01\xE2\x99\xAF\xC3");
         EXPECT_EQ(out, "\"a\\\"b\\\\c\\n\\u0001\xE2\x99\xAF\xEF\xBF\xBD\"");
+    }
+
+    // Answers of any sizes leave in blocks of exactly the block's size, the
+    // rest last, every byte once and in order.
+    TEST(BlockOutput, HandsOnWholeBlocksThenTheRest)
+    {
+        std::vector<std::string> writes;
+        BlockOutput blocks(16, [&](std::string_view text) { writes.emplace_back(text); });
+        std::string expected;
+        for (const std::size_t size : { 5, 11, 0, 40, 1, 15, 16, 3 }) {
+            const std::string answer(size, static_cast<char>('a' + writes.size() % 26));
+            blocks.text() += answer;
+            expected += answer;
+            blocks.flushBlocks();
+        }
+        blocks.finish();
+        ASSERT_FALSE(writes.empty());
+        std::string joined;
+        for (std::size_t i = 0; i < writes.size(); ++i) {
+            if (i + 1 < writes.size()) {
+                EXPECT_EQ(writes[i].size(), 16u) << "write " << i;
+            }
+            joined += writes[i];
+        }
+        EXPECT_EQ(writes.back().size(), expected.size() % 16 == 0 ? 16u : expected.size() % 16);
+        EXPECT_EQ(joined, expected);
     }
 
 } // namespace

@@ -1,22 +1,39 @@
 #include "engine/chord_table.h"
-#include "spelling/chord_display.h"
+#include "presentation/chord_presentation.h"
+#include "spelling/chord_lines.h"
 #include "spelling/keys.h"
-#include "spelling/spelling.h"
-#include "spelling/spelling_internal.h"
+#include "tools/chord_json.h"
 #include "tools/chord_spelling_table.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdint>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace orvane {
 namespace {
 
-    // The compiled-in root names are rootNameInKey's, for every pair and key,
-    // and the degrees and interval items those of the pair's analysis.
-    TEST(ChordSpellingTable, EveryPairInEveryKeyIsTheSpelling)
+    // The notes of a pair: the bass in octave 3, every other pitch class
+    // above it, some an octave higher.
+    std::vector<int> voicing(unsigned set, int bass)
+    {
+        std::vector<int> notes { 48 + bass };
+        for (int step = 1; step < 12; ++step) {
+            if ((set >> ((bass + step) % 12) & 1u) != 0) {
+                notes.push_back(48 + bass + step + 12 * (step % 2));
+            }
+        }
+        std::sort(notes.begin(), notes.end());
+        return notes;
+    }
+
+    // What the batch prints for a chord is what the display shows for the
+    // same notes and key: the symbol, each chip's spelling, the alternates
+    // and the name line. Every pair, in Auto and in a key that changes from
+    // pair to pair; every key, and a name no key carries, for every 29th pair.
+    TEST(ChordSpellingTable, EveryPairReadsAsTheDisplayShowsIt)
     {
         const auto& keys = OVKey::allKeys();
         ASSERT_EQ(keys.size(), detail::autoKeyColumn);
@@ -26,38 +43,39 @@ namespace {
                 if ((set >> bass & 1u) == 0) {
                     continue;
                 }
-                const auto mask = static_cast<detail::PitchMask>(set);
-                const ChordResult chord = detail::tableChord(mask, bass);
-                const std::size_t ordinal = detail::pairOrdinal(static_cast<detail::PitchMask>(set), bass);
-                const char* const bytes = detail::pairRecordBytes(ordinal);
-                const detail::PairRecord pair = detail::pairRecord(bytes);
-                for (std::size_t column = 0; column < detail::rootKeyColumns; ++column) {
-                    const OVKey* key = column == detail::autoKeyColumn ? nullptr : &keys[column];
-                    const auto expected = detail::rootNameInKey(&chord, key);
-                    ASSERT_TRUE(expected);
-                    ASSERT_EQ(detail::pairRootName(bytes, column), *expected)
-                        << chord.symbol << " in column " << column;
-                }
-                std::uint16_t seen = 0;
-                ASSERT_EQ(pair.intervalCount, chord.intervals.size());
-                for (std::size_t i = 0; i < chord.intervals.size(); ++i) {
-                    const ChordInterval& interval = chord.intervals[i];
-                    const auto pc = static_cast<std::size_t>(interval.pc);
-                    EXPECT_EQ(pair.intervalPcs[i], pc);
-                    EXPECT_EQ(seen >> pc & 1u, 0u) << "a pitch class with two intervals";
-                    seen = static_cast<std::uint16_t>(seen | 1u << pc);
-                    EXPECT_EQ(pair.degrees[pc], degreeOffsetForInterval(interval, &chord));
-                    const std::string role = interval.pc == chord.root ? "root"
-                        : interval.pc == chord.bass                    ? "bass"
-                                                                       : "tone";
-                    EXPECT_EQ(detail::chordIntervalItems[pair.items[pc]],
-                        "\"" + std::string(intervalLabel(interval, &chord)) + " " + role + "\"");
-                }
-                for (std::size_t pc = 0; pc < 12; ++pc) {
-                    if ((seen >> pc & 1u) == 0) {
-                        EXPECT_EQ(pair.degrees[pc], -1);
-                        EXPECT_EQ(pair.items[pc], 0);
+                const std::vector<int> notes = voicing(set, bass);
+                std::vector<std::string> keyNames { "", keys[pairs % keys.size()].name() };
+                if (pairs % 29 == 0) {
+                    for (const OVKey& key : keys) {
+                        keyNames.push_back(key.name());
                     }
+                    keyNames.push_back("H"); // no key's: spelled as a key without scale
+                }
+                for (const std::string& keyName : keyNames) {
+                    PresentationInput input;
+                    input.notes = std::set<int>(notes.begin(), notes.end());
+                    if (!keyName.empty()) {
+                        input.keyName = keyName;
+                    }
+                    const ChordPresentation shown = makeChordPresentation(input);
+                    std::string text;
+                    AppendPlainChordJson(text, notes, keyName);
+                    const auto printed = nlohmann::json::parse(text);
+                    SCOPED_TRACE(text);
+                    ASSERT_EQ(printed.at("display"), shown.symbol);
+                    ASSERT_EQ(printed.at("spelled").size(), shown.chips.size());
+                    for (std::size_t i = 0; i < shown.chips.size(); ++i) {
+                        ASSERT_EQ(printed.at("spelled")[i], shown.chips[i].spelling);
+                    }
+                    std::string alternates;
+                    for (const auto& alternate : printed.at("alternateSymbols")) {
+                        alternates += (alternates.empty() ? "Alternate: " : std::string(alternateSeparator))
+                            + alternate.get<std::string>();
+                    }
+                    ASSERT_EQ(alternates, shown.alternateLine);
+                    ASSERT_EQ(printed.at("nameLine"), shown.nameLine);
+                    ASSERT_EQ(printed.at("intervalItems"),
+                        nlohmann::json(intervalLineItems(shown.chordResult(), notes)));
                 }
                 ++pairs;
             }
@@ -65,8 +83,7 @@ namespace {
         EXPECT_EQ(pairs, detail::chordPairCount);
     }
 
-    // Each pair's analysis text is its analysis, field by field, and the
-    // record's places in it are those of its texts.
+    // Each pair's analysis text is its analysis, field by field.
     TEST(ChordSpellingTable, EveryPairsAnalysisTextIsItsAnalysis)
     {
         for (unsigned set = 1; set < 4096; ++set) {
@@ -79,17 +96,6 @@ namespace {
                 const char* const bytes = detail::pairRecordBytes(ordinal);
                 const detail::PairRecord pair = detail::pairRecord(bytes);
                 const std::string text = std::string(detail::pairAnalysis(bytes, pair)) + "}";
-                EXPECT_EQ(detail::pairText(bytes, pair.suffixAt, pair.suffixSize),
-                    suffixForChordSymbol(chord.symbol));
-                EXPECT_EQ(detail::pairText(bytes, pair.nameAt, pair.nameSize), chord.name);
-                EXPECT_EQ(detail::pairText(bytes, pair.inversionAt, pair.inversionSize), chord.inversion);
-                EXPECT_EQ(pair.root, chord.root);
-                EXPECT_EQ(pair.bass, chord.bass);
-                EXPECT_EQ(pair.alternateCount, chord.alternates.size());
-                EXPECT_EQ(pair.lone,
-                    chord.name == "Single note"                  ? detail::loneSingle
-                        : chord.name == "Unclassified pitch set" ? detail::loneUnclassified
-                                                                 : 0);
                 const auto parsed = nlohmann::json::parse(text);
                 ASSERT_EQ(parsed.size(), chord.alternates.empty() ? 6u : 7u) << text;
                 EXPECT_EQ(parsed.at("symbol"), chord.symbol);

@@ -2,7 +2,8 @@
 # --version on standard output with status 0, an unknown option a usage
 # error with status 2, a failed write status 1 with a message, key names as
 # the key menu shows them in every mode, and an overlong --jsonl line
-# answered with an error without holding the line in memory.
+# answered with an error without holding the line in memory, and an update
+# check that does not carry the chord tables.
 #
 # -DCHORD=orvane-chord [-DUPDATE_CHECK=orvane-update-check] [-DORVANE=orvane]
 # -DSOURCE=tools folder -DWORK=scratch folder [-DMEMORY_LIMIT_KB=n]
@@ -112,6 +113,14 @@ check("chord --jsonl overlong line" STATUS 1
 file(REMOVE ${long})
 
 # orvane-update-check: its network behaviour is tested with the HTTPS server.
+# The update check links none of the chord tables (about 10 MB): the
+# program itself is a few megabytes with its debugging information.
+if(UPDATE_CHECK AND MEMORY_LIMIT_KB)
+  file(SIZE ${UPDATE_CHECK} update_check_size)
+  if(update_check_size GREATER 6291456)
+    message(SEND_ERROR "orvane-update-check is ${update_check_size} bytes: it links the chord tables")
+  endif()
+endif()
 if(UPDATE_CHECK)
   check("update-check --help" STATUS 0 OUT "^usage: orvane-update-check" ERR "^$" COMMAND ${UPDATE_CHECK} --help)
   check("update-check --version" STATUS 0 OUT "^orvane-update-check ${version}\n$" COMMAND ${UPDATE_CHECK} --version)

@@ -516,8 +516,10 @@ std::vector<QRect> CanvasView::chordChangeParts(const ChordPresentation& before,
     // texts beside it; the pedal row; the quiet line.
     const auto grown = [](const LayoutRect& part) { return qrect(part).adjusted(-4, -4, 4, 4); };
     const bool sounding = before.sounding || after.sounding;
+    const QRectF staffWas = fittedStaffRect(qrect(layout.staff), staffBoundsFor(layout, before), before);
+    const QRectF staffIs = fittedStaffRect(qrect(layout.staff), staffBoundsFor(layout, after), after);
     if (before.sounding != after.sounding || before.staff.flatSignature != after.staff.flatSignature
-        || before.staff.keySignature != after.staff.keySignature)
+        || before.staff.keySignature != after.staff.keySignature || staffWas != staffIs)
         add(grown(layout.chordPanel));
     else if (sounding && before.chips != after.chips)
         add(chipsChange(before, after, qrect(layout.noteStrip)));
@@ -525,8 +527,8 @@ std::vector<QRect> CanvasView::chordChangeParts(const ChordPresentation& before,
     // leave them; the melody's are ringed.
     if (before.sounding != after.sounding || before.staff != after.staff || before.chips != after.chips
         || before.melody != after.melody) {
-        add(staffNotesReach(qrect(layout.staff), staffBoundsFor(layout, before), before));
-        add(staffNotesReach(qrect(layout.staff), staffBoundsFor(layout, after), after));
+        add(staffNotesReach(staffWas, staffBoundsFor(layout, before), before));
+        add(staffNotesReach(staffIs, staffBoundsFor(layout, after), after));
     }
     // Each text beside the panel that reads otherwise, where its ink was
     // and where it will be.
@@ -575,15 +577,17 @@ std::vector<QRect> CanvasView::stripChangeParts(const ChordPresentation& before,
             take(textReach(qrect(columns.symbol)));
         if (was.nameLine != is.nameLine)
             take(textReach(qrect(columns.nameLine)));
+        const StaffBounds bounds = stripStaffBounds(columns);
+        const QRectF staffWas = fittedStaffRect(qrect(columns.staff), bounds, before);
+        const QRectF staffIs = fittedStaffRect(qrect(columns.staff), bounds, after);
         if (before.sounding != after.sounding || before.staff.flatSignature != after.staff.flatSignature
-            || before.staff.keySignature != after.staff.keySignature) {
+            || before.staff.keySignature != after.staff.keySignature || staffWas != staffIs) {
             take(grown(columns.staffPanel));
         } else if (sounding
             && (before.staff != after.staff || before.chips != after.chips
                 || before.melody != after.melody)) {
-            const StaffBounds bounds = stripStaffBounds(columns);
-            take(staffNotesReach(qrect(columns.staff), bounds, before));
-            take(staffNotesReach(qrect(columns.staff), bounds, after));
+            take(staffNotesReach(staffWas, bounds, before));
+            take(staffNotesReach(staffIs, bounds, after));
         }
         if (sounding && (before.sounding != after.sounding || before.chips != after.chips))
             take(chipsChange(before, after, qrect(columns.noteStrip)));
@@ -783,12 +787,13 @@ void CanvasView::drawAboveKeyboard(QPainter& painter, const CanvasLayout& layout
     const auto reaches = [&](const QRectF& reach) { return clipReaches(painter, reach); };
     if (shown.sounding) {
         const StaffBounds bounds = staffBoundsFor(layout, shown);
+        const QRectF staffRect = fittedStaffRect(qrect(layout.staff), bounds, shown);
         QRectF notes;
         if (reaches(qrect(layout.chordPanel).adjusted(-2, -2, 2, 2))) {
             PanelGround copied;
             const bool panelCopied = panelWithStaff
                 && chordPanelLayer(painter, qrect(layout.chordPanel), layout.chordPanelRadius,
-                    colors::panelFill(), colors::panelBorder(), qrect(layout.staff), &copied);
+                    colors::panelFill(), colors::panelBorder(), staffRect, &copied);
             if (!panelCopied)
                 panel(painter, qrect(layout.chordPanel), layout.chordPanelRadius, colors::panelFill(),
                     colors::panelBorder());
@@ -802,11 +807,11 @@ void CanvasView::drawAboveKeyboard(QPainter& painter, const CanvasLayout& layout
                 noteStrip(painter, qrect(layout.noteStrip), plain ? &fill : nullptr);
             }
             copied.drawnOver = chips;
-            notes = panelCopied ? staff(painter, qrect(layout.staff), bounds, StaffPicture::Drawn, &copied)
-                                : staff(painter, qrect(layout.staff), bounds, StaffPicture::Draw);
+            notes = panelCopied ? staff(painter, staffRect, bounds, StaffPicture::Drawn, &copied)
+                                : staff(painter, staffRect, bounds, StaffPicture::Draw);
         } else {
             // The notes may reach past the panel, down to the pedal row.
-            notes = staff(painter, qrect(layout.staff), bounds, StaffPicture::Drawn);
+            notes = staff(painter, staffRect, bounds, StaffPicture::Drawn);
         }
 
         if (reaches(sideColumnOf(layout))) {
@@ -998,23 +1003,25 @@ void CanvasView::drawStrip(QPainter& painter, double width, double height, const
     stripText(1);
 
     const QRectF panelReach = qrect(columns.staffPanel).adjusted(-2, -2, 2, 2);
+    const StaffBounds staffBounds = stripStaffBounds(columns);
+    const QRectF staffRect = fittedStaffRect(qrect(columns.staff), staffBounds, shown);
     if (reaches(panelReach)) {
         PanelGround panelCopy;
         const bool panelCopied = frame.textsInside
             && chordPanelLayer(painter, qrect(columns.staffPanel), layout.staffPanelRadius,
-                colors::grey(0.985), colors::stripPanelBorder(), qrect(columns.staff), &panelCopy);
+                colors::grey(0.985), colors::stripPanelBorder(), staffRect, &panelCopy);
         if (!panelCopied)
             panel(painter, qrect(columns.staffPanel), layout.staffPanelRadius, colors::grey(0.985),
                 colors::stripPanelBorder());
         // Nothing else stands on the strip's panel: the heads and signs are
         // copied over it where they meet none before them.
         if (panelCopied)
-            staff(painter, qrect(columns.staff), stripStaffBounds(columns), StaffPicture::Drawn, &panelCopy);
+            staff(painter, staffRect, staffBounds, StaffPicture::Drawn, &panelCopy);
         else
-            staff(painter, qrect(columns.staff), stripStaffBounds(columns), StaffPicture::Draw);
+            staff(painter, staffRect, staffBounds, StaffPicture::Draw);
     } else {
         // The notes may reach past the panel.
-        staff(painter, qrect(columns.staff), stripStaffBounds(columns), StaffPicture::Drawn);
+        staff(painter, staffRect, staffBounds, StaffPicture::Drawn);
     }
     drawn.push_back(panelReach);
 
@@ -1291,10 +1298,23 @@ QRectF CanvasView::chipsChange(
 
 StaffBounds CanvasView::staffBoundsFor(const CanvasLayout& layout, const ChordPresentation& shown) const
 {
-    // The notes stay below the chips, as far as they reach, and above the
-    // pedal row.
-    return { layout.noteStrip.bottom() + 2, layout.sustainLabel.y - 2,
-        chipRowFor(shown, qrect(layout.noteStrip)).right() + 2 };
+    // The notes stay inside the card, and below the chips as far as they reach.
+    constexpr double margin = 3;
+    return { layout.noteStrip.bottom() + 2, layout.chordPanel.bottom() - margin,
+        chipRowFor(shown, qrect(layout.noteStrip)).right() + 2, layout.chordPanel.y + margin };
+}
+
+QRectF CanvasView::fittedStaffRect(
+    const QRectF& rect, const StaffBounds& bounds, const ChordPresentation& shown) const
+{
+    // The picture keeps its place unless the notes would leave the bounds.
+    if (!shown.sounding)
+        return rect;
+    const StaffLayout usual = staffMetricsForRect(rect.x(), rect.y(), rect.width(), rect.height());
+    const StaffLayout fitted = fitStaff(rect.x(), rect.y(), rect.width(), rect.height(), shown.staff, bounds);
+    if (fitted.unitScale == usual.unitScale && fitted.x0 == usual.x0 && fitted.y0 == usual.y0)
+        return rect;
+    return QRectF(fitted.x0, fitted.y0, fitted.width, fitted.height);
 }
 
 QRectF CanvasView::staffNotesReach(

@@ -261,7 +261,7 @@ private:
     // The band the strip's staff keeps its notes in: its panel's.
     [[nodiscard]] static StaffBounds stripStaffBounds(const StripChordColumns& columns)
     {
-        return { columns.staffPanel.y, columns.staffPanel.bottom() };
+        return { columns.staffPanel.y, columns.staffPanel.bottom(), 1e300, columns.staffPanel.y };
     }
     // What every part of a strip's redraw draws alike: its layout, its
     // texts as placed and measured on a painter's device, whether the
@@ -301,6 +301,9 @@ private:
     [[nodiscard]] QRectF chipsChange(
         const ChordPresentation& before, const ChordPresentation& after, const QRectF& rect) const;
     // The band the standard layout's staff keeps shown's notes in.
+    // The staff's rectangle, made smaller where its notes would leave the bounds.
+    [[nodiscard]] QRectF fittedStaffRect(
+        const QRectF& rect, const StaffBounds& bounds, const ChordPresentation& shown) const;
     [[nodiscard]] StaffBounds staffBoundsFor(
         const CanvasLayout& layout, const ChordPresentation& shown) const;
     // The pixels shown's notes cover on the staff in staffRect, kept within

@@ -295,7 +295,7 @@ namespace {
     // seconds alternates downwards. Where two heads share a line or space
     // the staff's heads instead take, from the top, the nearest column clear
     // of every head a step or less away, columns a head's width apart.
-    void placeHeads(std::vector<WrittenNote>& notes)
+    void placeHeads(std::vector<WrittenNote>& notes, bool roomy)
     {
         const double columnStep = std::max(secondOffset, 1.05 * headWidth);
         for (const bool treble : { true, false }) {
@@ -307,6 +307,7 @@ namespace {
             bool unison = false;
             int run = 0;
             for (std::size_t i = 0; i < staffNotes.size(); ++i) {
+                staffNotes[i]->headOffset.reset();
                 const int apart = i == 0 ? 2 : staffNotes[i - 1]->step - staffNotes[i]->step;
                 unison = unison || apart == 0;
                 run = apart == 1 ? run + 1 : 0;
@@ -330,11 +331,11 @@ namespace {
                     signWidths[index]
                         = std::max(signWidths[index], 2 * accidentalGlyph(*note->accidental).halfWidth);
             }
-            // Columns stand far enough apart for each note's sign to stand
-            // beside its own head, clear of the heads further left.
+            // Roomy columns stand far enough apart for each note's sign to
+            // stand beside its own head, clear of the heads further left.
             std::vector<double> offsets { 0 };
             for (std::size_t column = 1; column < signWidths.size(); ++column) {
-                const double besideSigns = signWidths[column - 1] > 0
+                const double besideSigns = roomy && signWidths[column - 1] > 0
                     ? headWidth + 2 * StaffDesign::signToHead + signWidths[column - 1]
                     : 0;
                 offsets.push_back(offsets.back() + std::max(columnStep, besideSigns));
@@ -448,8 +449,9 @@ namespace {
     }
 
     // Signs that would reach the key signature (or the clefs) move the
-    // notes right, as far as the staff lines reach. Worked in design units.
-    double shiftClearOfSignature(const WrittenStaff& staff)
+    // notes right, as far as the staff lines reach: the shift in gaps, and
+    // whether it clears them. Worked in design units.
+    std::pair<double, bool> shiftClearOfSignature(const WrittenStaff& staff)
     {
         constexpr double gap = StaffDesign::gap;
         double leftmostInk = std::numeric_limits<double>::infinity();
@@ -470,9 +472,10 @@ namespace {
         }
         limit += StaffDesign::signClearance * gap;
         if (leftmostInk >= limit)
-            return 0;
-        const double room = StaffDesign::linesRight - StaffDesign::signClearance * gap - rightmostHead;
-        return std::clamp(limit - leftmostInk, 0.0, std::max(room, 0.0)) / gap;
+            return { 0, true };
+        const double room = std::max(
+            StaffDesign::linesRight - StaffDesign::signClearance * gap - rightmostHead, 0.0);
+        return { std::min(limit - leftmostInk, room) / gap, limit - leftmostInk <= room };
     }
 
 } // namespace
@@ -500,10 +503,16 @@ WrittenStaff writeStaff(std::span<const int> notes, std::string_view keyName, co
     }
     assignStaves(staff);
     chooseSigns(staff.notes, context.key);
-    placeHeads(staff.notes);
-    placeSigns(staff.notes, true);
-    placeSigns(staff.notes, false);
-    staff.shift = shiftClearOfSignature(staff);
+    // Heads on one line or space stand roomy where the staff has the width.
+    for (const bool roomy : { true, false }) {
+        placeHeads(staff.notes, roomy);
+        placeSigns(staff.notes, true);
+        placeSigns(staff.notes, false);
+        const auto [shift, clear] = shiftClearOfSignature(staff);
+        staff.shift = shift;
+        if (clear)
+            break;
+    }
     return staff;
 }
 
@@ -749,19 +758,28 @@ StaffLayout fitStaff(
     // A few rounds: a smaller picture may need another ottava.
     for (int round = 0; round < 6; ++round) {
         const StaffPlacement placement = placeStaff(metrics, staff, bounds);
-        const double topLimit
-            = reachesLeftOf(placement, true, bounds.topRight, metrics.gap) ? bounds.top : bounds.outerTop;
+        const bool left = reachesLeftOf(placement, true, bounds.topRight, metrics.gap)
+            || reachesLeftOf(placement, false, bounds.topRight, metrics.gap);
+        const double topLimit = left ? bounds.top : bounds.outerTop;
         const auto [top, bottom] = placedRows(metrics, placement);
         constexpr double slack = 0.01;
+        constexpr double unbounded = 1e299;
         if (top >= topLimit - slack && bottom <= bounds.bottom + slack)
             break;
         const double scale = metrics.unitScale;
         const double need = (bottom - top) / scale; // design units
-        const double room = bounds.bottom - topLimit;
-        if (need <= 0 || room <= 0)
-            break;
-        const double fitted = std::min(scale, 0.995 * room / need);
-        const double y0 = topLimit + (room - need * fitted) / 2 - (top - metrics.y0) / scale * fitted;
+        double fitted = scale;
+        double y0 = metrics.y0;
+        if (topLimit < -unbounded || bounds.bottom > unbounded) {
+            // One edge only: the picture moves clear of it.
+            y0 += top < topLimit ? topLimit - top : bounds.bottom - bottom;
+        } else {
+            const double room = bounds.bottom - topLimit;
+            if (need <= 0 || room <= 0)
+                break;
+            fitted = std::min(scale, 0.995 * room / need);
+            y0 = topLimit + (room - need * fitted) / 2 - (top - metrics.y0) / scale * fitted;
+        }
         const double width = StaffDesign::canvasWidth * fitted;
         metrics = staffMetricsForRect(
             metrics.x0 + (metrics.width - width) / 2, y0, width, StaffDesign::canvasHeight * fitted);

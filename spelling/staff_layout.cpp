@@ -151,10 +151,6 @@ namespace {
         return (treble ? metrics.trebleTop : metrics.bassTop) + 4 * metrics.gap;
     }
 
-    double noteY(const StaffLayout& metrics, bool treble, int step)
-    {
-        return staffBottom(metrics, treble) - step * metrics.gap / 2;
-    }
 
     // Sizes in gaps, measured from the note column and the note's line or space.
     constexpr double headWidth = StaffDesign::noteHeadAspect * StaffDesign::noteHeadHeight;
@@ -209,55 +205,92 @@ namespace {
         return trebleReach + bassReach + 0.5 <= staffDistance;
     }
 
-    // Which notes go to which staff, and how many octaves closer each staff
-    // is written at the least.
+    // Which notes go to which staff, from the bottom: the first `low` on
+    // the ottava staff below the bass staff, up to `trebleFrom` on the bass
+    // staff, up to `highFrom` on the treble staff, the rest on the ottava
+    // staff above it; and how many octaves closer each of the grand staff's
+    // two is written at the least.
     struct StaffChoice {
-        std::size_t bassCount = 0;
+        std::size_t low = 0;
+        std::size_t trebleFrom = 0;
+        std::size_t highFrom = 0;
         int trebleOctaves = 0;
         int bassOctaves = 0;
+
+        [[nodiscard]] int extras(std::size_t count) const
+        {
+            return (low > 0 ? 1 : 0) + (highFrom < count ? 1 : 0);
+        }
     };
 
-    // The choice's two staves, or nothing when a note would need more than
-    // the ledger lines a staff allows or the staves would run together.
-    std::optional<std::pair<StepRange, StepRange>> stavesFor(
-        std::span<const int> indices, const StaffChoice& choice)
+    // The bottom index of each staff's notes as written, from the bottom.
+    std::array<int, 4> bottomIndices(const StaffChoice& choice)
     {
-        const StepRange treble
-            = stepRange(indices.subspan(choice.bassCount), trebleBottomIndex + 7 * choice.trebleOctaves);
-        const StepRange bass
-            = stepRange(indices.first(choice.bassCount), bassBottomIndex - 7 * choice.bassOctaves);
-        if (treble.ledgers > StaffDesign::maxLedgerLines || bass.ledgers > StaffDesign::maxLedgerLines
-            || !stavesClear(treble, bass))
+        return { bassBottomIndex - 14, bassBottomIndex - 7 * choice.bassOctaves,
+            trebleBottomIndex + 7 * choice.trebleOctaves, trebleBottomIndex + 14 };
+    }
+
+    // The most and all ledger lines of the choice's staves, or nothing when
+    // a note would need more than a staff allows, neighbouring staves would
+    // run together, or an ottava mark would stand between two staves.
+    std::optional<std::pair<int, int>> ledgersFor(std::span<const int> indices, const StaffChoice& choice)
+    {
+        const std::size_t count = indices.size();
+        if ((choice.low > 0 && choice.bassOctaves > 0)
+            || (choice.highFrom < count && choice.trebleOctaves > 0))
             return std::nullopt;
-        return std::pair { treble, bass };
+        const std::array<std::size_t, 5> edges { 0, choice.low, choice.trebleFrom, choice.highFrom, count };
+        const std::array<int, 4> bottoms = bottomIndices(choice);
+        std::array<StepRange, 4> staves;
+        int most = 0;
+        int all = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
+            staves[i] = stepRange(indices.subspan(edges[i], edges[i + 1] - edges[i]), bottoms[i]);
+            if (staves[i].ledgers > StaffDesign::maxLedgerLines
+                || (i > 0 && !stavesClear(staves[i], staves[i - 1])))
+                return std::nullopt;
+            most = std::max(most, staves[i].ledgers);
+            all += staves[i].totalLedgers;
+        }
+        return std::pair { most, all };
     }
 
     // Middle C and above go on the treble staff while both staves hold their
     // notes so. Otherwise the notes are split by register where the staves
-    // need the fewest ottavas, then the fewest ledger lines, then move the
-    // fewest notes; where no split holds, the split with the fewest ledger
-    // lines is written as it is.
-    StaffChoice chooseStaves(std::span<const int> indices, std::size_t usualBassCount)
+    // need the fewest ottava staves, then the fewest ottavas, then the
+    // fewest ledger lines, then move the fewest notes; where no split holds,
+    // the notes are written as usual.
+    StaffChoice chooseStaves(std::span<const int> indices, std::size_t usualTrebleFrom)
     {
-        const StaffChoice usual { usualBassCount, 0, 0 };
-        if (stavesFor(indices, usual))
+        const std::size_t count = indices.size();
+        const StaffChoice usual { 0, usualTrebleFrom, count, 0, 0 };
+        if (ledgersFor(indices, usual))
             return usual;
+        // Ottava staves are tried for chords a pair of hands can hold down.
+        constexpr std::size_t mostWithExtras = 24;
+        const std::size_t extraReach = count <= mostWithExtras ? count : 0;
         std::optional<StaffChoice> best;
-        std::array<int, 4> bestCost {};
-        for (std::size_t count = 0; count <= indices.size(); ++count) {
-            for (int up = 0; up <= StaffDesign::maxOttavaOctaves; ++up) {
-                for (int down = 0; down <= StaffDesign::maxOttavaOctaves; ++down) {
-                    const StaffChoice choice { count, up, down };
-                    const auto staves = stavesFor(indices, choice);
-                    if (!staves)
-                        continue;
-                    const int moved = std::abs(static_cast<int>(count) - static_cast<int>(usualBassCount));
-                    const std::array<int, 4> cost { up + down,
-                        std::max(staves->first.ledgers, staves->second.ledgers), moved,
-                        staves->first.totalLedgers + staves->second.totalLedgers };
-                    if (!best || cost < bestCost) {
-                        best = choice;
-                        bestCost = cost;
+        std::array<int, 5> bestCost {};
+        const auto consider = [&](const StaffChoice& choice) {
+            const auto ledgers = ledgersFor(indices, choice);
+            if (!ledgers)
+                return;
+            const auto moved
+                = static_cast<int>(choice.trebleFrom > usualTrebleFrom ? choice.trebleFrom - usualTrebleFrom
+                                                                       : usualTrebleFrom - choice.trebleFrom);
+            const std::array<int, 5> cost { choice.extras(count), choice.trebleOctaves + choice.bassOctaves,
+                ledgers->first, moved, ledgers->second };
+            if (!best || cost < bestCost) {
+                best = choice;
+                bestCost = cost;
+            }
+        };
+        for (std::size_t low = 0; low <= extraReach; ++low) {
+            for (std::size_t high = 0; low + high <= extraReach; ++high) {
+                for (std::size_t from = low; from <= count - high; ++from) {
+                    for (int up = 0; up <= StaffDesign::maxOttavaOctaves; ++up) {
+                        for (int down = 0; down <= StaffDesign::maxOttavaOctaves; ++down)
+                            consider({ low, from, count - high, up, down });
                     }
                 }
             }
@@ -265,27 +298,35 @@ namespace {
         return best.value_or(usual);
     }
 
+    // Staves from the top: the ottava staff above, treble, bass, the ottava staff below.
+    int staffRank(const WrittenNote& note)
+    {
+        return note.extra == 0 ? (note.treble ? 1 : 2) : (note.extra > 0 ? 0 : 3);
+    }
+
     void assignStaves(WrittenStaff& staff)
     {
         std::vector<int> indices;
-        std::size_t usualBassCount = 0;
+        std::size_t usualTrebleFrom = 0;
         for (const WrittenNote& note : staff.notes) {
             indices.push_back(DiatonicIndexForSpelling(note.midi, note.spelling));
-            usualBassCount += note.midi < 60 ? 1 : 0;
+            usualTrebleFrom += note.midi < 60 ? 1 : 0;
         }
-        const StaffChoice choice = chooseStaves(indices, usualBassCount);
+        const StaffChoice choice = chooseStaves(indices, usualTrebleFrom);
         staff.trebleOctaves = choice.trebleOctaves;
         staff.bassOctaves = choice.bassOctaves;
         for (std::size_t i = 0; i < staff.notes.size(); ++i) {
             WrittenNote& note = staff.notes[i];
-            note.treble = i >= choice.bassCount;
-            note.step = indices[i] - (note.treble ? trebleBottomIndex : bassBottomIndex);
+            note.treble = i >= choice.trebleFrom;
+            note.extra = i < choice.low ? -1 : (i >= choice.highFrom ? 1 : 0);
+            const int bottom = note.treble ? trebleBottomIndex : bassBottomIndex;
+            note.step = indices[i] - bottom - 14 * note.extra;
             note.ledgerLines = ledgerLinesAt(note.step);
         }
         std::stable_sort(
             staff.notes.begin(), staff.notes.end(), [](const WrittenNote& a, const WrittenNote& b) {
-                if (a.treble != b.treble)
-                    return a.treble;
+                if (staffRank(a) != staffRank(b))
+                    return staffRank(a) < staffRank(b);
                 return a.step < b.step;
             });
     }
@@ -298,10 +339,10 @@ namespace {
     void placeHeads(std::vector<WrittenNote>& notes, bool roomy)
     {
         const double columnStep = std::max(secondOffset, 1.05 * headWidth);
-        for (const bool treble : { true, false }) {
+        for (int rank = 0; rank < 4; ++rank) {
             std::vector<WrittenNote*> staffNotes;
             for (auto it = notes.rbegin(); it != notes.rend(); ++it) {
-                if (it->treble == treble)
+                if (staffRank(*it) == rank)
                     staffNotes.push_back(&*it);
             }
             bool unison = false;
@@ -371,14 +412,14 @@ namespace {
     // Each staff's signs, outermost first, alternating top and bottom: each
     // stands a quarter gap left of its own head, and further left only as
     // far as it must to clear every head and every sign already placed.
-    void placeSigns(std::vector<WrittenNote>& notes, bool treble)
+    void placeSigns(std::vector<WrittenNote>& notes, int rank)
     {
         constexpr double headClearance = StaffDesign::signToHead;
         constexpr double headRowClearance = 0.1;
         std::vector<Box> heads;
         std::vector<WrittenNote*> signed_;
         for (WrittenNote& note : notes) {
-            if (note.treble != treble)
+            if (staffRank(note) != rank)
                 continue;
             const double x = headCentre(note);
             const double y = -note.step * 0.5;
@@ -440,7 +481,7 @@ namespace {
     {
         for (WrittenNote& note : notes) {
             const bool shares = std::any_of(notes.begin(), notes.end(), [&](const WrittenNote& other) {
-                return &other != &note && other.treble == note.treble && other.step == note.step
+                return &other != &note && staffRank(other) == staffRank(note) && other.step == note.step
                     && other.spelling != note.spelling;
             });
             note.accidental = shares ? AccidentalTypeForCount(AccidentalCount(note.spelling))
@@ -473,8 +514,8 @@ namespace {
         limit += StaffDesign::signClearance * gap;
         if (leftmostInk >= limit)
             return { 0, true };
-        const double room = std::max(
-            StaffDesign::linesRight - StaffDesign::signClearance * gap - rightmostHead, 0.0);
+        const double room
+            = std::max(StaffDesign::linesRight - StaffDesign::signClearance * gap - rightmostHead, 0.0);
         return { std::min(limit - leftmostInk, room) / gap, limit - leftmostInk <= room };
     }
 
@@ -506,8 +547,8 @@ WrittenStaff writeStaff(std::span<const int> notes, std::string_view keyName, co
     // Heads on one line or space stand roomy where the staff has the width.
     for (const bool roomy : { true, false }) {
         placeHeads(staff.notes, roomy);
-        placeSigns(staff.notes, true);
-        placeSigns(staff.notes, false);
+        for (int rank = 0; rank < 4; ++rank)
+            placeSigns(staff.notes, rank);
         const auto [shift, clear] = shiftClearOfSignature(staff);
         staff.shift = shift;
         if (clear)
@@ -534,28 +575,62 @@ namespace {
         return marks;
     }
 
+    // Ranks of the staves from the top, as staffRank gives them.
+    constexpr int highRank = 0;
+    constexpr int trebleRank = 1;
+    constexpr int bassRank = 2;
+    constexpr int lowRank = 3;
+
+    bool trebleClef(int rank) { return rank <= trebleRank; }
+
+    int rankOf(bool treble, int extra)
+    {
+        return extra == 0 ? (treble ? trebleRank : bassRank) : (extra > 0 ? highRank : lowRank);
+    }
+
+    // View y of a staff's bottom line.
+    double staffBottomAt(const StaffLayout& metrics, int rank)
+    {
+        const double extra = StaffDesign::extraStaffDistance * metrics.unitScale;
+        switch (rank) {
+        case highRank:
+            return staffBottom(metrics, true) - extra;
+        case lowRank:
+            return staffBottom(metrics, false) + extra;
+        default:
+            return staffBottom(metrics, rank == trebleRank);
+        }
+    }
+
+    bool hasStaff(const WrittenStaff& staff, int rank)
+    {
+        return std::any_of(staff.notes.begin(), staff.notes.end(),
+            [&](const WrittenNote& note) { return staffRank(note) == rank; });
+    }
+
     // The steps of one staff's notes written `octaves` closer.
-    StepRange writtenRange(const WrittenStaff& staff, bool treble, int octaves)
+    StepRange writtenRange(const WrittenStaff& staff, int rank, int octaves)
     {
         std::vector<int> steps;
         for (const WrittenNote& note : staff.notes) {
-            if (note.treble == treble)
+            if (staffRank(note) == rank)
                 steps.push_back(note.step);
         }
-        return stepRange(steps, (treble ? 7 : -7) * octaves);
+        return stepRange(steps, (trebleClef(rank) ? 7 : -7) * octaves);
     }
 
     // How far up and down one staff's heads and signs reach, in view y,
     // written `octaves` closer; nothing for an empty staff.
     std::optional<std::pair<double, double>> inkRows(
-        const StaffLayout& metrics, const WrittenStaff& staff, bool treble, int octaves)
+        const StaffLayout& metrics, const WrittenStaff& staff, int rank, int octaves)
     {
         std::optional<std::pair<double, double>> rows;
         const double gap = metrics.gap;
         for (const WrittenNote& note : staff.notes) {
-            if (note.treble != treble)
+            if (staffRank(note) != rank)
                 continue;
-            const double y = noteY(metrics, treble, note.step + (treble ? -7 : 7) * octaves);
+            const int step = note.step + (trebleClef(rank) ? -7 : 7) * octaves;
+            const double y = staffBottomAt(metrics, rank) - step * gap / 2;
             double top = y - headHalfHeight * gap;
             double bottom = y + headHalfHeight * gap;
             if (note.accidental) {
@@ -573,20 +648,21 @@ namespace {
     // written staff needs, that keep every note on its staff within four
     // ledger lines, the staves apart, and the staff with its ottava mark
     // inside the band; where none stays inside, the one that leaves it least.
+    // Beside an ottava staff the grand staff's own stays as written.
     std::pair<int, int> ottavasWithin(
         const StaffLayout& metrics, const WrittenStaff& staff, double trebleTop, double bassBottom)
     {
         const double gap = metrics.gap;
         const double mark = (StaffDesign::ottavaClearance + ottavaLabelHalfHeight) * gap;
         const auto holds = [&](int up, int down) {
-            const StepRange treble = writtenRange(staff, true, up);
-            const StepRange bass = writtenRange(staff, false, down);
+            const StepRange treble = writtenRange(staff, trebleRank, up);
+            const StepRange bass = writtenRange(staff, bassRank, down);
             return treble.ledgers <= StaffDesign::maxLedgerLines
                 && bass.ledgers <= StaffDesign::maxLedgerLines && stavesClear(treble, bass);
         };
         // How far the staff's ink and mark pass the band, in view points.
         const auto overflow = [&](bool treble, int octaves) {
-            const auto rows = inkRows(metrics, staff, treble, octaves);
+            const auto rows = inkRows(metrics, staff, treble ? trebleRank : bassRank, octaves);
             if (!rows)
                 return 0.0;
             if (treble) {
@@ -599,6 +675,8 @@ namespace {
             return std::max(0.0, bottom - bassBottom);
         };
         const auto best = [&](bool treble, int written, int other) {
+            if (hasStaff(staff, treble ? highRank : lowRank))
+                return written;
             int chosen = written;
             double least = std::numeric_limits<double>::infinity();
             for (int octaves = written; octaves <= StaffDesign::maxOttavaOctaves; ++octaves) {
@@ -626,6 +704,7 @@ namespace {
             PlacedNote note;
             note.midi = written.midi;
             note.treble = written.treble;
+            note.extra = written.extra;
             note.step = written.step;
             note.spelling = written.spelling;
             note.x = written.headOffset ? metrics.noteX - *written.headOffset * gap
@@ -635,22 +714,23 @@ namespace {
             if (written.accidental) {
                 const double x = metrics.noteX - written.accidentalOffset.value_or(0) * gap + shift;
                 placement.accidentals.push_back(
-                    { *written.accidental, written.accidentalColumn, note.treble, { x, 0 } });
+                    { *written.accidental, written.accidentalColumn, note.treble, note.extra, { x, 0 } });
             }
             placement.notes.push_back(std::move(note));
         }
     }
 
     // Whether any of a staff's ink reaches left of x.
-    bool reachesLeftOf(const StaffPlacement& placement, bool treble, double x, double gap)
+    bool reachesLeftOf(const StaffPlacement& placement, int rank, double x, double gap)
     {
         const double headHalf = headWidth * gap / 2;
         for (const PlacedNote& note : placement.notes) {
-            if (note.treble == treble && note.x - headHalf - StaffDesign::ledgerHalfWidth * gap < x)
+            if (rankOf(note.treble, note.extra) == rank
+                && note.x - headHalf - StaffDesign::ledgerHalfWidth * gap < x)
                 return true;
         }
         for (const PlacedAccidental& accidental : placement.accidentals) {
-            if (accidental.treble == treble
+            if (rankOf(accidental.treble, accidental.extra) == rank
                 && accidental.centre.x - accidentalGlyph(accidental.type).halfWidth * gap < x)
                 return true;
         }
@@ -659,30 +739,58 @@ namespace {
 
     // The ottava line spans the staff's notes and signs, clear of the
     // outermost head or sign and the staff's own lines.
-    OttavaLine ottavaLine(const StaffLayout& metrics, const StaffPlacement& placement, bool treble,
-        int octaves, std::pair<double, double> rows)
+    OttavaLine ottavaLine(const StaffLayout& metrics, const StaffPlacement& placement, int rank, int octaves,
+        std::pair<double, double> rows)
     {
         const double gap = metrics.gap;
         OttavaLine line;
-        line.treble = treble;
+        line.treble = trebleClef(rank);
         line.octaves = octaves;
+        line.extra = rank == highRank ? 1 : (rank == lowRank ? -1 : 0);
         line.left = std::numeric_limits<double>::infinity();
         line.right = -std::numeric_limits<double>::infinity();
         for (const PlacedNote& note : placement.notes) {
-            if (note.treble != treble)
+            if (rankOf(note.treble, note.extra) != rank)
                 continue;
             line.left = std::min(line.left, note.x - headWidth * gap / 2);
             line.right = std::max(line.right, note.x + headWidth * gap / 2);
         }
         for (const PlacedAccidental& accidental : placement.accidentals) {
-            if (accidental.treble == treble)
+            if (rankOf(accidental.treble, accidental.extra) == rank)
                 line.left = std::min(
                     line.left, accidental.centre.x - accidentalGlyph(accidental.type).halfWidth * gap);
         }
         const double clearance = StaffDesign::ottavaClearance * gap;
-        line.y = treble ? std::min(metrics.trebleTop, rows.first) - clearance
-                        : std::max(staffBottom(metrics, false), rows.second) + clearance;
+        const double bottom = staffBottomAt(metrics, rank);
+        line.y = line.treble ? std::min(bottom - 4 * gap, rows.first) - clearance
+                             : std::max(bottom, rows.second) + clearance;
         return line;
+    }
+
+    // Each note's height and ledger lines, its staff written `octaves[rank]` closer.
+    void placeRows(const StaffLayout& metrics, const WrittenStaff& staff, const std::array<int, 4>& octaves,
+        StaffPlacement& placement)
+    {
+        const double gap = metrics.gap;
+        auto nextAccidental = placement.accidentals.begin();
+        for (std::size_t i = 0; i < placement.notes.size(); ++i) {
+            PlacedNote& note = placement.notes[i];
+            const int rank = rankOf(note.treble, note.extra);
+            // The ottava staves' notes are written two octaves closer already.
+            if (rank == trebleRank || rank == bassRank)
+                note.step += (note.treble ? -7 : 7) * octaves[static_cast<std::size_t>(rank)];
+            const double bottom = staffBottomAt(metrics, rank);
+            note.y = bottom - note.step * gap / 2;
+            if (staff.notes[i].accidental)
+                (nextAccidental++)->centre.y = note.y;
+            if (note.step <= -2) {
+                for (int k = -2; k >= note.step; k -= 2)
+                    placement.ledgerLines.push_back({ bottom - k * gap / 2, note.x });
+            } else if (note.step >= 10) {
+                for (int k = 10; k <= note.step; k += 2)
+                    placement.ledgerLines.push_back({ bottom - k * gap / 2, note.x });
+            }
+        }
     }
 
 } // namespace
@@ -697,56 +805,64 @@ StaffPlacement placeStaff(const StaffLayout& metrics, const WrittenStaff& staff,
     // The whole staff moves under an ottava, so octave doublings keep their
     // own positions. The top of the band holds only where the staff's ink
     // reaches left of its end (the chips above end where they end).
-    const double top = reachesLeftOf(placement, true, bounds.topRight, gap) ? bounds.top : bounds.outerTop;
-    const auto [trebleOctaves, bassOctaves] = ottavasWithin(metrics, staff, top, bounds.bottom);
-
-    auto nextAccidental = placement.accidentals.begin();
-    for (std::size_t i = 0; i < placement.notes.size(); ++i) {
-        PlacedNote& note = placement.notes[i];
-        note.step += note.treble ? -7 * trebleOctaves : 7 * bassOctaves;
-        const double bottom = staffBottom(metrics, note.treble);
-        note.y = bottom - note.step * gap / 2;
-        if (staff.notes[i].accidental)
-            (nextAccidental++)->centre.y = note.y;
-        if (note.step <= -2) {
-            for (int k = -2; k >= note.step; k -= 2)
-                placement.ledgerLines.push_back({ bottom - k * gap / 2, note.x });
-        } else if (note.step >= 10) {
-            for (int k = 10; k <= note.step; k += 2)
-                placement.ledgerLines.push_back({ bottom - k * gap / 2, note.x });
+    const double top
+        = reachesLeftOf(placement, trebleRank, bounds.topRight, gap) ? bounds.top : bounds.outerTop;
+    const auto [up, down] = ottavasWithin(metrics, staff, top, bounds.bottom);
+    std::array<int, 4> octaves { StaffDesign::maxOttavaOctaves, up, down, StaffDesign::maxOttavaOctaves };
+    placeRows(metrics, staff, octaves, placement);
+    for (int rank = highRank; rank <= lowRank; ++rank) {
+        const int closer = octaves[static_cast<std::size_t>(rank)];
+        const auto rows = inkRows(metrics, staff, rank, rank == trebleRank || rank == bassRank ? closer : 0);
+        if (closer > 0 && rows)
+            placement.ottavas.push_back(ottavaLine(metrics, placement, rank, closer, *rows));
+        if ((rank == highRank || rank == lowRank) && rows) {
+            const double offset = staffBottomAt(metrics, rank)
+                - staffBottomAt(metrics, rank == highRank ? trebleRank : bassRank);
+            placement.extraStaves.push_back(
+                { rank == highRank, offset, staffBottomAt(metrics, rank) - 4 * gap });
         }
-    }
-    for (const bool treble : { true, false }) {
-        const int octaves = treble ? trebleOctaves : bassOctaves;
-        const auto rows = inkRows(metrics, staff, treble, octaves);
-        if (octaves > 0 && rows)
-            placement.ottavas.push_back(ottavaLine(metrics, placement, treble, octaves, *rows));
     }
     return placement;
 }
 
 namespace {
 
-    // The rows a placement's picture and ink cover, in view y.
-    std::pair<double, double> placedRows(const StaffLayout& metrics, const StaffPlacement& placement)
+    // How a placement's picture and ink meet the band: the top that passes
+    // its limit furthest (the band's top left of topRight, its outer top
+    // elsewhere) with that limit, and the lowest bottom, in view y.
+    struct PlacedRows {
+        double top = 0;
+        double topLimit = 0;
+        double bottom = 0;
+    };
+
+    PlacedRows placedRows(
+        const StaffLayout& metrics, const StaffPlacement& placement, const StaffBounds& bounds)
     {
         const double gap = metrics.gap;
-        double top = metrics.y0;
-        double bottom = metrics.y0 + metrics.height;
+        PlacedRows rows { metrics.y0, bounds.top, metrics.y0 + metrics.height };
+        const auto take = [&](double left, double top, double bottom) {
+            const double limit = left < bounds.topRight ? bounds.top : bounds.outerTop;
+            if (limit - top > rows.topLimit - rows.top) {
+                rows.top = top;
+                rows.topLimit = limit;
+            }
+            rows.bottom = std::max(rows.bottom, bottom);
+        };
+        for (const ExtraStaff& extra : placement.extraStaves)
+            take(metrics.x0, metrics.y0 + extra.offset, metrics.y0 + metrics.height + extra.offset);
         for (const PlacedNote& note : placement.notes) {
-            top = std::min(top, note.y - headHalfHeight * gap);
-            bottom = std::max(bottom, note.y + headHalfHeight * gap);
+            const double left = note.x - (headWidth / 2 + StaffDesign::ledgerHalfWidth) * gap;
+            take(left, note.y - headHalfHeight * gap, note.y + headHalfHeight * gap);
         }
         for (const PlacedAccidental& sign : placement.accidentals) {
             const AccidentalGlyph glyph = accidentalGlyph(sign.type);
-            top = std::min(top, sign.centre.y + glyph.inkTop * gap);
-            bottom = std::max(bottom, sign.centre.y + glyph.inkBottom * gap);
+            take(sign.centre.x - glyph.halfWidth * gap, sign.centre.y + glyph.inkTop * gap,
+                sign.centre.y + glyph.inkBottom * gap);
         }
-        for (const OttavaLine& line : placement.ottavas) {
-            top = std::min(top, line.y - ottavaLabelHalfHeight * gap);
-            bottom = std::max(bottom, line.y + ottavaLabelHalfHeight * gap);
-        }
-        return { top, bottom };
+        for (const OttavaLine& line : placement.ottavas)
+            take(line.left, line.y - ottavaLabelHalfHeight * gap, line.y + ottavaLabelHalfHeight * gap);
+        return rows;
     }
 
 } // namespace
@@ -758,10 +874,7 @@ StaffLayout fitStaff(
     // A few rounds: a smaller picture may need another ottava.
     for (int round = 0; round < 6; ++round) {
         const StaffPlacement placement = placeStaff(metrics, staff, bounds);
-        const bool left = reachesLeftOf(placement, true, bounds.topRight, metrics.gap)
-            || reachesLeftOf(placement, false, bounds.topRight, metrics.gap);
-        const double topLimit = left ? bounds.top : bounds.outerTop;
-        const auto [top, bottom] = placedRows(metrics, placement);
+        const auto [top, topLimit, bottom] = placedRows(metrics, placement, bounds);
         constexpr double slack = 0.01;
         constexpr double unbounded = 1e299;
         if (top >= topLimit - slack && bottom <= bounds.bottom + slack)

@@ -53,6 +53,8 @@ struct StaffDesign {
     static constexpr double ottavaClearance = 0.9; // gaps between an ottava line and the notes
     static constexpr int maxLedgerLines = 4; // beyond this a staff is written an octave closer
     static constexpr int maxOttavaOctaves = 2;
+    static constexpr double extraStaffDistance
+        = 118; // design units between an ottava staff's top line and its neighbour's
 };
 
 // How an accidental sign is drawn, in gaps: its image box's height and its
@@ -115,9 +117,13 @@ struct PlacedKeyMark {
 
 // One sounding note as written: its staff, its step above the staff's bottom
 // line (0 = bottom line, 8 = top line, negative below) and its head's centre.
+// `extra` is 1 for the ottava staff above the treble staff (treble clef,
+// written two octaves lower), -1 for the one below the bass staff (bass
+// clef, two octaves higher), 0 for the grand staff's own two.
 struct PlacedNote {
     int midi = 0;
     bool treble = false;
+    int extra = 0;
     int step = 0;
     double x = 0;
     double y = 0;
@@ -129,6 +135,7 @@ struct PlacedAccidental {
     AccidentalType type = AccidentalType::Natural;
     int column = 0;
     bool treble = false;
+    int extra = 0;
     StaffPoint centre;
 };
 
@@ -143,6 +150,7 @@ struct LedgerLine {
 struct OttavaLine {
     bool treble = true;
     int octaves = 1;
+    int extra = 0; // the staff it stands over, as PlacedNote::extra
     double left = 0;
     double right = 0;
     double y = 0;
@@ -150,8 +158,18 @@ struct OttavaLine {
     [[nodiscard]] std::string label() const;
 };
 
+// An ottava staff beside the grand staff: its clef's half of the picture
+// moved by `offset` (view points, negative upwards), so its top line lies at
+// `top`.
+struct ExtraStaff {
+    bool treble = true;
+    double offset = 0;
+    double top = 0;
+};
+
 // Everything the staff draws apart from the picture itself.
 struct StaffPlacement {
+    std::vector<ExtraStaff> extraStaves;
     std::vector<PlacedKeyMark> keySignature;
     std::vector<PlacedNote> notes; // treble before bass, each by ascending step
     std::vector<PlacedAccidental> accidentals; // in the order of `notes`
@@ -169,6 +187,7 @@ struct StaffPlacement {
 struct WrittenNote {
     int midi = 0;
     bool treble = false;
+    int extra = 0; // as PlacedNote::extra
     int step = 0;
     bool secondColumn = false;
     std::optional<double> headOffset; // gaps left of the note column, instead of the two columns

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -199,8 +200,8 @@ namespace {
         const double column = 1.05 * headWidthGaps * 11.5;
         const double sharp = 2 * accidentalGlyph(AccidentalType::Sharp).halfWidth;
         const double wide = (headWidthGaps + 0.5 + sharp) * 11.5;
-        EXPECT_EQ(xs(unison),
-            (std::vector<double> { 184 - column - wide, 184 - column, 184, 184 - column, 184 }));
+        EXPECT_EQ(
+            xs(unison), (std::vector<double> { 184 - column - wide, 184 - column, 184, 184 - column, 184 }));
         ASSERT_EQ(unison.accidentals.size(), 2U);
         EXPECT_EQ(unison.accidentals[0].type, AccidentalType::Natural);
         EXPECT_EQ(unison.accidentals[1].type, AccidentalType::Sharp);
@@ -438,34 +439,46 @@ namespace {
     void readsAsItSounds(const StaffLayout& metrics, const StaffPlacement& placed, const StaffBounds& band)
     {
         const double gap = metrics.gap;
-        const double trebleBottom = metrics.trebleTop + 4 * gap;
-        const double bassBottom = metrics.bassTop + 4 * gap;
         const double headHalfWidth = headWidthGaps * gap / 2;
         const double headHalfHeight = 1.14 * gap / 2;
-        int octaves[2] = { 0, 0 }; // treble, bass
+        // Staves from the top: the ottava staff above, treble, bass, the one below.
+        const auto rank
+            = [](bool treble, int extra) { return extra == 0 ? (treble ? 1 : 2) : (extra > 0 ? 0 : 3); };
+        std::array<double, 4> tops { 0, metrics.trebleTop, metrics.bassTop, 0 };
+        std::array<bool, 4> drawn { false, true, true, false };
+        for (const ExtraStaff& extra : placed.extraStaves) {
+            tops[extra.treble ? 0 : 3] = extra.top;
+            drawn[extra.treble ? 0 : 3] = true;
+        }
+        std::array<int, 4> octaves {};
         for (const OttavaLine& line : placed.ottavas)
-            octaves[line.treble ? 0 : 1] = line.octaves;
-        double lowestTreble = -1e300;
-        double highestBass = 1e300;
+            octaves[static_cast<std::size_t>(rank(line.treble, line.extra))] = line.octaves;
+        std::array<double, 4> lowest { -1e300, -1e300, -1e300, -1e300 };
+        std::array<double, 4> highest { 1e300, 1e300, 1e300, 1e300 };
         for (const PlacedNote& note : placed.notes) {
-            const double bottom = note.treble ? trebleBottom : bassBottom;
+            const auto r = static_cast<std::size_t>(rank(note.treble, note.extra));
+            ASSERT_TRUE(drawn[r]) << note.midi;
+            const double bottom = tops[r] + 4 * gap;
             const int step = static_cast<int>(std::lround((bottom - note.y) / (gap / 2)));
             EXPECT_NEAR(bottom - step * gap / 2, note.y, 1e-6) << note.midi;
             const int written = step + (note.treble ? 30 : 18);
-            const int sounding = written + (note.treble ? 7 * octaves[0] : -7 * octaves[1]);
+            const int sounding = written + (note.treble ? 7 : -7) * octaves[r];
             EXPECT_EQ(sounding, DiatonicIndexForSpelling(note.midi, note.spelling)) << note.midi;
             EXPECT_LE(LedgerLineCount(written, note.treble).value_or(0), 4) << note.midi;
-            if (note.treble)
-                lowestTreble = std::max(lowestTreble, note.y + headHalfHeight);
-            else
-                highestBass = std::min(highestBass, note.y - headHalfHeight);
+            lowest[r] = std::max(lowest[r], note.y + headHalfHeight);
+            highest[r] = std::min(highest[r], note.y - headHalfHeight);
             EXPECT_GE(note.y - headHalfHeight, band.top) << note.midi;
             EXPECT_LE(note.y + headHalfHeight, band.bottom) << note.midi;
         }
-        EXPECT_GE(highestBass - lowestTreble, gap / 2);
+        for (std::size_t r = 0; r + 1 < 4; ++r)
+            EXPECT_GE(highest[r + 1] - lowest[r], gap / 2) << r;
         for (const LedgerLine& line : placed.ledgerLines) {
-            for (const double top : { metrics.trebleTop, metrics.bassTop })
-                EXPECT_FALSE(line.y > top - gap / 4 && line.y < top + 4 * gap + gap / 4) << line.y;
+            for (std::size_t r = 0; r < 4; ++r) {
+                if (drawn[r]) {
+                    EXPECT_FALSE(line.y > tops[r] - gap / 4 && line.y < tops[r] + 4 * gap + gap / 4)
+                        << line.y;
+                }
+            }
             EXPECT_GE(line.y, band.top);
             EXPECT_LE(line.y, band.bottom);
         }
@@ -500,7 +513,8 @@ namespace {
                 const PlacedAccidental& b = placed.accidentals[j];
                 const AccidentalGlyph gb = accidentalGlyph(b.type);
                 const bool across = std::abs(a.centre.x - b.centre.x) < (ga.halfWidth + gb.halfWidth) * gap;
-                const bool rows = top < b.centre.y + gb.inkBottom * gap && b.centre.y + gb.inkTop * gap < bottom;
+                const bool rows
+                    = top < b.centre.y + gb.inkBottom * gap && b.centre.y + gb.inkTop * gap < bottom;
                 EXPECT_FALSE(across && rows) << i << " " << j;
             }
         }
@@ -562,7 +576,8 @@ namespace {
             for (const Row& row : rows) {
                 SCOPED_TRACE(::testing::PrintToString(row.notes) + " in " + row.key);
                 const WrittenStaff written = writeStaff(row.notes, row.key, nullptr);
-                const StaffLayout metrics = fitStaff(place.x, place.y, place.w, place.h, written, place.bounds);
+                const StaffLayout metrics
+                    = fitStaff(place.x, place.y, place.w, place.h, written, place.bounds);
                 const StaffPlacement placed = placeStaff(metrics, written, place.bounds);
                 ASSERT_EQ(placed.notes.size(), row.notes.size());
                 readsAsItSounds(metrics, placed, place.bounds);
@@ -583,16 +598,14 @@ namespace {
             { { 48, 55, 60, 64, 84 }, { 60, 64, 84 }, 0, 0 },
             { { 57, 59, 62, 65 }, { 62, 65 }, 0, 0 },
             // An ottava that would take C4 E4 G4 into the bass staff's lines
-            // gives way to a split where each staff's notes stay on it.
-            { { 60, 64, 67, 96 }, { 60, 64, 67, 96 }, 1, 0 },
-            { { 60, 64, 67, 103 }, { 60, 64, 67, 103 }, 1, 0 },
-            { { 60, 64, 67, 108 }, { 60, 64, 67, 108 }, 0, 0 },
+            // gives way to a split where each staff's notes stay on it, with
+            // the fewest ledger lines.
+            { { 60, 64, 67, 96 }, { 67, 96 }, 1, 0 },
+            { { 60, 64, 67, 108 }, { 108 }, 2, 0 },
+            { { 57, 62, 67, 98, 100 }, { 67, 98, 100 }, 1, 0 },
             { { 21, 60, 64, 67 }, { 60, 64, 67 }, 0, 1 },
             { { 21, 33 }, {}, 0, 1 },
             { { 21, 108 }, { 108 }, 2, 1 },
-            // A low treble note goes to the bass staff when the treble must
-            // move up an octave for its top.
-            { { 57, 62, 67, 98, 100 }, { 98, 100 }, 1, 0 },
         };
         for (const Row& row : rows) {
             SCOPED_TRACE(::testing::PrintToString(row.notes));
@@ -606,6 +619,23 @@ namespace {
             EXPECT_EQ(written.trebleOctaves, row.trebleOctaves);
             EXPECT_EQ(written.bassOctaves, row.bassOctaves);
         }
+
+        // A0 with C8 and notes between: two staves cannot hold them, so an
+        // ottava staff above the treble (15ma) takes C8, and the bass staff
+        // is written an octave higher.
+        const WrittenStaff wide = writeStaff(std::vector<int> { 21, 60, 64, 67, 108 }, "C", nullptr);
+        std::vector<int> extras;
+        for (const WrittenNote& note : wide.notes)
+            extras.push_back(note.extra);
+        EXPECT_EQ(extras, (std::vector<int> { 1, 0, 0, 0, 0 }));
+        const StaffPlacement placed = placeStaff(design, wide);
+        ASSERT_EQ(placed.extraStaves.size(), 1U);
+        EXPECT_TRUE(placed.extraStaves[0].treble);
+        EXPECT_DOUBLE_EQ(placed.extraStaves[0].top, 25.5 - 118);
+        std::vector<std::string> labels;
+        for (const OttavaLine& line : placed.ottavas)
+            labels.push_back(line.label());
+        EXPECT_EQ(labels, (std::vector<std::string> { "15ma", "8vb" }));
     }
 
 } // namespace

@@ -165,9 +165,27 @@ namespace {
     // The pixels a placed staff's notes cover: their heads with the ring of
     // a melody note, their signs and ledger lines, the ottavas with their
     // labels.
-    QRectF notesReach(const StaffPlacement& placement, double gap)
+    // Where the picture's half for an ottava staff lies, in design units:
+    // between its barlines, above or below the middle of the grand staff.
+    constexpr double kExtraLeft = 9.74;
+    constexpr double kExtraRight = 242.76;
+    constexpr double kStaffMiddle = 107;
+
+    QRectF extraStaffRect(const StaffLayout& metrics, const ExtraStaff& extra)
     {
+        const double s = metrics.unitScale;
+        const double top = extra.treble ? 0 : kStaffMiddle;
+        const double bottom = extra.treble ? kStaffMiddle : StaffDesign::canvasHeight;
+        return QRectF(metrics.x0 + kExtraLeft * s, metrics.y0 + extra.offset + top * s,
+            (kExtraRight - kExtraLeft) * s, (bottom - top) * s);
+    }
+
+    QRectF notesReach(const StaffLayout& metrics, const StaffPlacement& placement)
+    {
+        const double gap = metrics.gap;
         QRectF reach;
+        for (const ExtraStaff& extra : placement.extraStaves)
+            reach |= extraStaffRect(metrics, extra).adjusted(-8 * metrics.unitScale, 0, 2, 0);
         for (const PlacedNote& note : placement.notes)
             reach |= wholeNoteRect({ note.x, note.y }, gap).adjusted(-4, -4, 4, 4);
         for (const PlacedAccidental& sign : placement.accidentals)
@@ -1124,7 +1142,7 @@ QRectF CanvasView::staff(QPainter& painter, const QRectF& rect, const StaffBound
     const StaffPlacement placement = placeStaff(metrics, written, bounds);
     const double gap = metrics.gap;
     // Nothing more to draw under a clip that none of the notes reach.
-    const QRectF reach = notesReach(placement, gap);
+    const QRectF reach = notesReach(metrics, placement);
     if (!clipReaches(painter, reach))
         return reach;
 
@@ -1136,6 +1154,10 @@ QRectF CanvasView::staff(QPainter& painter, const QRectF& rect, const StaffBound
     std::vector<QRectF> drawn;
     if (ground)
         drawn.push_back(ground->drawnOver);
+    for (const ExtraStaff& extra : placement.extraStaves) {
+        extraStaff(painter, metrics, placement, extra);
+        drawn.push_back(extraStaffRect(metrics, extra).adjusted(-8 * metrics.unitScale, -2, 2, 2));
+    }
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const auto image = [&](const NotationImage& art, const QRectF& box, std::string_view name) {
         // An image's smoothed edges reach a pixel past its box.
@@ -1220,6 +1242,32 @@ QRectF CanvasView::staff(QPainter& painter, const QRectF& rect, const StaffBound
         }
     }
     return reach;
+}
+
+void CanvasView::extraStaff(QPainter& painter, const StaffLayout& metrics, const StaffPlacement& placement,
+    const ExtraStaff& extra) const
+{
+    // The staff of the same clef from the picture, moved, with the key
+    // signature; the barlines reach across to the grand staff.
+    const auto picture = notationAsset("grand-staff-compact");
+    if (!picture)
+        return;
+    painter.save();
+    painter.setClipRect(extraStaffRect(metrics, extra), Qt::IntersectClip);
+    picture->draw(painter, QRectF(metrics.x0, metrics.y0 + extra.offset, metrics.width, metrics.height));
+    painter.restore();
+    const double s = metrics.unitScale;
+    const double line = StaffDesign::staffLineWeight * s;
+    const double near = extra.treble ? metrics.trebleTop : metrics.bassTop + 4 * metrics.gap;
+    const double far = extra.treble ? extra.top : extra.top + 4 * metrics.gap;
+    const double top = std::min(near, far) - line / 2;
+    const double height = std::abs(near - far) + line;
+    for (const double x : { StaffDesign::linesLeft, kExtraRight })
+        painter.fillRect(QRectF(metrics.x0 + x * s, top, 1.24 * s, height), colors::staffLine());
+    for (const PlacedKeyMark& mark : placement.keySignature) {
+        const StaffPoint at = extra.treble ? mark.treble : mark.bass;
+        accidental(painter, AccidentalTypeName(mark.type), { at.x, at.y + extra.offset }, metrics.gap);
+    }
 }
 
 void CanvasView::accidental(QPainter& painter, std::string_view type, QPointF centre, double gap) const
@@ -1336,7 +1384,7 @@ QRectF CanvasView::staffNotesReach(
         return {};
     const StaffLayout metrics
         = staffMetricsForRect(staffRect.x(), staffRect.y(), staffRect.width(), staffRect.height());
-    return notesReach(placeStaff(metrics, shown.staff, bounds), metrics.gap);
+    return notesReach(metrics, placeStaff(metrics, shown.staff, bounds));
 }
 
 void CanvasView::noteStrip(QPainter& painter, const QRectF& rect) const { noteStrip(painter, rect, nullptr); }

@@ -319,6 +319,10 @@ private:
     [[nodiscard]] bool pianoCopies(const QPainter& painter, const QRectF& area, PianoGround ground) const;
     // The staff picture in rect with the key signature, without notes.
     void staffPicture(QPainter& painter, const QRectF& rect) const;
+    // An ottava staff beside the grand staff: its lines, clef, key
+    // signature and the barlines joining it to the grand staff.
+    void extraStaff(QPainter& painter, const StaffLayout& metrics, const StaffPlacement& placement,
+        const ExtraStaff& extra) const;
     // A copy of the chord panel with the empty staff in staffRect; false when
     // the panel must be drawn directly.
     bool chordPanelLayer(QPainter& painter, const QRectF& panelRect, double radius, const QColor& fill,

@@ -47,6 +47,7 @@ struct StaffDesign {
     static constexpr double staffLineWeight = 1.13; // design units: the staff picture's line height
     static constexpr double clefRight = 44; // design units: the clefs end left of this
     static constexpr double linesRight = 243; // design units: where the staff lines end
+    static constexpr double linesLeft = 8.5; // design units: where the staff lines and the barline begin
     static constexpr double signClearance = 0.4; // gaps kept between signs and what they near
     static constexpr double columnClearance = 0.22; // gaps between signs side by side
     static constexpr double signToHead = 0.25; // gaps between a sign and the head right of it

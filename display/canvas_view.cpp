@@ -279,9 +279,14 @@ namespace {
                     TextAlign::Center);
             }
         }
-        // Over both keys, which the next key's fill would otherwise cover in part.
+        // Over both keys, which the next key's fill would otherwise cover in
+        // part; unsmoothed, so each line is whole device pixels wherever the
+        // keyboard is drawn.
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing, false);
         for (const QRectF& line : litLines)
             painter.fillRect(line, litSeparator);
+        painter.restore();
         for (int midi = kPianoLowestNote; midi <= kPianoHighestNote; ++midi) {
             if (!IsBlackKeyPitchClass(midi))
                 continue;

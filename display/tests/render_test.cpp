@@ -727,7 +727,8 @@ namespace {
 
     TEST_F(Render, AccidentalsFollowTheKeySignature)
     {
-        const double column0 = std::min(kNoteX, kSecondX) - 2.35 * kGap;
+        // A sign stands a quarter gap left of its head.
+        const double column0 = kNoteX - (1.42 * 1.14 / 2 + 0.25 + 0.3) * kGap;
         struct Case {
             const char* key;
             int midi;
@@ -769,7 +770,12 @@ namespace {
         for (const PlacedAccidental& a : placement.accidentals) {
             SCOPED_TRACE(a.column);
             columns.insert(a.column);
-            EXPECT_LE(a.centre.x, std::min(kNoteX, kSecondX) - 2.35 * kGap);
+            // Left of every head, about a quarter gap from the nearest.
+            const double right = a.centre.x + accidentalGlyph(a.type).halfWidth * metrics.gap;
+            double nearest = 1e9;
+            for (const PlacedNote& note : placement.notes)
+                nearest = std::min(nearest, note.x - 1.42 * 1.14 / 2 * metrics.gap - right);
+            EXPECT_GE(nearest, 0.2 * metrics.gap);
             for (const PlacedAccidental& b : placement.accidentals) {
                 if (&a != &b && a.column == b.column) {
                     EXPECT_GE(std::abs(a.centre.y - b.centre.y), 1.9 * kGap);

@@ -1364,7 +1364,7 @@ QRectF CanvasView::chipsChange(
 StaffBounds CanvasView::staffBoundsFor(const CanvasLayout& layout, const ChordPresentation& shown) const
 {
     // The notes stay inside the card, and below the chips as far as they reach.
-    constexpr double margin = 3;
+    constexpr double margin = 0.5;
     return { layout.noteStrip.bottom() + 2, layout.chordPanel.bottom() - margin,
         chipRowFor(shown, qrect(layout.noteStrip)).right() + 2, layout.chordPanel.y + margin };
 }

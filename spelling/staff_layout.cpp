@@ -151,7 +151,6 @@ namespace {
         return (treble ? metrics.trebleTop : metrics.bassTop) + 4 * metrics.gap;
     }
 
-
     // Sizes in gaps, measured from the note column and the note's line or space.
     constexpr double headWidth = StaffDesign::noteHeadAspect * StaffDesign::noteHeadHeight;
     constexpr double headHalfHeight = StaffDesign::noteHeadHeight / 2;
@@ -644,54 +643,34 @@ namespace {
         return rows;
     }
 
-    // Octaves each staff is written closer: the fewest, from those the
-    // written staff needs, that keep every note on its staff within four
-    // ledger lines, the staves apart, and the staff with its ottava mark
-    // inside the band; where none stays inside, the one that leaves it least.
-    // Beside an ottava staff the grand staff's own stays as written.
-    std::pair<int, int> ottavasWithin(
-        const StaffLayout& metrics, const WrittenStaff& staff, double trebleTop, double bassBottom)
+    // Octaves the treble staff is written closer: the fewest, from those the
+    // written staff needs, that keep every note on it within four ledger
+    // lines, clear of the bass staff's notes, and with its ottava mark below
+    // the band's top; where none stays inside, the one that passes it least.
+    // Beside an ottava staff it stays as written. (Below the bass staff the
+    // picture is made smaller instead: a low note keeps the ottava its
+    // ledger lines ask for.)
+    int trebleOttavaWithin(const StaffLayout& metrics, const WrittenStaff& staff, double top)
     {
-        const double gap = metrics.gap;
-        const double mark = (StaffDesign::ottavaClearance + ottavaLabelHalfHeight) * gap;
-        const auto holds = [&](int up, int down) {
-            const StepRange treble = writtenRange(staff, trebleRank, up);
-            const StepRange bass = writtenRange(staff, bassRank, down);
-            return treble.ledgers <= StaffDesign::maxLedgerLines
-                && bass.ledgers <= StaffDesign::maxLedgerLines && stavesClear(treble, bass);
-        };
-        // How far the staff's ink and mark pass the band, in view points.
-        const auto overflow = [&](bool treble, int octaves) {
-            const auto rows = inkRows(metrics, staff, treble ? trebleRank : bassRank, octaves);
-            if (!rows)
-                return 0.0;
-            if (treble) {
-                const double top
-                    = octaves > 0 ? std::min(rows->first, metrics.trebleTop) - mark : rows->first;
-                return std::max(0.0, trebleTop - top);
+        if (hasStaff(staff, highRank))
+            return staff.trebleOctaves;
+        const double mark = (StaffDesign::ottavaClearance + ottavaLabelHalfHeight) * metrics.gap;
+        const StepRange bass = writtenRange(staff, bassRank, staff.bassOctaves);
+        int chosen = staff.trebleOctaves;
+        double least = std::numeric_limits<double>::infinity();
+        for (int octaves = staff.trebleOctaves; octaves <= StaffDesign::maxOttavaOctaves; ++octaves) {
+            const StepRange treble = writtenRange(staff, trebleRank, octaves);
+            const auto rows = inkRows(metrics, staff, trebleRank, octaves);
+            if (treble.ledgers > StaffDesign::maxLedgerLines || !stavesClear(treble, bass) || !rows)
+                continue;
+            const double inkTop = octaves > 0 ? std::min(rows->first, metrics.trebleTop) - mark : rows->first;
+            const double past = std::max(0.0, top - inkTop);
+            if (past < least - 0.5) {
+                chosen = octaves;
+                least = past;
             }
-            const double bottom
-                = octaves > 0 ? std::max(rows->second, staffBottom(metrics, false)) + mark : rows->second;
-            return std::max(0.0, bottom - bassBottom);
-        };
-        const auto best = [&](bool treble, int written, int other) {
-            if (hasStaff(staff, treble ? highRank : lowRank))
-                return written;
-            int chosen = written;
-            double least = std::numeric_limits<double>::infinity();
-            for (int octaves = written; octaves <= StaffDesign::maxOttavaOctaves; ++octaves) {
-                if (!holds(treble ? octaves : other, treble ? other : octaves))
-                    continue;
-                const double past = overflow(treble, octaves);
-                if (past < least - 0.5) {
-                    chosen = octaves;
-                    least = past;
-                }
-            }
-            return chosen;
-        };
-        const int up = best(true, staff.trebleOctaves, staff.bassOctaves);
-        return { up, best(false, staff.bassOctaves, up) };
+        }
+        return chosen;
     }
 
     // Heads and signs across the staff, before they have their heights.
@@ -807,8 +786,8 @@ StaffPlacement placeStaff(const StaffLayout& metrics, const WrittenStaff& staff,
     // reaches left of its end (the chips above end where they end).
     const double top
         = reachesLeftOf(placement, trebleRank, bounds.topRight, gap) ? bounds.top : bounds.outerTop;
-    const auto [up, down] = ottavasWithin(metrics, staff, top, bounds.bottom);
-    std::array<int, 4> octaves { StaffDesign::maxOttavaOctaves, up, down, StaffDesign::maxOttavaOctaves };
+    const std::array<int, 4> octaves { StaffDesign::maxOttavaOctaves, trebleOttavaWithin(metrics, staff, top),
+        staff.bassOctaves, StaffDesign::maxOttavaOctaves };
     placeRows(metrics, staff, octaves, placement);
     for (int rank = highRank; rank <= lowRank; ++rank) {
         const int closer = octaves[static_cast<std::size_t>(rank)];

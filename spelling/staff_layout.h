@@ -235,10 +235,11 @@ struct WrittenStaff {
     std::span<const int> notes, std::string_view keyName, const ChordResult* chord);
 
 // Where a written staff's signs, heads and ledger lines go in a fitted
-// staff picture. A staff is written one or two octaves closer under an
-// ottava line as the written staff asks, or further where its notes would
-// leave `bounds`, as long as every note stays within four ledger lines of
-// its own staff and clear of the other staff's notes.
+// staff picture, with the ottava staves the written staff needs. Each
+// staff is written as many octaves closer under an ottava line as the
+// written staff asks; the treble staff one more where its notes would rise
+// past `bounds`, as long as every note stays within four ledger lines of it
+// and clear of the bass staff's notes.
 [[nodiscard]] StaffPlacement placeStaff(
     const StaffLayout& metrics, const WrittenStaff& staff, const StaffBounds& bounds = {});
 

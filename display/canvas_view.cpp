@@ -1226,7 +1226,13 @@ QRectF CanvasView::staff(QPainter& painter, const QRectF& rect, const StaffBound
     for (; nextLedger != placement.ledgerLines.end(); ++nextLedger)
         ledger(*nextLedger);
 
-    // An ottava: its label, then a dashed line to a short hook toward the notes.
+    ottavaMarks(painter, placement, gap);
+    return reach;
+}
+
+void CanvasView::ottavaMarks(QPainter& painter, const StaffPlacement& placement, double gap) const
+{
+    // Each ottava: its label, then a dashed line to a short hook toward the notes.
     const QColor ink = colors::ink();
     for (const OttavaLine& line : placement.ottavas) {
         QFont font = InterfaceFontBold(1.05 * gap);
@@ -1246,7 +1252,6 @@ QRectF CanvasView::staff(QPainter& painter, const QRectF& rect, const StaffBound
             painter.drawLine(QPointF(line.right, line.y), QPointF(line.right, line.y + hook));
         }
     }
-    return reach;
 }
 
 void CanvasView::extraStaff(QPainter& painter, const StaffLayout& metrics, const StaffPlacement& placement,

@@ -319,6 +319,8 @@ private:
     [[nodiscard]] bool pianoCopies(const QPainter& painter, const QRectF& area, PianoGround ground) const;
     // The staff picture in rect with the key signature, without notes.
     void staffPicture(QPainter& painter, const QRectF& rect) const;
+    // The placement's ottava labels with their lines.
+    void ottavaMarks(QPainter& painter, const StaffPlacement& placement, double gap) const;
     // An ottava staff beside the grand staff: its lines, clef, key
     // signature and the barlines joining it to the grand staff.
     void extraStaff(QPainter& painter, const StaffLayout& metrics, const StaffPlacement& placement,

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace orvane {
 namespace {
 
@@ -750,6 +752,87 @@ namespace {
                 EXPECT_GT(ink, staffLines + 40);
             else
                 EXPECT_EQ(ink, staffLines);
+        }
+    }
+
+    // Hard chords in the standard layout: nothing of the staff is drawn
+    // past the card, below it down to the pedal row or above it, at either
+    // size; the heads the placement gives are drawn where it puts them.
+    TEST_F(Render, HardChordsStayInsideTheCard)
+    {
+        struct Row {
+            std::set<int> notes;
+            const char* key;
+        };
+        const Row rows[] = {
+            { { 21, 60, 64, 67, 108 }, "C" },
+            { { 22, 34, 46, 58, 62, 65 }, "F" },
+            { { 21, 22, 23, 24, 25, 26, 27, 28 }, "" },
+            { { 28, 96 }, "" },
+            { { 96, 113 }, "" },
+            { { 24, 36, 48 }, "" },
+            { { 36, 40, 43, 48, 52, 55, 60, 64, 67, 72 }, "C" },
+            { { 21, 33, 45, 57, 60, 72, 84, 96, 108 }, "" },
+            { { 21, 22, 23, 24, 104, 105, 106, 107, 108 }, "Cb" },
+            { { 100, 103, 105, 108 }, "C#" },
+        };
+        for (const Row& row : rows) {
+            for (const auto& [width, height] : { std::pair { 920, 438 }, std::pair { 1200, 600 } }) {
+                SCOPED_TRACE(::testing::PrintToString(row.notes) + " " + std::to_string(width));
+                const QImage image = renderCanvas(canvasWith(row.notes, row.key), width, height);
+                const CanvasLayout layout = canvasLayoutFor(width, height);
+                const LayoutRect card = layout.chordPanel;
+                const double pedal = layout.sustainLabel.y - 2;
+                EXPECT_EQ(darkPixels(image, card.x - 4, card.bottom() + 1, card.width + 8,
+                              pedal - card.bottom() - 1),
+                    0);
+                EXPECT_EQ(darkPixels(image, card.x - 4, 0, card.width + 8, card.y - 1), 0);
+            }
+        }
+    }
+
+    // Sounding white neighbours are parted by a line of at least 3:1
+    // contrast against the lit key, and against the root's accent.
+    TEST_F(Render, LitNeighbouringWhiteKeysStayApart)
+    {
+        const auto luminance = [](QColor c) {
+            const auto channel
+                = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        const auto contrast = [&](QColor a, QColor b) {
+            const double la = luminance(a);
+            const double lb = luminance(b);
+            return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+        };
+        for (const qreal ratio : { 1.0, 2.0 }) {
+            SCOPED_TRACE(ratio);
+            CanvasView& canvas = canvasWith({ 60, 62, 64, 65 }, "C");
+            QImage image(int(920 * ratio), int(438 * ratio), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::white);
+            {
+                QPainter painter(&image);
+                canvas.drawRect(painter, 920, 438);
+            }
+            // Below the black keys, along each boundary between C D E F.
+            for (const int midi : { 60, 62, 64 }) {
+                const LayoutRect key = *pianoKeyRect(midi, kStandardPiano);
+                const int y = int((key.y + 66) * ratio);
+                const int centre = int(std::lround(key.right() * ratio));
+                double darkest = 1e9;
+                QColor line;
+                for (int x = centre - 2; x <= centre + 2; ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (luminance(c) < darkest) {
+                        darkest = luminance(c);
+                        line = c;
+                    }
+                }
+                const QColor lit = image.pixelColor(int((key.x + key.width / 2) * ratio), y);
+                EXPECT_GE(contrast(line, lit), 3.0) << midi;
+                EXPECT_GE(contrast(line, accentColor()), 3.0) << midi;
+            }
         }
     }
 

@@ -52,7 +52,7 @@ struct StaffDesign {
     static constexpr double columnClearance = 0.22; // gaps between signs side by side
     static constexpr double signToHead = 0.25; // gaps between a sign and the head right of it
     static constexpr double ottavaClearance = 0.9; // gaps between an ottava line and the notes
-    static constexpr int maxLedgerLines = 4; // beyond this a staff is written an octave closer
+    static constexpr int maxLedgerLines = 4; // beyond this a note goes to another staff or an ottava
     static constexpr int maxOttavaOctaves = 2;
     static constexpr double extraStaffDistance
         = 118; // design units between an ottava staff's top line and its neighbour's
@@ -172,7 +172,7 @@ struct ExtraStaff {
 struct StaffPlacement {
     std::vector<ExtraStaff> extraStaves;
     std::vector<PlacedKeyMark> keySignature;
-    std::vector<PlacedNote> notes; // treble before bass, each by ascending step
+    std::vector<PlacedNote> notes; // staff by staff from the top, each by ascending step
     std::vector<PlacedAccidental> accidentals; // in the order of `notes`
     std::vector<LedgerLine> ledgerLines;
     std::vector<OttavaLine> ottavas; // at most one per staff
@@ -209,7 +209,7 @@ struct WrittenNote {
 struct WrittenStaff {
     std::vector<KeySignatureMark> keySignature;
     bool flatSignature = false;
-    std::vector<WrittenNote> notes; // treble before bass, each by ascending step
+    std::vector<WrittenNote> notes; // staff by staff from the top, each by ascending step
     double shift = 0;
     int trebleOctaves = 0;
     int bassOctaves = 0;
@@ -220,17 +220,20 @@ struct WrittenStaff {
 // Spells and writes the notes (any order; numbers outside 0-127 are no
 // sounding notes and are left out). Middle C and above go on the treble
 // staff unless a staff would then need more than four ledger lines; then
-// the notes are split by register where the staves need the fewest ottavas
-// and ledger lines, each staff's notes staying clear of the other's. The
-// upper note of a second stands right of the lower one; a run of seconds
-// alternates down from its top note, which stands in the note column.
-// Where that would draw two heads on one line or space (C# with Cb, Db with
-// D#), that staff's heads take as many columns as they need, a head's width
-// apart, and each of them shows its own sign, natural included. Signs are
-// placed outermost first, alternating top and bottom, each a quarter gap
-// left of its own head and further left only as far as it must to clear
-// the heads and the signs placed before it; the notes move right when the
-// signs would reach the key signature or clef.
+// the notes are split by register where the staves need the fewest ottava
+// staves, ottavas and ledger lines, each staff's notes staying clear of its
+// neighbours'. Where two staves cannot hold the notes so, an ottava staff
+// above the treble (15ma) or below the bass (15mb) takes the outer ones.
+// The upper note of a second stands right of the lower one; a run of
+// seconds alternates down from its top note, which stands in the note
+// column. Where two heads would share a line or space (C# with Cb, Db with
+// D#), that staff's heads take as many columns as they need, wide enough
+// for each sign between them where the staff has the room, and each of
+// them shows its own sign, natural included. Signs are placed outermost
+// first, alternating top and bottom, each a quarter gap left of its own
+// head and further left only as far as it must to clear the heads and the
+// signs placed before it; the notes move right when the signs would reach
+// the key signature or clef.
 [[nodiscard]] WrittenStaff writeStaff(
     std::span<const int> notes, std::string_view keyName, const ChordResult* chord);
 

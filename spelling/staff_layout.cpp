@@ -155,9 +155,9 @@ namespace {
     constexpr double headWidth = StaffDesign::noteHeadAspect * StaffDesign::noteHeadHeight;
     constexpr double headHalfHeight = StaffDesign::noteHeadHeight / 2;
     constexpr double secondOffset = (StaffDesign::noteX - StaffDesign::secondX) / StaffDesign::gap;
-    // Gaps between the treble staff's bottom line and the bass staff's top line.
     // Half the height an ottava's label takes, in gaps.
     constexpr double ottavaLabelHalfHeight = 0.75;
+    // Gaps between a staff's bottom line and the top line of the staff below.
     constexpr double staffDistance
         = (StaffDesign::bassTop - StaffDesign::trebleTop - 4 * StaffDesign::gap) / StaffDesign::gap;
 
@@ -192,16 +192,16 @@ namespace {
         return range;
     }
 
-    // The treble staff's lowest head and the bass staff's highest keep at
+    // The upper staff's lowest head and the lower staff's highest keep at
     // least half a gap of paper between them, so neither staff's notes or
     // ledger lines run among the other's.
-    bool stavesClear(const StepRange& treble, const StepRange& bass)
+    bool stavesClear(const StepRange& upper, const StepRange& lower)
     {
-        if (treble.empty || bass.empty)
+        if (upper.empty || lower.empty)
             return true;
-        const double trebleReach = -treble.low * 0.5 + headHalfHeight;
-        const double bassReach = (bass.high - 8) * 0.5 + headHalfHeight;
-        return trebleReach + bassReach + 0.5 <= staffDistance;
+        const double upperReach = -upper.low * 0.5 + headHalfHeight;
+        const double lowerReach = (lower.high - 8) * 0.5 + headHalfHeight;
+        return upperReach + lowerReach + 0.5 <= staffDistance;
     }
 
     // Which notes go to which staff, from the bottom: the first `low` on
@@ -334,7 +334,8 @@ namespace {
     // second stands in the note column, right of the lower; a run of
     // seconds alternates downwards. Where two heads share a line or space
     // the staff's heads instead take, from the top, the nearest column clear
-    // of every head a step or less away, columns a head's width apart.
+    // of every head a step or less away, columns a head's width apart, or,
+    // when `roomy`, wide enough for a sign between them.
     void placeHeads(std::vector<WrittenNote>& notes, bool roomy)
     {
         const double columnStep = std::max(secondOffset, 1.05 * headWidth);
@@ -416,7 +417,7 @@ namespace {
         constexpr double headClearance = StaffDesign::signToHead;
         constexpr double headRowClearance = 0.1;
         std::vector<Box> heads;
-        std::vector<WrittenNote*> signed_;
+        std::vector<WrittenNote*> withSigns;
         for (WrittenNote& note : notes) {
             if (staffRank(note) != rank)
                 continue;
@@ -425,13 +426,13 @@ namespace {
             heads.push_back({ x - headWidth / 2, x + headWidth / 2, y - headHalfHeight - headRowClearance,
                 y + headHalfHeight + headRowClearance });
             if (note.accidental)
-                signed_.push_back(&note);
+                withSigns.push_back(&note);
         }
         std::vector<WrittenNote*> order;
-        for (std::size_t top = signed_.size(), bottom = 0; bottom < top;) {
-            order.push_back(signed_[--top]);
+        for (std::size_t top = withSigns.size(), bottom = 0; bottom < top;) {
+            order.push_back(withSigns[--top]);
             if (bottom < top)
-                order.push_back(signed_[bottom++]);
+                order.push_back(withSigns[bottom++]);
         }
         std::vector<Box> placed;
         for (WrittenNote* note : order) {
@@ -461,13 +462,13 @@ namespace {
         }
         // Columns count the distinct places from the heads leftwards.
         std::vector<double> places;
-        for (WrittenNote* note : signed_)
+        for (WrittenNote* note : withSigns)
             places.push_back(*note->accidentalOffset);
         std::sort(places.begin(), places.end());
         places.erase(std::unique(places.begin(), places.end(),
                          [](double a, double b) { return std::abs(a - b) < 0.05; }),
             places.end());
-        for (WrittenNote* note : signed_) {
+        for (WrittenNote* note : withSigns) {
             const auto at = std::lower_bound(places.begin(), places.end(), *note->accidentalOffset - 0.05);
             note->accidentalColumn = static_cast<int>(at - places.begin());
         }
@@ -717,9 +718,11 @@ namespace {
     }
 
     // The ottava line spans the staff's notes and signs, clear of the
-    // outermost head or sign and the staff's own lines.
+    // outermost head or sign and the staff's own lines, and drawn in
+    // towards them from the band's edge where it would pass it, as long as
+    // its label stays clear of them.
     OttavaLine ottavaLine(const StaffLayout& metrics, const StaffPlacement& placement, int rank, int octaves,
-        std::pair<double, double> rows)
+        std::pair<double, double> rows, const StaffBounds& bounds)
     {
         const double gap = metrics.gap;
         OttavaLine line;
@@ -740,9 +743,17 @@ namespace {
                     line.left, accidental.centre.x - accidentalGlyph(accidental.type).halfWidth * gap);
         }
         const double clearance = StaffDesign::ottavaClearance * gap;
+        const double labelInk = 0.45 * gap; // half the ink of the label's letters
         const double bottom = staffBottomAt(metrics, rank);
-        line.y = line.treble ? std::min(bottom - 4 * gap, rows.first) - clearance
-                             : std::max(bottom, rows.second) + clearance;
+        if (line.treble) {
+            const double outer = std::min(bottom - 4 * gap, rows.first);
+            const double within = std::max(outer - clearance, bounds.top + clearance);
+            line.y = within + labelInk <= outer ? within : outer - clearance;
+        } else {
+            const double outer = std::max(bottom, rows.second);
+            const double within = std::min(outer + clearance, bounds.bottom - clearance);
+            line.y = within - labelInk >= outer ? within : outer + clearance;
+        }
         return line;
     }
 
@@ -793,7 +804,7 @@ StaffPlacement placeStaff(const StaffLayout& metrics, const WrittenStaff& staff,
         const int closer = octaves[static_cast<std::size_t>(rank)];
         const auto rows = inkRows(metrics, staff, rank, rank == trebleRank || rank == bassRank ? closer : 0);
         if (closer > 0 && rows)
-            placement.ottavas.push_back(ottavaLine(metrics, placement, rank, closer, *rows));
+            placement.ottavas.push_back(ottavaLine(metrics, placement, rank, closer, *rows, bounds));
         if ((rank == highRank || rank == lowRank) && rows) {
             const double offset = staffBottomAt(metrics, rank)
                 - staffBottomAt(metrics, rank == highRank ? trebleRank : bassRank);

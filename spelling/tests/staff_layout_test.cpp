@@ -486,7 +486,7 @@ namespace {
             EXPECT_GE(line.y - 0.75 * gap, band.top) << line.label();
             EXPECT_LE(line.y + 0.75 * gap, band.bottom) << line.label();
             for (const PlacedNote& note : placed.notes)
-                EXPECT_GE(std::abs(note.y - line.y), headHalfHeight + 0.75 * gap - 1e-9) << line.label();
+                EXPECT_GE(std::abs(note.y - line.y), headHalfHeight + 0.45 * gap - 1e-9) << line.label();
         }
         EXPECT_GE(metrics.y0, band.top);
         EXPECT_LE(metrics.y0 + metrics.height, band.bottom);

@@ -46,6 +46,7 @@ void CanvasView::setBackgroundCache(BackgroundCache cache)
 {
     _backgroundCache = cache;
     _background.clear();
+    _keyImages.clear();
     _painted.reset();
 }
 
@@ -113,11 +114,11 @@ void CanvasView::drawRect(QPainter& painter, double width, double height) const
         drawStandard(painter, width, height);
 }
 
-bool CanvasView::copyBackground(QPainter& painter, double width, double height, const std::string& key,
-    const std::function<void(QPainter&)>& paint) const
+bool CanvasView::prepareBackground(const QPainter& painter, double width, double height,
+    const std::string& key, const std::function<void(QPainter&)>& paint) const
 {
     return _backgroundCache == BackgroundCache::Enabled
-        && _background.draw(painter, QRectF(0, 0, width, height), key, paint);
+        && _background.prepare(painter, QRectF(0, 0, width, height), key, paint);
 }
 
 QRegion CanvasView::chordChangeArea(const ChordPresentation& before, const ChordPresentation& after,
@@ -159,8 +160,8 @@ void CanvasView::drawQuietLine(QPainter& painter) const
             QColor::fromRgbF(0.72f, 0.72f, 0.72f), TextAlign::Center);
         return;
     }
-    const QRectF rect(68, 140, width() - 136, 40);
-    text(painter, line, rect, InterfaceFont(13), colors::secondaryText(), TextAlign::Center);
+    text(painter, line, standardQuietLineRect(width()), InterfaceFont(13), colors::secondaryText(),
+        TextAlign::Center);
 }
 
 void CanvasView::keyPressEvent(QKeyEvent* event)

@@ -6,7 +6,10 @@
 #include "drawing/drawing_toolkit.h"
 #include "engine/pitch.h"
 
+#include <cstddef>
 #include <optional>
+#include <string>
+#include <utility>
 
 namespace orvane {
 
@@ -107,8 +110,19 @@ const ChordPresentation& silentPresentation(const ChordPresentation& shown)
     return silent;
 }
 
+CachedLayer& SoundingKeyImages::imageFor(std::string look)
+{
+    constexpr std::size_t kMostImages = 512;
+    if (const auto found = _images.find(look); found != _images.end())
+        return found->second;
+    if (_images.size() >= kMostImages)
+        _images.clear();
+    return _images.emplace(std::move(look), CachedLayer()).first->second;
+}
+
 void drawSoundingKeys(QPainter& painter, const QRectF& rect, const ChordPresentation& shown,
-    const std::function<void(QPainter&, const QRectF&)>& ground)
+    const std::string& groundKey, const std::function<void(QPainter&, const QRectF&)>& ground,
+    SoundingKeyImages& images)
 {
     const qreal ratio = pixelRatioOf(painter);
     const QRectF area = rect.adjusted(-1, -1, 1, 1);
@@ -125,8 +139,14 @@ void drawSoundingKeys(QPainter& painter, const QRectF& rect, const ChordPresenta
             = CachedLayer::devicePixels(qrect(*key).adjusted(-1, -1, 1, 1).intersected(area), ratio);
         if (!clipReaches(painter, region))
             continue;
-        CachedLayer image;
-        image.draw(painter, region, {}, [&](QPainter& target) {
+        // Every key whose strokes can reach those pixels is within five
+        // semitones.
+        LayerKey look;
+        look << rect << region;
+        look.keyboardNaming(shown);
+        for (int neighbour = midi - 5; neighbour <= midi + 5; ++neighbour)
+            look << static_cast<int>(shown.keyState(neighbour));
+        images.imageFor(groundKey + look.bytes()).draw(painter, region, {}, [&](QPainter& target) {
             ground(target, region);
             drawPianoKeys(target, rect, shown, &region);
         });

@@ -58,6 +58,19 @@ namespace {
         return column;
     }
 
+    // All a chord, pedal, key or naming changes above the keyboard, with
+    // the smoothed edges of each part: the chord panel (the staff's notes
+    // keep within it, down to the pedal row), the texts beside it, the
+    // pedal row and the quiet line.
+    QRectF chordAreaOf(const CanvasLayout& layout, const QRectF& quietLine)
+    {
+        QRectF area = qrect(layout.chordPanel).adjusted(-4, -4, 4, 4) | sideColumnOf(layout)
+            | qrect(layout.pedalDot).adjusted(-4, -4, 4, 4) | textReach(qrect(layout.sustainLabel))
+            | textReach(quietLine);
+        area.setBottom(std::max(area.bottom(), layout.sustainLabel.y));
+        return area;
+    }
+
     // Whether the background layer holds the chord panel with its empty
     // staff: when the chips, drawn between the two, keep clear of the staff
     // and what sounds keeps clear of the keyboard.
@@ -116,6 +129,8 @@ namespace {
 
 } // namespace
 
+QRectF CanvasView::standardQuietLineRect(double width) { return { 68, 140, width - 136, 40 }; }
+
 QRegion CanvasView::standardChangeArea(const ChordPresentation& before, const ChordPresentation& after,
     double width, double height, double pixelRatio) const
 {
@@ -134,29 +149,29 @@ QRegion CanvasView::standardChangeArea(const ChordPresentation& before, const Ch
         region += CachedLayer::devicePixels(area, pixelRatio).toAlignedRect() & whole;
     };
     const QRectF keyboardArea = keyboardAreaOf(layout);
-    take(QRectF(0, 0, width, keyboardArea.top()));
+    QRectF chordArea = chordAreaOf(layout, standardQuietLineRect(width));
+    chordArea.setBottom(std::min(chordArea.bottom(), keyboardArea.top()));
+    take(chordArea);
     addKeyBands(before, after, layout.piano, keyboardArea, take);
     return region;
 }
 
-bool CanvasView::standardBackground(
-    QPainter& painter, const CanvasLayout& layout, double width, double height, bool withPanel) const
+bool CanvasView::prepareStandardBackground(const QPainter& painter, const CanvasLayout& layout, double width,
+    double height, bool withPanel, bool withKeyboard) const
 {
     const ChordPresentation& shown = presentation();
     LayerKey key;
-    key << 0 << width << height << (withPanel ? 1 : 0);
+    key << 0 << width << height << (withPanel ? 1 : 0) << (withKeyboard ? 1 : 0);
     key.keyboardNaming(shown);
     if (withPanel)
         key.keySignature(shown.staff);
-    const QRectF keyboardArea = keyboardAreaOf(layout);
-    const bool withKeyboard = keyboardInBackground(layout, pixelRatioOf(painter));
-    key << (withKeyboard ? 1 : 0);
-    return copyBackground(painter, width, height, key.bytes(), [&](QPainter& target) {
+    return prepareBackground(painter, width, height, key.bytes(), [&](QPainter& target) {
         const QColor background = colors::background();
         target.fillRect(QRectF(0, 0, width, height), background);
         // The keyboard and the panel each on an image of their own pixels,
         // as they were first drawn to be copied: the same to the pixel.
         if (withKeyboard) {
+            const QRectF keyboardArea = keyboardAreaOf(layout);
             CachedLayer keys;
             keys.draw(target, keyboardArea, {}, [&](QPainter& image) {
                 image.fillRect(keyboardArea, background);
@@ -165,9 +180,40 @@ bool CanvasView::standardBackground(
         }
         if (withPanel)
             drawPanelWithEmptyStaff(target, qrect(layout.chordPanel), layout.chordPanelRadius,
-                colors::panelFill(), colors::panelBorder(), colors::background(), qrect(layout.staff),
-                shown.staff);
+                colors::panelFill(), colors::panelBorder(), background, qrect(layout.staff), shown.staff);
     });
+}
+
+CanvasView::BackgroundCopy CanvasView::drawStandardBackground(
+    QPainter& painter, const CanvasLayout& layout, double width, double height) const
+{
+    const ChordPresentation& shown = presentation();
+    const QColor background = colors::background();
+    const QRectF keyboardArea = keyboardAreaOf(layout);
+    // The layer is the picture of silence, with the chord panel and its
+    // empty staff in it where it can be; a low view, where the keyboard
+    // shares its pixels with other parts, is drawn in full.
+    const bool withPanel = panelInBackground(layout);
+    const bool withKeyboard = keyboardInBackground(layout, pixelRatioOf(painter));
+    if (pianoGroundFor(layout, shown) == PianoGround::Mixed
+        || !prepareStandardBackground(painter, layout, width, height, withPanel, withKeyboard)) {
+        painter.fillRect(QRectF(0, 0, width, height), background);
+        return {};
+    }
+    if (!withKeyboard) {
+        painter.fillRect(QRectF(0, 0, width, height), background);
+    } else {
+        // The layer differs from the plain ground only on the keyboard and
+        // the panel: elsewhere a fill, which costs less than a copy.
+        painter.fillRect(QRectF(0, 0, width, keyboardArea.top()), background);
+        if (keyboardArea.bottom() < height)
+            painter.fillRect(
+                QRectF(0, keyboardArea.bottom(), width, height - keyboardArea.bottom()), background);
+        _background.copy(painter, keyboardArea);
+    }
+    if (withPanel && shown.sounding)
+        _background.copy(painter, panelPixels(painter, qrect(layout.chordPanel)));
+    return { withKeyboard, withPanel };
 }
 
 void CanvasView::drawStandard(QPainter& painter, double width, double height) const
@@ -182,23 +228,16 @@ void CanvasView::drawStandard(QPainter& painter, double width, double height) co
     const bool mixed = pianoGroundFor(layout, shown) == PianoGround::Mixed;
     const bool drawAbove = mixed || clip.top() < keyboardArea.top();
     const bool drawKeyboard = mixed || clip.bottom() > keyboardArea.top();
-
-    // The background layer is the picture of silence, with the chord panel
-    // and its empty staff in it where it can be: in silence the panel's
-    // pixels go back to the background.
-    const bool withPanel = panelInBackground(layout);
-    const bool copied = !mixed && standardBackground(painter, layout, width, height, withPanel);
-    if (!copied)
-        painter.fillRect(QRectF(0, 0, width, height), colors::background());
-    else if (withPanel && !shown.sounding)
-        painter.fillRect(panelPixels(painter, qrect(layout.chordPanel)), colors::background());
+    const BackgroundCopy copied = drawStandardBackground(painter, layout, width, height);
     if (drawAbove)
-        drawAboveKeyboard(painter, layout, copied && withPanel);
+        drawAboveKeyboard(painter, layout, copied.panel);
     if (!drawKeyboard)
         return;
-    if (copied && keyboardInBackground(layout, pixelRatioOf(painter)))
-        drawSoundingKeys(painter, qrect(layout.piano), shown,
-            [](QPainter& target, const QRectF& region) { target.fillRect(region, colors::background()); });
+    if (copied.keyboard)
+        drawSoundingKeys(
+            painter, qrect(layout.piano), shown, "standard",
+            [](QPainter& target, const QRectF& region) { target.fillRect(region, colors::background()); },
+            _keyImages);
     else
         drawPianoKeys(painter, qrect(layout.piano), shown);
 }

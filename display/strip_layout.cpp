@@ -146,7 +146,7 @@ bool CanvasView::drawStripKeyboard(
     key << 1 << width << height << keyboardClip << qrect(layout.piano) << qrect(frame.atRest.staffPanel)
         << qrect(frame.atRest.staff) << layout.staffPanelRadius;
     key.keyboardNaming(shown).keySignature(shown.staff);
-    const bool copied = copyBackground(painter, width, height, key.bytes(), [&](QPainter& target) {
+    const bool copied = prepareBackground(painter, width, height, key.bytes(), [&](QPainter& target) {
         drawStripGround(target, layout, bounds, height);
         target.save();
         target.setClipRect(keyboardClip);
@@ -157,11 +157,15 @@ bool CanvasView::drawStripKeyboard(
             qrect(frame.atRest.staff), shown.staff);
     });
     if (copied) {
+        _background.copy(painter, bounds);
         // Each sounding key over the ground, clipped as the keyboard is.
-        drawSoundingKeys(painter, qrect(layout.piano), shown, [&](QPainter& target, const QRectF& region) {
-            drawStripGround(target, layout, region, height);
-            target.setClipRect(keyboardClip);
-        });
+        drawSoundingKeys(
+            painter, qrect(layout.piano), shown, key.bytes(),
+            [&](QPainter& target, const QRectF& region) {
+                drawStripGround(target, layout, region, height);
+                target.setClipRect(keyboardClip);
+            },
+            _keyImages);
     } else {
         drawStripGround(painter, layout, bounds, height);
         painter.save();

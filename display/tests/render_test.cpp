@@ -258,8 +258,8 @@ namespace {
         }
     }
 
-    // What a chord change redraws (in the standard layout all above the
-    // keyboard and the bands of keys that changed, each under a clip of its
+    // What a chord change redraws (in the standard layout the chord area
+    // and the bands of keys that changed, each under a clip of its
     // own; in the strip its chord area) leaves the picture a
     // full drawing of the new chord gives, chord after chord, naming
     // choices, pedal and language changing, symbols long enough to widen
@@ -442,8 +442,9 @@ namespace {
         }
     }
 
-    // A new chord redraws all above the keyboard and the bands of the keys
-    // that changed, not the keys that stayed; the pedal alone redraws no key.
+    // A new chord redraws the chord area (the panel, the texts beside it,
+    // the pedal row) and the bands of the keys that changed, not the keys
+    // that stayed; the pedal alone redraws no key.
     TEST_F(Render, AChordChangeRedrawsTheChordAreaAndTheKeysThatChanged)
     {
         CanvasView canvas;
@@ -455,7 +456,12 @@ namespace {
             return QPointF(part.x + part.width / 2, part.y + part.height / 2).toPoint();
         };
         const auto key = [&](int midi) { return centre(*pianoKeyRect(midi, layout.piano)); };
-        EXPECT_TRUE(area.contains(QRect(0, 0, 920, int(layout.piano.y) - 1)));
+        const auto whole = [](const LayoutRect& part) {
+            return QRectF(part.x, part.y, part.width, part.height).toAlignedRect();
+        };
+        for (const LayoutRect& part :
+            { layout.chordPanel, layout.symbol, layout.alternateLine, layout.pedalDot, layout.sustainLabel })
+            EXPECT_TRUE(area.contains(whole(part)));
         for (const int midi : { 60, 62, 64, 65, 67, 69 })
             EXPECT_TRUE(area.contains(key(midi))) << midi;
         for (const int midi : { 21, 48, 84, 108 })

@@ -48,6 +48,27 @@ namespace {
         return CachedLayer::devicePixels(area, ratio) == area;
     }
 
+    // Fills area with colour but for the hole, which a copy covers: whole
+    // device pixels, so the bands meet it exactly.
+    void fillAround(QPainter& painter, const QRectF& area, const QRectF& hole, const QColor& colour)
+    {
+        const QRectF cut = hole.intersected(area);
+        if (cut.isEmpty()) {
+            fillPixels(painter, area, colour);
+            return;
+        }
+        const QRectF bands[] = {
+            QRectF(area.left(), area.top(), area.width(), cut.top() - area.top()),
+            QRectF(area.left(), cut.bottom(), area.width(), area.bottom() - cut.bottom()),
+            QRectF(area.left(), cut.top(), cut.left() - area.left(), cut.height()),
+            QRectF(cut.right(), cut.top(), area.right() - cut.right(), cut.height()),
+        };
+        for (const QRectF& band : bands) {
+            if (!band.isEmpty())
+                fillPixels(painter, band, colour);
+        }
+    }
+
     // Where the texts beside the chord panel may draw.
     QRectF sideColumnOf(const CanvasLayout& layout)
     {
@@ -200,19 +221,21 @@ CanvasView::BackgroundCopy CanvasView::drawStandardBackground(
         painter.fillRect(QRectF(0, 0, width, height), background);
         return {};
     }
+    // The layer differs from the plain ground only on the keyboard and the
+    // panel: they are copied, the rest is filled, which costs less.
+    const bool panelCopied = withPanel && shown.sounding;
+    const QRectF panelArea = panelCopied ? panelPixels(painter, qrect(layout.chordPanel)) : QRectF();
     if (!withKeyboard) {
-        painter.fillRect(QRectF(0, 0, width, height), background);
+        fillAround(painter, QRectF(0, 0, width, height), panelArea, background);
     } else {
-        // The layer differs from the plain ground only on the keyboard and
-        // the panel: elsewhere a fill, which costs less than a copy.
-        painter.fillRect(QRectF(0, 0, width, keyboardArea.top()), background);
+        fillAround(painter, QRectF(0, 0, width, keyboardArea.top()), panelArea, background);
         if (keyboardArea.bottom() < height)
-            painter.fillRect(
-                QRectF(0, keyboardArea.bottom(), width, height - keyboardArea.bottom()), background);
+            fillPixels(
+                painter, QRectF(0, keyboardArea.bottom(), width, height - keyboardArea.bottom()), background);
         _background.copy(painter, keyboardArea);
     }
-    if (withPanel && shown.sounding)
-        _background.copy(painter, panelPixels(painter, qrect(layout.chordPanel)));
+    if (panelCopied)
+        _background.copy(painter, panelArea);
     return { withKeyboard, withPanel };
 }
 

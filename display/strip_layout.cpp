@@ -131,7 +131,7 @@ void CanvasView::drawStrip(QPainter& painter, double width, double height, const
         && frame.texts.columns.staff == frame.atRest.staff;
     const bool panelDrawn = copied && atRest && frame.textsInside;
     if (copied && !panelDrawn)
-        painter.fillRect(panelPixels(painter, qrect(frame.atRest.staffPanel)), colors::stripBackground());
+        fillPixels(painter, panelPixels(painter, qrect(frame.atRest.staffPanel)), colors::stripBackground());
     drawStripChord(painter, frame, panelDrawn);
 }
 

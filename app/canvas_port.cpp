@@ -1,7 +1,5 @@
 #include "app/canvas_port.h"
 
-#include "app/direct_frames.h"
-#include "app/frame_settle.h"
 #include "display/canvas_view.h"
 
 namespace orvane {
@@ -10,10 +8,9 @@ namespace {
 
     class CanvasViewPort final : public CanvasPort {
     public:
-        CanvasViewPort(CanvasView* canvas, const NoteSource* notes, DirectFrames* frames)
+        CanvasViewPort(CanvasView* canvas, const NoteSource* notes)
             : _canvas(canvas)
             , _notes(notes)
-            , _frames(frames)
         {
             _canvas->setPresentation(&_presenter.presentation());
             refresh();
@@ -69,8 +66,7 @@ namespace {
             input.naming = _naming;
             if (_presenter.update(input)) {
                 _canvas->announceChord();
-                if (!_frames || !_frames->requestFrame())
-                    _canvas->updateChordArea();
+                _canvas->updateChordArea();
             }
         }
         const ChordPresentation& presentation() const override { return _presenter.presentation(); }
@@ -79,7 +75,6 @@ namespace {
     private:
         CanvasView* _canvas;
         const NoteSource* _notes;
-        DirectFrames* _frames; // owned by the canvas; nullptr off X11
         ChordPresenter _presenter;
         std::optional<std::string> _keyName;
         Language _language = Language::English;
@@ -94,10 +89,8 @@ std::unique_ptr<CanvasPort> makeCanvas(
 {
     auto* canvas = new CanvasView(parent);
     canvas->setFocusPolicy(Qt::StrongFocus);
-    new FrameSettle(canvas); // a child of the canvas
-    DirectFrames* frames = DirectFrames::attach(canvas);
     QObject::connect(canvas, &CanvasView::toggleScreenKeyboardRequested, canvas, std::move(toggleRequested));
-    return std::make_unique<CanvasViewPort>(canvas, notes, frames);
+    return std::make_unique<CanvasViewPort>(canvas, notes);
 }
 
 } // namespace orvane

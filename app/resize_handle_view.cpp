@@ -1,7 +1,5 @@
 #include "app/resize_handle_view.h"
 
-#include "app/direct_frames.h"
-
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -43,9 +41,8 @@ TopEdgeHandleView::TopEdgeHandleView(QWidget* parent)
     : QWidget(parent)
 {
     setCursor(Qt::SizeVerCursor);
-    setAttribute(Qt::WA_TranslucentBackground);
     // Only a grip: what lies under it shows.
-    setProperty(kDrawsNothing, true);
+    setAttribute(Qt::WA_TranslucentBackground);
 }
 
 void TopEdgeHandleView::mousePressEvent(QMouseEvent* event)

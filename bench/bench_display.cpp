@@ -1,7 +1,7 @@
 // Painting the whole canvas for a six-note chord with accidentals, as one
 // redraw does, into an ARGB32 image: the standard layout and the strip; and
 // the same views redrawn for a different chord, key and pedal every time, as
-// under a flood of notes, whole or part by part as the live view's frames
+// under a flood of notes, whole or part by part as the live view's paints
 // draw them.
 
 #include "display/canvas_view.h"
@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 
 #include <benchmark/benchmark.h>
 
@@ -69,8 +70,8 @@ void paintChanging(benchmark::State& state, bool strip)
     }
 }
 
-// A view redrawn, for each new chord of chords, only where it differs from
-// the one before, part by part: what the live view's frames draw.
+// A view redrawn, for each new chord of chords, only where it may differ
+// from the one before, part by part: what the live view's paints draw.
 void paintChangedParts(
     benchmark::State& state, const std::vector<orvane::ChordPresentation>& chords, bool strip)
 {
@@ -84,11 +85,11 @@ void paintChangedParts(
     for (auto _ : state) {
         const orvane::ChordPresentation& before = chords[next % chords.size()];
         const orvane::ChordPresentation& after = chords[++next % chords.size()];
-        const std::vector<QRect> parts
-            = orvane::joinedParts(canvas.chordChangeParts(before, after, width, height, 1.0));
+        const QRegion area = canvas.chordChangeArea(before, after, width, height, 1.0);
         canvas.setPresentation(&after);
         QPainter painter(&image);
-        canvas.drawParts(painter, parts, width, height);
+        painter.setClipRegion(area);
+        canvas.drawRegion(painter, area, width, height);
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
     }

@@ -32,17 +32,14 @@ QRectF CachedLayer::devicePixels(const QRectF& region, qreal ratio)
 bool CachedLayer::draw(QPainter& painter, const QRectF& region, const std::string& key,
     const std::function<void(QPainter&)>& paint)
 {
-    return draw(painter, region, key, paint, false);
+    if (!prepare(painter, region, key, paint))
+        return false;
+    copy(painter, _region);
+    return true;
 }
 
-bool CachedLayer::drawMovable(QPainter& painter, const QRectF& region, const std::string& key,
+bool CachedLayer::prepare(const QPainter& painter, const QRectF& region, const std::string& key,
     const std::function<void(QPainter&)>& paint)
-{
-    return draw(painter, region, key, paint, true);
-}
-
-bool CachedLayer::draw(QPainter& painter, const QRectF& region, const std::string& key,
-    const std::function<void(QPainter&)>& paint, bool movable)
 {
     if (!usable(painter) || region.isEmpty())
         return false;
@@ -50,9 +47,8 @@ bool CachedLayer::draw(QPainter& painter, const QRectF& region, const std::strin
     const qreal ratio = device->devicePixelRatioF();
     const int dpi = device->logicalDpiY();
     const QRectF area = devicePixels(region, ratio);
-    const bool sameRegion = movable ? _region.size() == area.size() : _region == area;
-    if (_image.isNull() || !sameRegion || _ratio != ratio || _dpi != dpi || _hints != painter.renderHints()
-        || _key != key) {
+    if (_image.isNull() || _region != area || _ratio != ratio || _dpi != dpi
+        || _hints != painter.renderHints() || _key != key) {
         // Opaque by contract, so the copy is a plain copy of its rows.
         QImage image(qRound(area.width() * ratio), qRound(area.height() * ratio), QImage::Format_RGB32);
         image.setDevicePixelRatio(ratio);
@@ -72,39 +68,22 @@ bool CachedLayer::draw(QPainter& painter, const QRectF& region, const std::strin
         _hints = painter.renderHints();
         _key = key;
     }
-    copyAt(painter, area.topLeft());
     return true;
 }
 
-void CachedLayer::drawKept(QPainter& painter) const
+void CachedLayer::copy(QPainter& painter, const QRectF& part) const
 {
-    if (!_image.isNull())
-        copyAt(painter, _region.topLeft());
-}
-
-void CachedLayer::copyAt(QPainter& painter, QPointF topLeft) const
-{
+    const QRectF source = part.intersected(_region);
+    if (source.isEmpty() || _image.isNull())
+        return;
     // Smooth scaling has nothing to do one to one, but asking for it takes
     // the raster engine off its plain copy onto its general path, which
     // hands tall images out to worker threads.
     const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(topLeft, _image);
+    painter.drawImage(source.topLeft(), _image,
+        QRectF((source.topLeft() - _region.topLeft()) * _ratio, source.size() * _ratio));
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
-}
-
-CachedLayer& KeptLayers::layerFor(std::string key, const QRectF& region, qreal ratio)
-{
-    if (const auto found = _layers.find(key); found != _layers.end())
-        return found->second;
-    const std::size_t bytes = std::size_t(std::ceil(region.width() * ratio) + 1)
-        * std::size_t(std::ceil(region.height() * ratio) + 1) * 4;
-    if (_bytes + bytes > _budget) {
-        _layers.clear();
-        _bytes = 0;
-    }
-    _bytes += bytes;
-    return _layers.emplace(std::move(key), CachedLayer()).first->second;
 }
 
 } // namespace orvane

@@ -4,10 +4,8 @@
 #include <QPainter>
 #include <QRectF>
 
-#include <cstddef>
 #include <functional>
 #include <string>
-#include <unordered_map>
 
 namespace orvane {
 
@@ -25,7 +23,7 @@ namespace orvane {
 class CachedLayer {
 public:
     // Copies the layer for region (view coordinates, grown outwards to whole
-    // device pixels) onto painter, drawing it first with draw when there is
+    // device pixels) onto painter, drawing it first with paint when there is
     // none yet or it was drawn for another region, device, render hints or
     // key. draw paints in view coordinates; it must cover the whole region
     // with opaque paint. Returns false, drawing nothing, when the painter's
@@ -34,16 +32,12 @@ public:
     // the caller draws directly.
     bool draw(QPainter& painter, const QRectF& region, const std::string& key,
         const std::function<void(QPainter&)>& paint);
-    // The same for a picture that looks alike wherever it stands, on whole
-    // device pixels (a chip over a plain ground, at the same fractions of a
-    // pixel within region, as key must say): drawn once, for the region it
-    // first stands in, and copied to any region of that size.
-    bool drawMovable(QPainter& painter, const QRectF& region, const std::string& key,
+    // The same without the copy: makes the layer current for painter.
+    bool prepare(const QPainter& painter, const QRectF& region, const std::string& key,
         const std::function<void(QPainter&)>& paint);
-
-    // Copies the layer as last drawn onto painter at its region, moved as
-    // painter's transformation says (whole pixels, onto another layer).
-    void drawKept(QPainter& painter) const;
+    // Copies the part of the layer within part (view coordinates, whole
+    // device pixels) onto painter, after prepare.
+    void copy(QPainter& painter, const QRectF& part) const;
 
     // Whether a copy onto painter can stand for drawing directly.
     [[nodiscard]] static bool usable(const QPainter& painter);
@@ -54,36 +48,12 @@ public:
     void clear() { _image = {}; }
 
 private:
-    bool draw(QPainter& painter, const QRectF& region, const std::string& key,
-        const std::function<void(QPainter&)>& paint, bool movable);
-    // Copies the image one to one onto painter at topLeft.
-    void copyAt(QPainter& painter, QPointF topLeft) const;
-
     QImage _image;
     QRectF _region;
     qreal _ratio = 0;
     int _dpi = 0;
     QPainter::RenderHints _hints;
     std::string _key;
-};
-
-// Layers kept by what they show, within a budget of image bytes: when a new
-// one would pass it, all are let go and kept anew.
-class KeptLayers {
-public:
-    explicit KeptLayers(std::size_t budgetBytes)
-        : _budget(budgetBytes)
-    {
-    }
-
-    // The layer kept under key, a new one when there is none; region is
-    // what it will cover (view coordinates) at ratio.
-    CachedLayer& layerFor(std::string key, const QRectF& region, qreal ratio);
-
-private:
-    std::unordered_map<std::string, CachedLayer> _layers;
-    std::size_t _bytes = 0;
-    std::size_t _budget;
 };
 
 } // namespace orvane

@@ -1,5 +1,4 @@
 #include "app/canvas_port.h"
-#include "app/direct_frames.h"
 #include "app/tests/app_test_support.h"
 
 #include "display/canvas_view.h"
@@ -96,20 +95,11 @@ namespace {
     }
 
     // Counts the paint events a widget receives and keeps the last one's
-    // region; on X11 the canvas's own frames as well, which draw it past its
-    // paint events.
+    // region.
     class PaintWatch : public QObject {
     public:
         int paints = 0;
         QRegion last;
-
-        void watchFrames(const DirectFrames* frames)
-        {
-            QObject::connect(frames, &DirectFrames::frameDrawn, this, [this, frames] {
-                ++paints;
-                last = frames->lastDrawn();
-            });
-        }
 
     protected:
         bool eventFilter(QObject*, QEvent* event) override
@@ -171,8 +161,6 @@ namespace {
             port = makeCanvas(&notes, &window, [] {});
             port->widget()->setGeometry(0, 0, 920, 438);
             port->widget()->installEventFilter(&painted);
-            if (const auto* frames = port->widget()->findChild<DirectFrames*>())
-                painted.watchFrames(frames);
             window.show();
             settle();
         }
@@ -193,8 +181,7 @@ namespace {
         }
     };
 
-    // In the strip a new chord redraws what it changed of the keyboard and
-    // chord modules (on X11 in the canvas's own frames), and the window
+    // In the strip a new chord redraws the keyboard and chord modules, and the window
     // shows the whole strip's picture; a control laid over the left module
     // (as the header's are) is not painted again with it. In the standard
     // layout one over the chord panel is.
@@ -216,8 +203,6 @@ namespace {
         PaintWatch canvasPaints;
         PaintWatch controlPaints;
         port->widget()->installEventFilter(&canvasPaints);
-        if (const auto* frames = port->widget()->findChild<DirectFrames*>())
-            canvasPaints.watchFrames(frames);
         control.installEventFilter(&controlPaints);
         // The window shows, to the pixel, a whole drawing of the strip's
         // chord (the control draws nothing of its own).
@@ -232,8 +217,6 @@ namespace {
         const auto settle = [&] { settleAfterPaint(canvasPaints); };
         settle();
         ASSERT_GT(canvasPaints.paints, 0);
-        const auto* frames = port->widget()->findChild<DirectFrames*>();
-        const std::uint64_t framesBefore = frames ? frames->counts().frames : 0;
 
         const Chord steps[] = {
             { "a chord", { 60, 64, 67 }, false },
@@ -254,9 +237,6 @@ namespace {
             EXPECT_EQ(controlPaints.paints, controlBefore);
             EXPECT_TRUE(showsTheWholeStrip());
         }
-        if (frames) {
-            EXPECT_GE(frames->counts().frames, framesBefore + std::size(steps)) << "past Qt's surface";
-        }
 
         port->setStripMode(false);
         port->widget()->update();
@@ -270,22 +250,15 @@ namespace {
 
     // In the standard layout a chord asks the window to redraw only what it
     // changed, and the window then shows, to the pixel, what a whole redraw
-    // of the same chord shows. On X11 the chords' frames go to the server
-    // past Qt's surface; the window shows them all the same, also after
-    // another window covered it and went away.
+    // of the same chord shows, also after another window covered it and
+    // went away.
     TEST(CanvasPort, AChordInTheStandardLayoutRedrawsItsPartsToTheWholePicture)
     {
         testing::application();
         LiveCanvas live;
         const QRegion whole(0, 0, 920, 438);
         ASSERT_EQ(live.painted.last, whole);
-        const auto* frames = live.port->widget()->findChild<DirectFrames*>();
-        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-            ASSERT_NE(frames, nullptr) << "the canvas sends its own frames on X11";
-        }
-        const std::uint64_t framesBefore = frames ? frames->counts().frames : 0;
 
-        // The first of the canvas's own frames draws it whole.
         live.play({ 48, 55 });
         EXPECT_TRUE(live.showsTheWholePicture());
 
@@ -305,9 +278,6 @@ namespace {
             EXPECT_NE(live.painted.last, whole) << "less than the whole canvas is redrawn";
             EXPECT_TRUE(live.showsTheWholePicture());
         }
-        if (frames) {
-            EXPECT_GT(frames->counts().frames, framesBefore + std::size(steps));
-        }
 
         // Another window over this one and gone again: Qt shows its surface
         // where it was, and the last chord is back on top of it.
@@ -321,20 +291,15 @@ namespace {
         EXPECT_TRUE(live.showsTheWholePicture()) << "after a window covered it";
     }
 
-    // The canvas's own frames follow the window through what a player does
-    // with it between chords: a new size, a control shown over the canvas
-    // and hidden again (an opaque one, one that draws nothing), the strip
-    // and back. After each the window shows, to
-    // the pixel, what a whole redraw of the chord shows.
+    // The canvas follows the window through what a player does with it
+    // between chords: a new size, a control shown over the canvas and hidden
+    // again (an opaque one, one that draws nothing), the strip and back.
+    // After each the window shows, to the pixel, what a whole redraw of the
+    // chord shows.
     TEST(CanvasPort, TheWindowShowsEveryChordAfterResizingCoveringAndTheStrip)
     {
         testing::application();
         LiveCanvas live;
-        const auto* frames = live.port->widget()->findChild<DirectFrames*>();
-        const auto framesSoFar = [&] { return frames ? frames->counts().frames : 0; };
-        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-            ASSERT_NE(frames, nullptr);
-        }
         live.play({ 60, 64, 67 });
         EXPECT_TRUE(live.showsTheWholePicture()) << "at the start";
 
@@ -342,14 +307,10 @@ namespace {
         live.port->widget()->setGeometry(0, 0, 1100, 520);
         runFor(200);
         EXPECT_TRUE(live.showsTheWholePicture()) << "at the new size, before a chord";
-        const std::uint64_t framesAtResize = framesSoFar();
         live.play({ 57, 60, 64, 67 });
         EXPECT_TRUE(live.showsTheWholePicture()) << "in a larger window";
         live.play({ 21, 108 }, true);
         EXPECT_TRUE(live.showsTheWholePicture()) << "the next chord in it";
-        if (frames) {
-            EXPECT_EQ(framesSoFar(), framesAtResize + 2) << "the canvas's own frames go on at the new size";
-        }
 
         QWidget control(&live.window);
         control.setAutoFillBackground(true);
@@ -386,12 +347,8 @@ namespace {
         live.port->setStripMode(false);
         live.port->widget()->update();
         live.settle();
-        const std::uint64_t framesAfterStrip = framesSoFar();
         live.play({ 50, 53, 57, 60 }, true);
         EXPECT_TRUE(live.showsTheWholePicture()) << "back from the strip";
-        if (frames) {
-            EXPECT_GT(framesSoFar(), framesAfterStrip) << "and the canvas's own frames with it";
-        }
         live.play({});
         EXPECT_TRUE(live.showsTheWholePicture()) << "silence";
     }

@@ -144,11 +144,11 @@ namespace {
                 for (const int note : notes)
                     described += std::to_string(note) + " ";
                 SCOPED_TRACE(described + "at ratio " + std::to_string(ratio));
-                const auto render = [&](PianoCacheMode mode, int repeats) {
+                const auto render = [&](BackgroundCache mode, int repeats) {
                     const ChordPresentation shown = presentationOf(notes);
                     CanvasView canvas;
                     canvas.setPresentation(&shown);
-                    canvas.setPianoCacheMode(mode);
+                    canvas.setBackgroundCache(mode);
                     QImage image;
                     for (int i = 0; i < repeats; ++i) {
                         image
@@ -160,9 +160,9 @@ namespace {
                     }
                     return image;
                 };
-                const QImage full = render(PianoCacheMode::Disabled, 1);
-                EXPECT_TRUE(render(PianoCacheMode::Enabled, 1) == full) << "first drawing";
-                EXPECT_TRUE(render(PianoCacheMode::Enabled, 3) == full) << "drawn from the copy";
+                const QImage full = render(BackgroundCache::Disabled, 1);
+                EXPECT_TRUE(render(BackgroundCache::Enabled, 1) == full) << "first drawing";
+                EXPECT_TRUE(render(BackgroundCache::Enabled, 3) == full) << "drawn from the copy";
             }
         }
     }
@@ -217,8 +217,8 @@ namespace {
         for (const qreal ratio : { 1.0, 1.5, 2.0 }) {
             for (const Layout& layout : layouts) {
                 SCOPED_TRACE(std::string(layout.what) + " at ratio " + std::to_string(ratio));
-                const auto prepare = [&](CanvasView& canvas, PianoCacheMode mode) {
-                    canvas.setPianoCacheMode(mode);
+                const auto prepare = [&](CanvasView& canvas, BackgroundCache mode) {
+                    canvas.setBackgroundCache(mode);
                     if (!layout.strip)
                         return;
                     const StripCanvasValues values
@@ -236,7 +236,7 @@ namespace {
                     return image;
                 };
                 CanvasView copying;
-                prepare(copying, PianoCacheMode::Enabled);
+                prepare(copying, BackgroundCache::Enabled);
                 for (const Shown& shown : sequence) {
                     std::string described = std::string(shown.key) + ":";
                     for (const int note : shown.notes)
@@ -245,7 +245,7 @@ namespace {
                     const ChordPresentation presentation
                         = presentationOf(shown.notes, shown.key, shown.sustain);
                     CanvasView full;
-                    prepare(full, PianoCacheMode::Disabled);
+                    prepare(full, BackgroundCache::Disabled);
                     full.setPresentation(&presentation);
                     copying.setPresentation(&presentation);
                     // The first text drawn at a new ratio can come out a level
@@ -260,9 +260,9 @@ namespace {
         }
     }
 
-    // What a chord change redraws (in the standard layout the parts above
-    // the keyboard, in the strip the chord module's columns, and the band of
-    // keys that changed, each under a clip of its own) leaves the picture a
+    // What a chord change redraws (in the standard layout the chord area
+    // and the bands of keys that changed, each under a clip of its
+    // own; in the strip its chord area) leaves the picture a
     // full drawing of the new chord gives, chord after chord, naming
     // choices, pedal and language changing, symbols long enough to widen
     // the strip's symbol box; at a ratio where the keyboard is not copied,
@@ -308,7 +308,9 @@ namespace {
             int width;
             int height;
             qreal ratio;
-            double mostRedrawn; // of the view's area, for a chord change
+            // Whether a chord change redraws less than the whole view (the
+            // strip's chord area) there.
+            bool partial;
             bool midi = true; // without it a silent view says so
             bool strip = false;
             // In the standard layout at ratio 2, a symbol this long, drawn
@@ -318,19 +320,19 @@ namespace {
             bool longSymbols = true;
         };
         const View views[] = {
-            { 920, 438, 1.0, 0.85 },
-            { 920, 438, 1.0, 0.85, false },
-            { 920, 438, 2.0, 0.85, true, false, false },
-            { 1400, 900, 1.0, 0.95 },
-            { 920, 438, 1.5, 1.0 },
-            { 640, 250, 1.0, 1.0 },
-            { 1440, 100, 1.0, 0.75, true, true },
-            { 1440, 100, 1.0, 0.75, false, true },
-            { 1440, 100, 2.0, 0.75, true, true },
-            { 900, 80, 1.0, 0.75, true, true },
-            { 1200, 140, 1.0, 0.75, true, true },
-            { 2560, 100, 1.0, 0.75, true, true },
-            { 1440, 100, 1.5, 1.0, true, true },
+            { 920, 438, 1.0, true },
+            { 920, 438, 1.0, true, false },
+            { 920, 438, 2.0, true, true, false, false },
+            { 1400, 900, 1.0, true },
+            { 920, 438, 1.5, false },
+            { 640, 250, 1.0, false },
+            { 1440, 100, 1.0, false, true, true },
+            { 1440, 100, 1.0, false, false, true },
+            { 1440, 100, 2.0, false, true, true },
+            { 900, 80, 1.0, false, true, true },
+            { 1200, 140, 1.0, false, true, true },
+            { 2560, 100, 1.0, false, true, true },
+            { 1440, 100, 1.5, false, true, true },
         };
         for (const View& view : views) {
             SCOPED_TRACE(std::to_string(view.width) + " x " + std::to_string(view.height) + " at ratio "
@@ -401,8 +403,8 @@ namespace {
                             sum += double(part.width()) * part.height();
                         return sum / (double(view.width) * view.height);
                     }();
-                    if (view.mostRedrawn < 1)
-                        EXPECT_LT(covered, view.mostRedrawn);
+                    if (view.partial)
+                        EXPECT_LT(covered, 1.0);
                     else
                         EXPECT_EQ(area, QRegion(left, 0, view.width - left, view.height));
                     EXPECT_GE(area.boundingRect().left(), left);
@@ -442,48 +444,35 @@ namespace {
         }
     }
 
-    // A new chord in the same key redraws its chips, where its notes were
-    // and are on the staff, the texts and the keys that changed: not the
-    // rest of the panel, the ground between and below the parts, the pedal
-    // row or the keys that stayed.
-    TEST_F(Render, AChordChangeRedrawsOnlyWhatItChanged)
+    // A new chord redraws the chord area (the panel, the texts beside it,
+    // the pedal row) and the bands of the keys that changed, not the keys
+    // that stayed; the pedal alone redraws no key.
+    TEST_F(Render, AChordChangeRedrawsTheChordAreaAndTheKeysThatChanged)
     {
         CanvasView canvas;
         const ChordPresentation before = presentationOf({ 60, 64, 67 }, "C", false);
         const ChordPresentation after = presentationOf({ 62, 65, 69 }, "C", false);
         const QRegion area = canvas.chordChangeArea(before, after, 920, 438, 1.0);
         const CanvasLayout layout = canvasLayoutFor(920, 438);
-        const auto at = [](double x, double y) { return QPoint(int(x), int(y)); };
         const auto centre = [](const LayoutRect& part) {
-            return QPointF(part.x + part.width / 2, part.y + part.height / 2);
+            return QPointF(part.x + part.width / 2, part.y + part.height / 2).toPoint();
         };
-        EXPECT_TRUE(area.contains(centre(layout.noteStrip).toPoint()));
-        // The texts where their letters stand (from the left of their
-        // boxes), not the rest of their boxes.
-        const auto start = [&](const LayoutRect& line) { return at(line.x + 12, line.y + line.height / 2); };
-        EXPECT_TRUE(area.contains(start(layout.symbol)));
-        EXPECT_TRUE(area.contains(start(layout.nameLine)));
-        EXPECT_TRUE(area.contains(start(layout.intervalLine)));
-        EXPECT_FALSE(
-            area.contains(at(layout.symbol.right() - 12, layout.symbol.y + layout.symbol.height / 2)));
-        const std::optional<LayoutRect> d4 = pianoKeyRect(62, layout.piano);
-        ASSERT_TRUE(d4.has_value());
-        EXPECT_TRUE(area.contains(centre(*d4).toPoint()));
-        // The panel's corner, the ground between panel and texts and under
-        // the texts, the pedal row, a key far from the chord.
-        EXPECT_FALSE(area.contains(at(layout.chordPanel.x + 8, layout.chordPanel.bottom() - 8)));
-        EXPECT_FALSE(area.contains(at((layout.chordPanel.right() + layout.symbol.x) / 2, 150)));
-        EXPECT_FALSE(area.contains(at(layout.symbol.x + 20, layout.alternateLine.bottom() + 40)));
-        EXPECT_FALSE(area.contains(centre(layout.sustainLabel).toPoint()));
-        const std::optional<LayoutRect> a0 = pianoKeyRect(21, layout.piano);
-        ASSERT_TRUE(a0.has_value());
-        EXPECT_FALSE(area.contains(centre(*a0).toPoint()));
-        // The pedal alone redraws its row.
+        const auto key = [&](int midi) { return centre(*pianoKeyRect(midi, layout.piano)); };
+        const auto whole = [](const LayoutRect& part) {
+            return QRectF(part.x, part.y, part.width, part.height).toAlignedRect();
+        };
+        for (const LayoutRect& part :
+            { layout.chordPanel, layout.symbol, layout.alternateLine, layout.pedalDot, layout.sustainLabel })
+            EXPECT_TRUE(area.contains(whole(part)));
+        for (const int midi : { 60, 62, 64, 65, 67, 69 })
+            EXPECT_TRUE(area.contains(key(midi))) << midi;
+        for (const int midi : { 21, 48, 84, 108 })
+            EXPECT_FALSE(area.contains(key(midi))) << midi;
+
         const ChordPresentation pedal = presentationOf({ 62, 65, 69 }, "C", true);
-        const QRect pedalArea = canvas.chordChangeArea(after, pedal, 920, 438, 1.0).boundingRect();
-        EXPECT_FALSE(pedalArea.isEmpty());
-        EXPECT_GE(pedalArea.top(), layout.sustainLabel.y - 12);
-        EXPECT_LE(pedalArea.bottom(), layout.sustainLabel.bottom() + 12);
+        const QRegion pedalArea = canvas.chordChangeArea(after, pedal, 920, 438, 1.0);
+        EXPECT_TRUE(pedalArea.contains(centre(layout.pedalDot)));
+        EXPECT_LE(pedalArea.boundingRect().bottom(), layout.piano.y);
     }
 
     // A new chord, pedal or key changes no pixel of the strip left of its

@@ -272,17 +272,22 @@ void CanvasView::drawAboveKeyboard(QPainter& painter, const CanvasLayout& layout
     const auto reaches = [&](const QRectF& reach) { return clipReaches(painter, reach); };
     if (shown.sounding) {
         const StaffBounds bounds = staffBoundsFor(layout, shown);
+        // A staff made smaller to keep its notes inside the card is drawn
+        // on a fresh panel.
+        const QRectF staffRect = fittedStaffRect(qrect(layout.staff), shown.staff, bounds);
+        const bool pictureDrawn = panelDrawn && staffRect == qrect(layout.staff);
         if (reaches(qrect(layout.chordPanel).adjusted(-2, -2, 2, 2))) {
-            if (!panelDrawn)
+            if (panelDrawn && !pictureDrawn)
+                fillPixels(painter, panelPixels(painter, qrect(layout.chordPanel)), colors::background());
+            if (!pictureDrawn)
                 panel(painter, qrect(layout.chordPanel), layout.chordPanelRadius, colors::panelFill(),
                     colors::panelBorder());
             if (reaches(chipsReach(shown, qrect(layout.noteStrip))))
                 noteStrip(painter, qrect(layout.noteStrip));
-            staff(
-                painter, qrect(layout.staff), bounds, panelDrawn ? StaffPicture::Drawn : StaffPicture::Draw);
+            staff(painter, staffRect, bounds, pictureDrawn ? StaffPicture::Drawn : StaffPicture::Draw);
         } else {
-            // The notes may reach past the panel, down to the pedal row.
-            staff(painter, qrect(layout.staff), bounds, StaffPicture::Drawn);
+            // The notes stay inside the card.
+            staff(painter, staffRect, bounds, StaffPicture::Drawn);
         }
         if (reaches(sideColumnOf(layout))) {
             for (const PlacedText& line : sideTexts(painter, layout, shown)) {
@@ -304,10 +309,11 @@ void CanvasView::drawAboveKeyboard(QPainter& painter, const CanvasLayout& layout
 
 StaffBounds CanvasView::staffBoundsFor(const CanvasLayout& layout, const ChordPresentation& shown) const
 {
-    // The notes stay below the chips, as far as they reach, and above the
-    // pedal row.
-    return { layout.noteStrip.bottom() + 2, layout.sustainLabel.y - 2,
-        chipRowFor(shown, qrect(layout.noteStrip)).right() + 2 };
+    // The notes stay inside the card, half a point in, and below the chips
+    // as far as they reach.
+    constexpr double margin = 0.5;
+    return { layout.noteStrip.bottom() + 2, layout.chordPanel.bottom() - margin,
+        chipRowFor(shown, qrect(layout.noteStrip)).right() + 2, layout.chordPanel.y + margin };
 }
 
 std::array<CanvasView::PlacedText, CanvasView::kSideTexts> CanvasView::sideTexts(

@@ -127,8 +127,10 @@ void CanvasView::drawStrip(QPainter& painter, double width, double height, const
     // The layer's panel stands for the one drawn after the texts when they
     // stay clear of it and it is at rest; else its pixels go back to the
     // ground before anything else is drawn there.
-    const bool atRest = frame.texts.columns.staffPanel == frame.atRest.staffPanel
-        && frame.texts.columns.staff == frame.atRest.staff;
+    const StripChordColumns& columns = frame.texts.columns;
+    const bool atRest = columns.staffPanel == frame.atRest.staffPanel && columns.staff == frame.atRest.staff
+        && fittedStaffRect(qrect(columns.staff), presentation().staff, stripStaffBounds(columns))
+            == qrect(columns.staff);
     const bool panelDrawn = copied && atRest && frame.textsInside;
     if (copied && !panelDrawn)
         fillPixels(painter, panelPixels(painter, qrect(frame.atRest.staffPanel)), colors::stripBackground());
@@ -202,14 +204,15 @@ void CanvasView::drawStripChord(QPainter& painter, const StripFrame& frame, bool
     stripText(0);
     stripText(1);
 
+    const StaffBounds bounds = stripStaffBounds(columns);
+    const QRectF staffRect = fittedStaffRect(qrect(columns.staff), shown.staff, bounds);
     if (clipReaches(painter, qrect(columns.staffPanel).adjusted(-2, -2, 2, 2))) {
         if (!panelDrawn)
             drawStripPanel(painter, frame.layout, columns);
-        staff(painter, qrect(columns.staff), stripStaffBounds(columns),
-            panelDrawn ? StaffPicture::Drawn : StaffPicture::Draw);
+        staff(painter, staffRect, bounds, panelDrawn ? StaffPicture::Drawn : StaffPicture::Draw);
     } else {
-        // The notes may reach past the panel.
-        staff(painter, qrect(columns.staff), stripStaffBounds(columns), StaffPicture::Drawn);
+        // The notes stay inside the panel.
+        staff(painter, staffRect, bounds, StaffPicture::Drawn);
     }
 
     if (shown.sounding) {

@@ -5,6 +5,7 @@
 
 #include "display/canvas_geometry.h"
 #include "display/piano_geometry.h"
+#include "display/staff_painter.h"
 #include "display/strip_geometry.h"
 #include "drawing/drawing_toolkit.h"
 #include "engine/pitch.h"
@@ -777,6 +778,42 @@ namespace {
                     0);
                 EXPECT_EQ(darkPixels(image, card.x - 4, 0, card.width + 8, card.y - 1), 0);
             }
+        }
+    }
+
+    // Hard chords drawn by the staff painter into a band: the picture made
+    // smaller where it must be, every head the placement gives drawn where
+    // it puts it, and nothing drawn past the band.
+    TEST_F(Render, HardChordsAreDrawnWhereTheyArePlaced)
+    {
+        const std::vector<std::set<int>> chords = {
+            { 21, 60, 64, 67, 108 },
+            { 21, 33, 45, 57, 60, 72, 84, 96, 108 },
+            { 21, 22, 23, 24, 25, 26, 27, 28 },
+            { 28, 96 },
+            { 96, 113 },
+            { 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71 },
+        };
+        const QRectF rect(0, kTop, 620, 500);
+        const StaffBounds band { 40, 580 };
+        for (const std::set<int>& notes : chords) {
+            SCOPED_TRACE(::testing::PrintToString(notes));
+            CanvasView& canvas = canvasWith(notes);
+            const WrittenStaff& written = presentation_.staff;
+            const QRectF fitted = fittedStaffRect(rect, written, band);
+            const QImage image
+                = paint(620, 640, [&](QPainter& painter) { canvas.staff(painter, fitted, band); });
+            const StaffLayout metrics
+                = staffMetricsForRect(fitted.x(), fitted.y(), fitted.width(), fitted.height());
+            const StaffPlacement placed = placeStaff(metrics, written, band);
+            ASSERT_EQ(placed.notes.size(), notes.size());
+            const double gap = metrics.gap;
+            for (const PlacedNote& note : placed.notes) {
+                // Ink on the thick left side of the head.
+                EXPECT_GT(darkPixels(image, note.x - 0.6 * gap, note.y - 1, 0.2 * gap, 2), 1) << note.midi;
+            }
+            EXPECT_EQ(darkPixels(image, 0, 0, 620, band.top), 0);
+            EXPECT_EQ(darkPixels(image, 0, band.bottom, 620, 640 - band.bottom), 0);
         }
     }
 

@@ -32,6 +32,15 @@ QRectF CachedLayer::devicePixels(const QRectF& region, qreal ratio)
 bool CachedLayer::draw(QPainter& painter, const QRectF& region, const std::string& key,
     const std::function<void(QPainter&)>& paint)
 {
+    if (!prepare(painter, region, key, paint))
+        return false;
+    copy(painter, _region);
+    return true;
+}
+
+bool CachedLayer::prepare(const QPainter& painter, const QRectF& region, const std::string& key,
+    const std::function<void(QPainter&)>& paint)
+{
     if (!usable(painter) || region.isEmpty())
         return false;
     const QPaintDevice* device = painter.device();
@@ -59,18 +68,21 @@ bool CachedLayer::draw(QPainter& painter, const QRectF& region, const std::strin
         _hints = painter.renderHints();
         _key = key;
     }
-    copyAt(painter, area.topLeft());
     return true;
 }
 
-void CachedLayer::copyAt(QPainter& painter, QPointF topLeft) const
+void CachedLayer::copy(QPainter& painter, const QRectF& part) const
 {
+    const QRectF source = part.intersected(_region);
+    if (source.isEmpty() || _image.isNull())
+        return;
     // Smooth scaling has nothing to do one to one, but asking for it takes
     // the raster engine off its plain copy onto its general path, which
     // hands tall images out to worker threads.
     const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(topLeft, _image);
+    painter.drawImage(source.topLeft(), _image,
+        QRectF((source.topLeft() - _region.topLeft()) * _ratio, source.size() * _ratio));
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }
 

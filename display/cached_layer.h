@@ -23,7 +23,7 @@ namespace orvane {
 class CachedLayer {
 public:
     // Copies the layer for region (view coordinates, grown outwards to whole
-    // device pixels) onto painter, drawing it first with draw when there is
+    // device pixels) onto painter, drawing it first with paint when there is
     // none yet or it was drawn for another region, device, render hints or
     // key. draw paints in view coordinates; it must cover the whole region
     // with opaque paint. Returns false, drawing nothing, when the painter's
@@ -32,6 +32,12 @@ public:
     // the caller draws directly.
     bool draw(QPainter& painter, const QRectF& region, const std::string& key,
         const std::function<void(QPainter&)>& paint);
+    // The same without the copy: makes the layer current for painter.
+    bool prepare(const QPainter& painter, const QRectF& region, const std::string& key,
+        const std::function<void(QPainter&)>& paint);
+    // Copies the part of the layer within part (view coordinates, whole
+    // device pixels) onto painter, after prepare.
+    void copy(QPainter& painter, const QRectF& part) const;
 
     // Whether a copy onto painter can stand for drawing directly.
     [[nodiscard]] static bool usable(const QPainter& painter);
@@ -42,9 +48,6 @@ public:
     void clear() { _image = {}; }
 
 private:
-    // Copies the image one to one onto painter at topLeft.
-    void copyAt(QPainter& painter, QPointF topLeft) const;
-
     QImage _image;
     QRectF _region;
     qreal _ratio = 0;

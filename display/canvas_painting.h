@@ -42,6 +42,17 @@ inline qreal pixelRatioOf(const QPainter& painter)
     return painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
 }
 
+// Fills rect, on whole device pixels, with colour. Without antialiasing,
+// which gives such a rectangle the same pixels, the raster engine fills
+// rows at once instead of rasterizing the rectangle's outline.
+inline void fillPixels(QPainter& painter, const QRectF& rect, const QColor& colour)
+{
+    const bool smooth = painter.testRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(rect, colour);
+    painter.setRenderHint(QPainter::Antialiasing, smooth);
+}
+
 // Whether what is drawn in reach can meet a pixel painter's clip keeps.
 inline bool clipReaches(const QPainter& painter, const QRectF& reach)
 {

@@ -46,6 +46,7 @@ void CanvasView::setBackgroundCache(BackgroundCache cache)
 {
     _backgroundCache = cache;
     _background.clear();
+    _keyImages.clear();
     _painted.reset();
 }
 
@@ -149,11 +150,11 @@ void CanvasView::drawRect(QPainter& painter, double width, double height) const
         drawStandard(painter, width, height);
 }
 
-bool CanvasView::copyBackground(QPainter& painter, double width, double height, const std::string& key,
-    const std::function<void(QPainter&)>& paint) const
+bool CanvasView::prepareBackground(const QPainter& painter, double width, double height,
+    const std::string& key, const std::function<void(QPainter&)>& paint) const
 {
     return _backgroundCache == BackgroundCache::Enabled
-        && _background.draw(painter, QRectF(0, 0, width, height), key, paint);
+        && _background.prepare(painter, QRectF(0, 0, width, height), key, paint);
 }
 
 QRegion CanvasView::chordChangeArea(const ChordPresentation& before, const ChordPresentation& after,

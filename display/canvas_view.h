@@ -2,6 +2,7 @@
 
 #include "display/cached_layer.h"
 #include "display/canvas_geometry.h"
+#include "display/piano_painter.h"
 #include "display/strip_geometry.h"
 #include "drawing/drawing_toolkit.h"
 #include "presentation/chord_presentation.h"
@@ -108,8 +109,9 @@ public:
     // strip's chord area) before the first paint at this size and layout.
     void updateChordArea();
     // What of a width x height view a change from before to after redraws:
-    // in the standard layout, the chord area (all above the keyboard) and
-    // the bands of the keys whose state changed; in the strip, its chord
+    // in the standard layout, the chord area (the chord panel, the texts
+    // beside it, the pedal row and the quiet line) and the bands of the keys
+    // whose state changed; in the strip, its chord
     // area (the keyboard and chord modules, never the left module under
     // the controls). The whole view where the keyboard shares its pixels
     // with other parts (a low view) or the background is not copied on
@@ -179,10 +181,10 @@ private:
     // drawRect and the quiet line under the clip of each part in turn.
     void drawParts(QPainter& painter, const std::vector<QRect>& parts, double width, double height) const;
     void drawQuietLine(QPainter& painter) const;
-    // Copies the background layer for a width x height view onto painter,
-    // drawing it first with paint when key (what it shows) changed; false
-    // when it is not copied on painter (see CachedLayer::draw).
-    bool copyBackground(QPainter& painter, double width, double height, const std::string& key,
+    // Makes the background layer of a width x height view current for
+    // painter, drawing it with paint when key (what it shows) changed; false
+    // when it cannot be copied onto painter (see CachedLayer::draw).
+    bool prepareBackground(const QPainter& painter, double width, double height, const std::string& key,
         const std::function<void(QPainter&)>& paint) const;
 
     // A text as it is drawn: its string, box, font and colour.
@@ -208,10 +210,20 @@ private:
     // (the panel and the empty staff already drawn when panelDrawn), the
     // texts beside it, the pedal row.
     void drawAboveKeyboard(QPainter& painter, const CanvasLayout& layout, bool panelDrawn) const;
-    // Its background layer, the chord panel with the empty staff in it when
-    // withPanel; false when it is not copied.
-    bool standardBackground(
-        QPainter& painter, const CanvasLayout& layout, double width, double height, bool withPanel) const;
+    // Makes its background layer current, with the chord panel and the
+    // empty staff in it when withPanel, the keyboard when withKeyboard;
+    // false when it cannot be copied.
+    bool prepareStandardBackground(const QPainter& painter, const CanvasLayout& layout, double width,
+        double height, bool withPanel, bool withKeyboard) const;
+    // What of the picture came from the background layer: the keyboard
+    // with no key down, the chord panel with its empty staff.
+    struct BackgroundCopy {
+        bool keyboard = false;
+        bool panel = false;
+    };
+    // The ground, and what of the background layer lies apart from it.
+    BackgroundCopy drawStandardBackground(
+        QPainter& painter, const CanvasLayout& layout, double width, double height) const;
     static constexpr std::size_t kSideTexts = 5;
     // The texts beside the chord panel for shown, in the order they are
     // drawn: symbol, long name, numeral, interval line, alternate line. None
@@ -221,6 +233,8 @@ private:
     // The band the standard layout's staff keeps shown's notes in.
     [[nodiscard]] StaffBounds staffBoundsFor(
         const CanvasLayout& layout, const ChordPresentation& shown) const;
+    // Where the standard layout's quiet line stands in a view this wide.
+    [[nodiscard]] static QRectF standardQuietLineRect(double width);
     [[nodiscard]] QRegion standardChangeArea(const ChordPresentation& before, const ChordPresentation& after,
         double width, double height, double pixelRatio) const;
 
@@ -297,6 +311,7 @@ private:
     std::optional<ChordPresentation> _painted;
     QSize _paintedSize;
     mutable CachedLayer _background;
+    mutable SoundingKeyImages _keyImages;
 };
 
 } // namespace orvane

@@ -10,12 +10,11 @@ std::optional<int> WhiteKeyIndexForNote(int midi)
 {
     if (midi < kPianoLowestNote || midi > kPianoHighestNote)
         return std::nullopt;
-    int index = -1;
-    for (int m = kPianoLowestNote; m <= midi; ++m) {
-        if (!IsBlackKeyPitchClass(m))
-            ++index;
-    }
-    return index;
+    // The white keys below each pitch class within its octave, C first.
+    constexpr int whitesBelow[12] = { 0, 1, 1, 2, 2, 3, 4, 4, 5, 5, 6, 6 };
+    const auto whitesUpTo = [&](int note) { return 7 * (note / 12) + whitesBelow[note % 12]; };
+    // The white keys from A0 up to and including midi, less one.
+    return whitesUpTo(midi + 1) - whitesUpTo(kPianoLowestNote) - 1;
 }
 
 std::optional<LayoutRect> pianoKeyRect(int midi, const LayoutRect& keyboard)

@@ -6,7 +6,13 @@
 #include "drawing/drawing_toolkit.h"
 #include "engine/pitch.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace orvane {
 
@@ -58,9 +64,13 @@ void drawPianoKeys(
 
     const QFont labelFont = SystemFont(7);
     const QColor separator = colors::grey(0.7);
-    // Between two sounding keys the separator is drawn darker, so lit
-    // neighbours stay two keys.
-    const QColor litSeparator = colors::grey(0.4);
+    // Between two sounding keys the separator is drawn in ink, on whole
+    // device pixels, so lit neighbours stay two keys (at least 3:1 against
+    // every lit colour).
+    const QColor litSeparator = colors::ink();
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const double litColumns = std::max(1.0, std::round(1.5 * ratio));
+    std::vector<QRectF> litLines;
     const auto sounding = [&](int midi) { return shown.keyState(midi) != PianoKeyState::Up; };
     for (int midi = kPianoLowestNote; midi <= kPianoHighestNote; ++midi) {
         if (IsBlackKeyPitchClass(midi))
@@ -71,14 +81,27 @@ void drawPianoKeys(
         painter.fillRect(qrect(key), keyColour(shown, midi, false));
         // The next white key is one or two semitones up.
         const int nextWhite = IsBlackKeyPitchClass(midi + 1) ? midi + 2 : midi + 1;
-        strokeLine(painter, QPointF(key.right(), key.y), QPointF(key.right(), key.bottom()),
-            sounding(midi) && sounding(nextWhite) ? litSeparator : separator, 0.7);
+        if (sounding(midi) && sounding(nextWhite)) {
+            const double left = std::round(key.right() * ratio - litColumns / 2) / ratio;
+            litLines.emplace_back(left, key.y, litColumns / ratio, key.height);
+        } else {
+            strokeLine(
+                painter, QPointF(key.right(), key.y), QPointF(key.right(), key.bottom()), separator, 0.7);
+        }
         if (PitchClassOf(midi) == 0) {
             text(painter, qs(NoteNameWithOctave(midi, shown.input.naming)),
                 QRectF(key.x, rect.y() + rect.height() - 17, w, 12), labelFont, labelColour(shown, midi),
                 TextAlign::Center);
         }
     }
+    // Over both keys, which the next key's fill would otherwise cover in
+    // part; unsmoothed, so each line is whole device pixels wherever the
+    // keyboard is drawn.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const QRectF& line : litLines)
+        painter.fillRect(line, litSeparator);
+    painter.restore();
     for (int midi = kPianoLowestNote; midi <= kPianoHighestNote; ++midi) {
         if (!IsBlackKeyPitchClass(midi))
             continue;
@@ -107,8 +130,19 @@ const ChordPresentation& silentPresentation(const ChordPresentation& shown)
     return silent;
 }
 
+CachedLayer& SoundingKeyImages::imageFor(std::string look)
+{
+    constexpr std::size_t kMostImages = 512;
+    if (const auto found = _images.find(look); found != _images.end())
+        return found->second;
+    if (_images.size() >= kMostImages)
+        _images.clear();
+    return _images.emplace(std::move(look), CachedLayer()).first->second;
+}
+
 void drawSoundingKeys(QPainter& painter, const QRectF& rect, const ChordPresentation& shown,
-    const std::function<void(QPainter&, const QRectF&)>& ground)
+    const std::string& groundKey, const std::function<void(QPainter&, const QRectF&)>& ground,
+    SoundingKeyImages& images)
 {
     const qreal ratio = pixelRatioOf(painter);
     const QRectF area = rect.adjusted(-1, -1, 1, 1);
@@ -125,8 +159,14 @@ void drawSoundingKeys(QPainter& painter, const QRectF& rect, const ChordPresenta
             = CachedLayer::devicePixels(qrect(*key).adjusted(-1, -1, 1, 1).intersected(area), ratio);
         if (!clipReaches(painter, region))
             continue;
-        CachedLayer image;
-        image.draw(painter, region, {}, [&](QPainter& target) {
+        // Every key whose strokes can reach those pixels is within five
+        // semitones.
+        LayerKey look;
+        look << rect << region;
+        look.keyboardNaming(shown);
+        for (int neighbour = midi - 5; neighbour <= midi + 5; ++neighbour)
+            look << static_cast<int>(shown.keyState(neighbour));
+        images.imageFor(groundKey + look.bytes()).draw(painter, region, {}, [&](QPainter& target) {
             ground(target, region);
             drawPianoKeys(target, rect, shown, &region);
         });

@@ -66,12 +66,31 @@ namespace {
         return staffMetricsForRect(rect.x(), rect.y(), rect.width(), rect.height());
     }
 
-    // The pixels a placed staff's notes cover: their heads with the ring of
-    // a melody note, their signs and ledger lines, the ottavas with their
-    // labels.
-    QRectF notesReach(const StaffPlacement& placement, double gap)
+    // Where the picture's half for an ottava staff lies, in design units:
+    // between its barlines, above or below the middle of the grand staff.
+    constexpr double kExtraLeft = 9.74;
+    constexpr double kExtraRight = 242.76;
+    constexpr double kBarlineWidth = 1.24;
+    constexpr double kStaffMiddle = 107;
+
+    QRectF extraStaffRect(const StaffLayout& metrics, const ExtraStaff& extra)
     {
+        const double s = metrics.unitScale;
+        const double top = extra.treble ? 0 : kStaffMiddle;
+        const double bottom = extra.treble ? kStaffMiddle : StaffDesign::canvasHeight;
+        return QRectF(metrics.x0 + kExtraLeft * s, metrics.y0 + extra.offset + top * s,
+            (kExtraRight - kExtraLeft) * s, (bottom - top) * s);
+    }
+
+    // The pixels a placed staff's notes cover: the ottava staves, the
+    // heads with the ring of a melody note, their signs and ledger lines,
+    // the ottavas with their labels.
+    QRectF notesReach(const StaffLayout& metrics, const StaffPlacement& placement)
+    {
+        const double gap = metrics.gap;
         QRectF reach;
+        for (const ExtraStaff& extra : placement.extraStaves)
+            reach |= extraStaffRect(metrics, extra).adjusted(-8 * metrics.unitScale, 0, 2, 0);
         for (const PlacedNote& note : placement.notes)
             reach |= wholeNoteRect({ note.x, note.y }, gap).adjusted(-4, -4, 4, 4);
         for (const PlacedAccidental& sign : placement.accidentals)
@@ -132,9 +151,11 @@ QRectF drawStaffNotes(QPainter& painter, const QRectF& rect, const WrittenStaff&
     const StaffLayout metrics = metricsFor(rect);
     const StaffPlacement placement = placeStaff(metrics, written, bounds);
     const double gap = metrics.gap;
-    const QRectF reach = notesReach(placement, gap);
+    const QRectF reach = notesReach(metrics, placement);
     if (!clipReaches(painter, reach))
         return reach;
+    for (const ExtraStaff& extra : placement.extraStaves)
+        drawExtraStaff(painter, metrics, placement, extra);
 
     // Each note draws its accidental, its head, then its ledger lines, so a
     // later note paints over an earlier one as the notes rise.
@@ -166,12 +187,24 @@ QRectF drawStaffNotes(QPainter& painter, const QRectF& rect, const WrittenStaff&
     return reach;
 }
 
+QRectF fittedStaffRect(const QRectF& rect, const WrittenStaff& written, const StaffBounds& bounds)
+{
+    // The picture keeps its place unless the notes would leave the bounds.
+    if (written.notes.empty())
+        return rect;
+    const StaffLayout usual = metricsFor(rect);
+    const StaffLayout fitted = fitStaff(rect.x(), rect.y(), rect.width(), rect.height(), written, bounds);
+    if (fitted.unitScale == usual.unitScale && fitted.x0 == usual.x0 && fitted.y0 == usual.y0)
+        return rect;
+    return QRectF(fitted.x0, fitted.y0, fitted.width, fitted.height);
+}
+
 QRectF staffNotesReach(const QRectF& rect, const WrittenStaff& written, const StaffBounds& bounds)
 {
     if (!staffPictureAvailable())
         return {};
     const StaffLayout metrics = metricsFor(rect);
-    return notesReach(placeStaff(metrics, written, bounds), metrics.gap);
+    return notesReach(metrics, placeStaff(metrics, written, bounds));
 }
 
 void drawAccidental(QPainter& painter, std::string_view type, QPointF centre, double gap)
@@ -225,6 +258,30 @@ void drawOttava(QPainter& painter, const OttavaLine& line, double gap)
     pen.setStyle(Qt::SolidLine);
     painter.setPen(pen);
     painter.drawLine(QPointF(line.right, line.y), QPointF(line.right, line.y + hook));
+}
+
+void drawExtraStaff(
+    QPainter& painter, const StaffLayout& metrics, const StaffPlacement& placement, const ExtraStaff& extra)
+{
+    const auto picture = notationAsset(kStaffPicture);
+    if (!picture)
+        return;
+    painter.save();
+    painter.setClipRect(extraStaffRect(metrics, extra), Qt::IntersectClip);
+    picture->draw(painter, QRectF(metrics.x0, metrics.y0 + extra.offset, metrics.width, metrics.height));
+    painter.restore();
+    const double s = metrics.unitScale;
+    const double line = StaffDesign::staffLineWeight * s;
+    const double near = extra.treble ? metrics.trebleTop : metrics.bassTop + 4 * metrics.gap;
+    const double far = extra.treble ? extra.top : extra.top + 4 * metrics.gap;
+    const double top = std::min(near, far) - line / 2;
+    const double height = std::abs(near - far) + line;
+    for (const double x : { StaffDesign::linesLeft, kExtraRight })
+        painter.fillRect(QRectF(metrics.x0 + x * s, top, kBarlineWidth * s, height), colors::staffLine());
+    for (const PlacedKeyMark& mark : placement.keySignature) {
+        const StaffPoint at = extra.treble ? mark.treble : mark.bass;
+        drawAccidental(painter, AccidentalTypeName(mark.type), { at.x, at.y + extra.offset }, metrics.gap);
+    }
 }
 
 } // namespace orvane

@@ -34,6 +34,12 @@ void drawStaffPicture(QPainter& painter, const QRectF& rect, const WrittenStaff&
 QRectF drawStaffNotes(QPainter& painter, const QRectF& rect, const WrittenStaff& written,
     const StaffBounds& bounds, std::span<const int> melody);
 
+// The rectangle the staff picture is fitted into for written's notes: rect,
+// or a smaller one where the placed notes, signs and ottava marks would
+// leave bounds (fitStaff).
+[[nodiscard]] QRectF fittedStaffRect(
+    const QRectF& rect, const WrittenStaff& written, const StaffBounds& bounds);
+
 // The pixels drawStaffNotes covers for the same staff, drawing nothing.
 [[nodiscard]] QRectF staffNotesReach(
     const QRectF& rect, const WrittenStaff& written, const StaffBounds& bounds);
@@ -52,5 +58,11 @@ void drawLedgerLine(QPainter& painter, double y, double x, double gap);
 // An ottava mark: its label, then a dashed line to a short hook toward the
 // notes.
 void drawOttava(QPainter& painter, const OttavaLine& line, double gap);
+
+// An ottava staff beside the grand staff: the staff of its clef from the
+// picture, moved, with the key signature, and the barlines joining it to
+// the grand staff.
+void drawExtraStaff(
+    QPainter& painter, const StaffLayout& metrics, const StaffPlacement& placement, const ExtraStaff& extra);
 
 } // namespace orvane

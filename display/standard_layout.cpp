@@ -48,6 +48,27 @@ namespace {
         return CachedLayer::devicePixels(area, ratio) == area;
     }
 
+    // Fills area with colour but for the hole, which a copy covers: whole
+    // device pixels, so the bands meet it exactly.
+    void fillAround(QPainter& painter, const QRectF& area, const QRectF& hole, const QColor& colour)
+    {
+        const QRectF cut = hole.intersected(area);
+        if (cut.isEmpty()) {
+            fillPixels(painter, area, colour);
+            return;
+        }
+        const QRectF bands[] = {
+            QRectF(area.left(), area.top(), area.width(), cut.top() - area.top()),
+            QRectF(area.left(), cut.bottom(), area.width(), area.bottom() - cut.bottom()),
+            QRectF(area.left(), cut.top(), cut.left() - area.left(), cut.height()),
+            QRectF(cut.right(), cut.top(), area.right() - cut.right(), cut.height()),
+        };
+        for (const QRectF& band : bands) {
+            if (!band.isEmpty())
+                fillPixels(painter, band, colour);
+        }
+    }
+
     // Where the texts beside the chord panel may draw.
     QRectF sideColumnOf(const CanvasLayout& layout)
     {
@@ -56,6 +77,19 @@ namespace {
             { layout.symbol, layout.nameLine, layout.numeralLine, layout.intervalLine, layout.alternateLine })
             column |= textReach(qrect(line));
         return column;
+    }
+
+    // All a chord, pedal, key or naming changes above the keyboard, with
+    // the smoothed edges of each part: the chord panel (the staff's notes
+    // keep within it, down to the pedal row), the texts beside it, the
+    // pedal row and the quiet line.
+    QRectF chordAreaOf(const CanvasLayout& layout, const QRectF& quietLine)
+    {
+        QRectF area = qrect(layout.chordPanel).adjusted(-4, -4, 4, 4) | sideColumnOf(layout)
+            | qrect(layout.pedalDot).adjusted(-4, -4, 4, 4) | textReach(qrect(layout.sustainLabel))
+            | textReach(quietLine);
+        area.setBottom(std::max(area.bottom(), layout.sustainLabel.y));
+        return area;
     }
 
     // Whether the background layer holds the chord panel with its empty
@@ -116,6 +150,8 @@ namespace {
 
 } // namespace
 
+QRectF CanvasView::standardQuietLineRect(double width) { return { 68, 140, width - 136, 40 }; }
+
 QRegion CanvasView::standardChangeArea(const ChordPresentation& before, const ChordPresentation& after,
     double width, double height, double pixelRatio) const
 {
@@ -134,29 +170,29 @@ QRegion CanvasView::standardChangeArea(const ChordPresentation& before, const Ch
         region += CachedLayer::devicePixels(area, pixelRatio).toAlignedRect() & whole;
     };
     const QRectF keyboardArea = keyboardAreaOf(layout);
-    take(QRectF(0, 0, width, keyboardArea.top()));
+    QRectF chordArea = chordAreaOf(layout, standardQuietLineRect(width));
+    chordArea.setBottom(std::min(chordArea.bottom(), keyboardArea.top()));
+    take(chordArea);
     addKeyBands(before, after, layout.piano, keyboardArea, take);
     return region;
 }
 
-bool CanvasView::standardBackground(
-    QPainter& painter, const CanvasLayout& layout, double width, double height, bool withPanel) const
+bool CanvasView::prepareStandardBackground(const QPainter& painter, const CanvasLayout& layout, double width,
+    double height, bool withPanel, bool withKeyboard) const
 {
     const ChordPresentation& shown = presentation();
     LayerKey key;
-    key << 0 << width << height << (withPanel ? 1 : 0);
+    key << 0 << width << height << (withPanel ? 1 : 0) << (withKeyboard ? 1 : 0);
     key.keyboardNaming(shown);
     if (withPanel)
         key.keySignature(shown.staff);
-    const QRectF keyboardArea = keyboardAreaOf(layout);
-    const bool withKeyboard = keyboardInBackground(layout, pixelRatioOf(painter));
-    key << (withKeyboard ? 1 : 0);
-    return copyBackground(painter, width, height, key.bytes(), [&](QPainter& target) {
+    return prepareBackground(painter, width, height, key.bytes(), [&](QPainter& target) {
         const QColor background = colors::background();
         target.fillRect(QRectF(0, 0, width, height), background);
         // The keyboard and the panel each on an image of their own pixels,
         // as they were first drawn to be copied: the same to the pixel.
         if (withKeyboard) {
+            const QRectF keyboardArea = keyboardAreaOf(layout);
             CachedLayer keys;
             keys.draw(target, keyboardArea, {}, [&](QPainter& image) {
                 image.fillRect(keyboardArea, background);
@@ -165,9 +201,42 @@ bool CanvasView::standardBackground(
         }
         if (withPanel)
             drawPanelWithEmptyStaff(target, qrect(layout.chordPanel), layout.chordPanelRadius,
-                colors::panelFill(), colors::panelBorder(), colors::background(), qrect(layout.staff),
-                shown.staff);
+                colors::panelFill(), colors::panelBorder(), background, qrect(layout.staff), shown.staff);
     });
+}
+
+CanvasView::BackgroundCopy CanvasView::drawStandardBackground(
+    QPainter& painter, const CanvasLayout& layout, double width, double height) const
+{
+    const ChordPresentation& shown = presentation();
+    const QColor background = colors::background();
+    const QRectF keyboardArea = keyboardAreaOf(layout);
+    // The layer is the picture of silence, with the chord panel and its
+    // empty staff in it where it can be; a low view, where the keyboard
+    // shares its pixels with other parts, is drawn in full.
+    const bool withPanel = panelInBackground(layout);
+    const bool withKeyboard = keyboardInBackground(layout, pixelRatioOf(painter));
+    if (pianoGroundFor(layout, shown) == PianoGround::Mixed
+        || !prepareStandardBackground(painter, layout, width, height, withPanel, withKeyboard)) {
+        painter.fillRect(QRectF(0, 0, width, height), background);
+        return {};
+    }
+    // The layer differs from the plain ground only on the keyboard and the
+    // panel: they are copied, the rest is filled, which costs less.
+    const bool panelCopied = withPanel && shown.sounding;
+    const QRectF panelArea = panelCopied ? panelPixels(painter, qrect(layout.chordPanel)) : QRectF();
+    if (!withKeyboard) {
+        fillAround(painter, QRectF(0, 0, width, height), panelArea, background);
+    } else {
+        fillAround(painter, QRectF(0, 0, width, keyboardArea.top()), panelArea, background);
+        if (keyboardArea.bottom() < height)
+            fillPixels(
+                painter, QRectF(0, keyboardArea.bottom(), width, height - keyboardArea.bottom()), background);
+        _background.copy(painter, keyboardArea);
+    }
+    if (panelCopied)
+        _background.copy(painter, panelArea);
+    return { withKeyboard, withPanel };
 }
 
 void CanvasView::drawStandard(QPainter& painter, double width, double height) const
@@ -182,23 +251,16 @@ void CanvasView::drawStandard(QPainter& painter, double width, double height) co
     const bool mixed = pianoGroundFor(layout, shown) == PianoGround::Mixed;
     const bool drawAbove = mixed || clip.top() < keyboardArea.top();
     const bool drawKeyboard = mixed || clip.bottom() > keyboardArea.top();
-
-    // The background layer is the picture of silence, with the chord panel
-    // and its empty staff in it where it can be: in silence the panel's
-    // pixels go back to the background.
-    const bool withPanel = panelInBackground(layout);
-    const bool copied = !mixed && standardBackground(painter, layout, width, height, withPanel);
-    if (!copied)
-        painter.fillRect(QRectF(0, 0, width, height), colors::background());
-    else if (withPanel && !shown.sounding)
-        painter.fillRect(panelPixels(painter, qrect(layout.chordPanel)), colors::background());
+    const BackgroundCopy copied = drawStandardBackground(painter, layout, width, height);
     if (drawAbove)
-        drawAboveKeyboard(painter, layout, copied && withPanel);
+        drawAboveKeyboard(painter, layout, copied.panel);
     if (!drawKeyboard)
         return;
-    if (copied && keyboardInBackground(layout, pixelRatioOf(painter)))
-        drawSoundingKeys(painter, qrect(layout.piano), shown,
-            [](QPainter& target, const QRectF& region) { target.fillRect(region, colors::background()); });
+    if (copied.keyboard)
+        drawSoundingKeys(
+            painter, qrect(layout.piano), shown, "standard",
+            [](QPainter& target, const QRectF& region) { target.fillRect(region, colors::background()); },
+            _keyImages);
     else
         drawPianoKeys(painter, qrect(layout.piano), shown);
 }
@@ -210,17 +272,22 @@ void CanvasView::drawAboveKeyboard(QPainter& painter, const CanvasLayout& layout
     const auto reaches = [&](const QRectF& reach) { return clipReaches(painter, reach); };
     if (shown.sounding) {
         const StaffBounds bounds = staffBoundsFor(layout, shown);
+        // A staff made smaller to keep its notes inside the card is drawn
+        // on a fresh panel.
+        const QRectF staffRect = fittedStaffRect(qrect(layout.staff), shown.staff, bounds);
+        const bool pictureDrawn = panelDrawn && staffRect == qrect(layout.staff);
         if (reaches(qrect(layout.chordPanel).adjusted(-2, -2, 2, 2))) {
-            if (!panelDrawn)
+            if (panelDrawn && !pictureDrawn)
+                fillPixels(painter, panelPixels(painter, qrect(layout.chordPanel)), colors::background());
+            if (!pictureDrawn)
                 panel(painter, qrect(layout.chordPanel), layout.chordPanelRadius, colors::panelFill(),
                     colors::panelBorder());
             if (reaches(chipsReach(shown, qrect(layout.noteStrip))))
                 noteStrip(painter, qrect(layout.noteStrip));
-            staff(
-                painter, qrect(layout.staff), bounds, panelDrawn ? StaffPicture::Drawn : StaffPicture::Draw);
+            staff(painter, staffRect, bounds, pictureDrawn ? StaffPicture::Drawn : StaffPicture::Draw);
         } else {
-            // The notes may reach past the panel, down to the pedal row.
-            staff(painter, qrect(layout.staff), bounds, StaffPicture::Drawn);
+            // The notes stay inside the card.
+            staff(painter, staffRect, bounds, StaffPicture::Drawn);
         }
         if (reaches(sideColumnOf(layout))) {
             for (const PlacedText& line : sideTexts(painter, layout, shown)) {
@@ -242,10 +309,11 @@ void CanvasView::drawAboveKeyboard(QPainter& painter, const CanvasLayout& layout
 
 StaffBounds CanvasView::staffBoundsFor(const CanvasLayout& layout, const ChordPresentation& shown) const
 {
-    // The notes stay below the chips, as far as they reach, and above the
-    // pedal row.
-    return { layout.noteStrip.bottom() + 2, layout.sustainLabel.y - 2,
-        chipRowFor(shown, qrect(layout.noteStrip)).right() + 2 };
+    // The notes stay inside the card, half a point in, and below the chips
+    // as far as they reach.
+    constexpr double margin = 0.5;
+    return { layout.noteStrip.bottom() + 2, layout.chordPanel.bottom() - margin,
+        chipRowFor(shown, qrect(layout.noteStrip)).right() + 2, layout.chordPanel.y + margin };
 }
 
 std::array<CanvasView::PlacedText, CanvasView::kSideTexts> CanvasView::sideTexts(

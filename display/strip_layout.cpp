@@ -160,11 +160,13 @@ void CanvasView::drawStrip(QPainter& painter, double width, double height, const
     // The layer's panel stands for the one drawn after the texts when they
     // stay clear of it and it is at rest; else its pixels go back to the
     // ground before anything else is drawn there.
-    const bool atRest = frame.texts.columns.staffPanel == frame.atRest.staffPanel
-        && frame.texts.columns.staff == frame.atRest.staff;
+    const StripChordColumns& columns = frame.texts.columns;
+    const bool atRest = columns.staffPanel == frame.atRest.staffPanel && columns.staff == frame.atRest.staff
+        && fittedStaffRect(qrect(columns.staff), presentation().staff, stripStaffBounds(columns))
+            == qrect(columns.staff);
     const bool panelDrawn = copied && atRest && frame.textsInside;
     if (copied && !panelDrawn)
-        painter.fillRect(panelPixels(painter, qrect(frame.atRest.staffPanel)), colors::stripBackground());
+        fillPixels(painter, panelPixels(painter, qrect(frame.atRest.staffPanel)), colors::stripBackground());
     drawStripChord(painter, frame, panelDrawn);
 }
 
@@ -179,7 +181,7 @@ bool CanvasView::drawStripKeyboard(
     key << 1 << width << height << keyboardClip << qrect(layout.piano) << qrect(frame.atRest.staffPanel)
         << qrect(frame.atRest.staff) << layout.staffPanelRadius;
     key.keyboardNaming(shown).keySignature(shown.staff);
-    const bool copied = copyBackground(painter, width, height, key.bytes(), [&](QPainter& target) {
+    const bool copied = prepareBackground(painter, width, height, key.bytes(), [&](QPainter& target) {
         drawStripGround(target, layout, bounds, height);
         target.save();
         target.setClipRect(keyboardClip);
@@ -190,11 +192,15 @@ bool CanvasView::drawStripKeyboard(
             qrect(frame.atRest.staff), shown.staff);
     });
     if (copied) {
+        _background.copy(painter, bounds);
         // Each sounding key over the ground, clipped as the keyboard is.
-        drawSoundingKeys(painter, qrect(layout.piano), shown, [&](QPainter& target, const QRectF& region) {
-            drawStripGround(target, layout, region, height);
-            target.setClipRect(keyboardClip);
-        });
+        drawSoundingKeys(
+            painter, qrect(layout.piano), shown, key.bytes(),
+            [&](QPainter& target, const QRectF& region) {
+                drawStripGround(target, layout, region, height);
+                target.setClipRect(keyboardClip);
+            },
+            _keyImages);
     } else {
         drawStripGround(painter, layout, bounds, height);
         painter.save();
@@ -231,14 +237,15 @@ void CanvasView::drawStripChord(QPainter& painter, const StripFrame& frame, bool
     stripText(0);
     stripText(1);
 
+    const StaffBounds bounds = stripStaffBounds(columns);
+    const QRectF staffRect = fittedStaffRect(qrect(columns.staff), shown.staff, bounds);
     if (clipReaches(painter, qrect(columns.staffPanel).adjusted(-2, -2, 2, 2))) {
         if (!panelDrawn)
             drawStripPanel(painter, frame.layout, columns);
-        staff(painter, qrect(columns.staff), stripStaffBounds(columns),
-            panelDrawn ? StaffPicture::Drawn : StaffPicture::Draw);
+        staff(painter, staffRect, bounds, panelDrawn ? StaffPicture::Drawn : StaffPicture::Draw);
     } else {
-        // The notes may reach past the panel.
-        staff(painter, qrect(columns.staff), stripStaffBounds(columns), StaffPicture::Drawn);
+        // The notes stay inside the panel.
+        staff(painter, staffRect, bounds, StaffPicture::Drawn);
     }
 
     if (shown.sounding) {

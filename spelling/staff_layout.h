@@ -43,20 +43,20 @@ struct StaffDesign {
     static constexpr double keySignatureStep = 0.78; // gaps between marks
     static constexpr double noteHeadHeight = 1.14; // gaps
     static constexpr double noteHeadAspect = 1.42; // width / height
-    static constexpr double accidentalOffset = 2.35; // gaps left of the nearer column
-    static constexpr double accidentalColumn = 1.05; // gaps per stacked column
-    static constexpr double accidentalReach = 1.1; // gaps within which accidentals stack
     static constexpr double ledgerHalfWidth = 1.05; // gaps
     static constexpr double ledgerLineWidth = 1.1; // view points, not scaled
     static constexpr double staffLineWeight = 1.13; // design units: the staff picture's line height
     static constexpr double clefRight = 44; // design units: the clefs end left of this
     static constexpr double linesRight = 243; // design units: where the staff lines end
+    static constexpr double linesLeft = 8.5; // design units: where the staff lines and the barline begin
     static constexpr double signClearance = 0.4; // gaps kept between signs and what they near
-    static constexpr double columnClearance = 0.22; // gaps between engraved columns' widest signs
-    static constexpr double signsCloser = 0.7; // gaps signs may close up on the heads for room
+    static constexpr double columnClearance = 0.22; // gaps between signs side by side
+    static constexpr double signToHead = 0.25; // gaps between a sign and the head right of it
     static constexpr double ottavaClearance = 0.9; // gaps between an ottava line and the notes
-    static constexpr int maxLedgerLines = 4; // beyond this a staff is written an octave closer
+    static constexpr int maxLedgerLines = 4; // beyond this a note goes to another staff or an ottava
     static constexpr int maxOttavaOctaves = 2;
+    static constexpr double extraStaffDistance
+        = 118; // design units between an ottava staff's top line and its neighbour's
 };
 
 // How an accidental sign is drawn, in gaps: its image box's height and its
@@ -75,11 +75,13 @@ struct AccidentalGlyph {
 [[nodiscard]] AccidentalGlyph accidentalGlyph(AccidentalType type);
 
 // The band of view y the staff's notes must stay within (the chips above,
-// as far right as they reach, and the pedal row below); unbounded by default.
+// as far right as they reach, the card's edges elsewhere); unbounded by
+// default.
 struct StaffBounds {
     double top = -1e300;
     double bottom = 1e300;
     double topRight = 1e300; // the top holds only for ink left of this x
+    double outerTop = -1e300; // the top for ink all right of topRight
 };
 
 // The 248 x 200 picture scaled to fit (x, y, w, h) and centred in it.
@@ -117,9 +119,13 @@ struct PlacedKeyMark {
 
 // One sounding note as written: its staff, its step above the staff's bottom
 // line (0 = bottom line, 8 = top line, negative below) and its head's centre.
+// `extra` is 1 for the ottava staff above the treble staff (treble clef,
+// written two octaves lower), -1 for the one below the bass staff (bass
+// clef, two octaves higher), 0 for the grand staff's own two.
 struct PlacedNote {
     int midi = 0;
     bool treble = false;
+    int extra = 0;
     int step = 0;
     double x = 0;
     double y = 0;
@@ -131,6 +137,7 @@ struct PlacedAccidental {
     AccidentalType type = AccidentalType::Natural;
     int column = 0;
     bool treble = false;
+    int extra = 0;
     StaffPoint centre;
 };
 
@@ -145,6 +152,7 @@ struct LedgerLine {
 struct OttavaLine {
     bool treble = true;
     int octaves = 1;
+    int extra = 0; // the staff it stands over, as PlacedNote::extra
     double left = 0;
     double right = 0;
     double y = 0;
@@ -152,10 +160,20 @@ struct OttavaLine {
     [[nodiscard]] std::string label() const;
 };
 
+// An ottava staff beside the grand staff: its clef's half of the picture
+// moved by `offset` (view points, negative upwards), so its top line lies at
+// `top`.
+struct ExtraStaff {
+    bool treble = true;
+    double offset = 0;
+    double top = 0;
+};
+
 // Everything the staff draws apart from the picture itself.
 struct StaffPlacement {
+    std::vector<ExtraStaff> extraStaves;
     std::vector<PlacedKeyMark> keySignature;
-    std::vector<PlacedNote> notes; // treble before bass, each by ascending step
+    std::vector<PlacedNote> notes; // staff by staff from the top, each by ascending step
     std::vector<PlacedAccidental> accidentals; // in the order of `notes`
     std::vector<LedgerLine> ledgerLines;
     std::vector<OttavaLine> ottavas; // at most one per staff
@@ -163,21 +181,22 @@ struct StaffPlacement {
 
 // One sounding note as written, before it has a place in a view: its staff,
 // its step above the staff's bottom line, whether a run of seconds moves it
-// to the second column, the sign it needs and the column that sign stacks
-// in (leftwards from 0), and its ledger lines. Chords that would otherwise
-// draw two heads or two signs on each other carry the offsets that keep
-// them apart, in gaps: a head left of the note column, a sign left of the
-// usual first sign column.
+// to the second column (left of the note column), the sign it needs, where
+// that sign's centre stands (gaps left of the note column) and the column it
+// stands in (counted leftwards from 0), and its ledger lines. Chords that
+// would otherwise draw two heads on each other carry a head's offset left of
+// the note column, in gaps.
 struct WrittenNote {
     int midi = 0;
     bool treble = false;
+    int extra = 0; // as PlacedNote::extra
     int step = 0;
     bool secondColumn = false;
     std::optional<double> headOffset; // gaps left of the note column, instead of the two columns
     std::string spelling;
     std::optional<AccidentalType> accidental;
     int accidentalColumn = 0;
-    std::optional<double> accidentalOffset; // gaps left of the first sign column, instead of columns
+    std::optional<double> accidentalOffset; // gaps left of the note column
     int ledgerLines = 0;
 
     bool operator==(const WrittenNote&) const = default;
@@ -185,38 +204,55 @@ struct WrittenNote {
 
 // The staff's content for one set of notes, key and chord, independent of
 // where it is drawn: the signature marks (with flat letters when
-// `flatSignature`), the notes in drawing order, and how far right (in gaps)
-// the notes move to keep their signs clear of the key signature.
+// `flatSignature`), the notes in drawing order, how far right (in gaps)
+// the notes move to keep their signs clear of the key signature, and the
+// octaves each staff is written closer at the least.
 struct WrittenStaff {
     std::vector<KeySignatureMark> keySignature;
     bool flatSignature = false;
-    std::vector<WrittenNote> notes; // treble before bass, each by ascending step
+    std::vector<WrittenNote> notes; // staff by staff from the top, each by ascending step
     double shift = 0;
+    int trebleOctaves = 0;
+    int bassOctaves = 0;
 
     bool operator==(const WrittenStaff&) const = default;
 };
 
 // Spells and writes the notes (any order; numbers outside 0-127 are no
-// sounding notes and are left out). Seconds alternate between the note
-// column and the second column from the lowest note of each run. Where that
-// would draw two heads on one line or space (C# with Cb, Db with D#), that
-// staff's heads take as many columns as they need, a head's width apart,
-// and each of them shows its own sign, natural included. Accidentals take
-// the lowest column in which their ink touches no other sign; where the
-// first-come rule would let signs touch, the staff's signs are placed again
-// outermost first, alternating top and bottom, in as many columns as
-// needed, and the notes move right when the signs would reach the key
-// signature or clef.
+// sounding notes and are left out). Middle C and above go on the treble
+// staff unless a staff would then need more than four ledger lines; then
+// the notes are split by register where the staves need the fewest ottava
+// staves, ottavas and ledger lines, each staff's notes staying clear of its
+// neighbours'. Where two staves cannot hold the notes so, an ottava staff
+// above the treble (15ma) or below the bass (15mb) takes the outer ones.
+// The upper note of a second stands right of the lower one; a run of
+// seconds alternates down from its top note, which stands in the note
+// column. Where two heads would share a line or space (C# with Cb, Db with
+// D#), that staff's heads take as many columns as they need, wide enough
+// for each sign between them where the staff has the room, and each of
+// them shows its own sign, natural included. Signs are placed outermost
+// first, alternating top and bottom, each a quarter gap left of its own
+// head and further left only as far as it must to clear the heads and the
+// signs placed before it; the notes move right when the signs would reach
+// the key signature or clef.
 // With `spellings`, a pitch class it spells (a non-empty entry) is written so.
 [[nodiscard]] WrittenStaff writeStaff(std::span<const int> notes, std::string_view keyName,
     const ChordResult* chord, const std::array<std::string, 12>* spellings = nullptr);
 
 // Where a written staff's signs, heads and ledger lines go in a fitted
-// staff picture. A staff whose notes would need more than four ledger
-// lines, or would leave `bounds`, is written one or two octaves closer
-// under an ottava line.
+// staff picture, with the ottava staves the written staff needs. Each
+// staff is written as many octaves closer under an ottava line as the
+// written staff asks; the treble staff one more where its notes would rise
+// past `bounds`, as long as every note stays within four ledger lines of it
+// and clear of the bass staff's notes.
 [[nodiscard]] StaffPlacement placeStaff(
     const StaffLayout& metrics, const WrittenStaff& staff, const StaffBounds& bounds = {});
+
+// The staff picture fitted into (x, y, w, h) as staffMetricsForRect does,
+// or, where the placed notes, signs and ottava marks would leave `bounds`,
+// smaller and moved so that the picture and all of them stay inside.
+[[nodiscard]] StaffLayout fitStaff(
+    double x, double y, double w, double h, const WrittenStaff& staff, const StaffBounds& bounds);
 
 // writeStaff, then placeStaff.
 [[nodiscard]] StaffPlacement layoutStaff(const StaffLayout& metrics, std::span<const int> notes,

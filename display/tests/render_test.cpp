@@ -5,12 +5,15 @@
 
 #include "display/canvas_geometry.h"
 #include "display/piano_geometry.h"
+#include "display/staff_painter.h"
 #include "display/strip_geometry.h"
 #include "drawing/drawing_toolkit.h"
 #include "engine/pitch.h"
 #include "spelling/staff_layout.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace orvane {
 namespace {
@@ -258,8 +261,8 @@ namespace {
         }
     }
 
-    // What a chord change redraws (in the standard layout all above the
-    // keyboard and the bands of keys that changed, each under a clip of its
+    // What a chord change redraws (in the standard layout the chord area
+    // and the bands of keys that changed, each under a clip of its
     // own; in the strip its chord area) leaves the picture a
     // full drawing of the new chord gives, chord after chord, naming
     // choices, pedal and language changing, symbols long enough to widen
@@ -442,8 +445,9 @@ namespace {
         }
     }
 
-    // A new chord redraws all above the keyboard and the bands of the keys
-    // that changed, not the keys that stayed; the pedal alone redraws no key.
+    // A new chord redraws the chord area (the panel, the texts beside it,
+    // the pedal row) and the bands of the keys that changed, not the keys
+    // that stayed; the pedal alone redraws no key.
     TEST_F(Render, AChordChangeRedrawsTheChordAreaAndTheKeysThatChanged)
     {
         CanvasView canvas;
@@ -455,7 +459,12 @@ namespace {
             return QPointF(part.x + part.width / 2, part.y + part.height / 2).toPoint();
         };
         const auto key = [&](int midi) { return centre(*pianoKeyRect(midi, layout.piano)); };
-        EXPECT_TRUE(area.contains(QRect(0, 0, 920, int(layout.piano.y) - 1)));
+        const auto whole = [](const LayoutRect& part) {
+            return QRectF(part.x, part.y, part.width, part.height).toAlignedRect();
+        };
+        for (const LayoutRect& part :
+            { layout.chordPanel, layout.symbol, layout.alternateLine, layout.pedalDot, layout.sustainLabel })
+            EXPECT_TRUE(area.contains(whole(part)));
         for (const int midi : { 60, 62, 64, 65, 67, 69 })
             EXPECT_TRUE(area.contains(key(midi))) << midi;
         for (const int midi : { 21, 48, 84, 108 })
@@ -710,7 +719,8 @@ namespace {
 
     TEST_F(Render, AccidentalsFollowTheKeySignature)
     {
-        const double column0 = std::min(kNoteX, kSecondX) - 2.35 * kGap;
+        // A sign stands a quarter gap left of its head.
+        const double column0 = kNoteX - (1.42 * 1.14 / 2 + 0.25 + 0.3) * kGap;
         struct Case {
             const char* key;
             int midi;
@@ -735,6 +745,123 @@ namespace {
         }
     }
 
+    // Hard chords in the standard layout: nothing of the staff is drawn
+    // past the card, below it down to the pedal row or above it, at either
+    // size; the heads the placement gives are drawn where it puts them.
+    TEST_F(Render, HardChordsStayInsideTheCard)
+    {
+        struct Row {
+            std::set<int> notes;
+            const char* key;
+        };
+        const Row rows[] = {
+            { { 21, 60, 64, 67, 108 }, "C" },
+            { { 22, 34, 46, 58, 62, 65 }, "F" },
+            { { 21, 22, 23, 24, 25, 26, 27, 28 }, "" },
+            { { 28, 96 }, "" },
+            { { 96, 113 }, "" },
+            { { 24, 36, 48 }, "" },
+            { { 36, 40, 43, 48, 52, 55, 60, 64, 67, 72 }, "C" },
+            { { 21, 33, 45, 57, 60, 72, 84, 96, 108 }, "" },
+            { { 21, 22, 23, 24, 104, 105, 106, 107, 108 }, "Cb" },
+            { { 100, 103, 105, 108 }, "C#" },
+        };
+        for (const Row& row : rows) {
+            for (const auto& [width, height] : { std::pair { 920, 438 }, std::pair { 1200, 600 } }) {
+                SCOPED_TRACE(::testing::PrintToString(row.notes) + " " + std::to_string(width));
+                const QImage image = renderCanvas(canvasWith(row.notes, row.key), width, height);
+                const CanvasLayout layout = canvasLayoutFor(width, height);
+                const LayoutRect card = layout.chordPanel;
+                const double pedal = layout.sustainLabel.y - 2;
+                EXPECT_EQ(darkPixels(image, card.x - 4, card.bottom() + 1, card.width + 8,
+                              pedal - card.bottom() - 1),
+                    0);
+                EXPECT_EQ(darkPixels(image, card.x - 4, 0, card.width + 8, card.y - 1), 0);
+            }
+        }
+    }
+
+    // Hard chords drawn by the staff painter into a band: the picture made
+    // smaller where it must be, every head the placement gives drawn where
+    // it puts it, and nothing drawn past the band.
+    TEST_F(Render, HardChordsAreDrawnWhereTheyArePlaced)
+    {
+        const std::vector<std::set<int>> chords = {
+            { 21, 60, 64, 67, 108 },
+            { 21, 33, 45, 57, 60, 72, 84, 96, 108 },
+            { 21, 22, 23, 24, 25, 26, 27, 28 },
+            { 28, 96 },
+            { 96, 113 },
+            { 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71 },
+        };
+        const QRectF rect(0, kTop, 620, 500);
+        const StaffBounds band { 40, 580 };
+        for (const std::set<int>& notes : chords) {
+            SCOPED_TRACE(::testing::PrintToString(notes));
+            CanvasView& canvas = canvasWith(notes);
+            const WrittenStaff& written = presentation_.staff;
+            const QRectF fitted = fittedStaffRect(rect, written, band);
+            const QImage image
+                = paint(620, 640, [&](QPainter& painter) { canvas.staff(painter, fitted, band); });
+            const StaffLayout metrics
+                = staffMetricsForRect(fitted.x(), fitted.y(), fitted.width(), fitted.height());
+            const StaffPlacement placed = placeStaff(metrics, written, band);
+            ASSERT_EQ(placed.notes.size(), notes.size());
+            const double gap = metrics.gap;
+            for (const PlacedNote& note : placed.notes) {
+                // Ink on the thick left side of the head.
+                EXPECT_GT(darkPixels(image, note.x - 0.6 * gap, note.y - 1, 0.2 * gap, 2), 1) << note.midi;
+            }
+            EXPECT_EQ(darkPixels(image, 0, 0, 620, band.top), 0);
+            EXPECT_EQ(darkPixels(image, 0, band.bottom, 620, 640 - band.bottom), 0);
+        }
+    }
+
+    // Sounding white neighbours are parted by a line of at least 3:1
+    // contrast against the lit key, and against the root's accent.
+    TEST_F(Render, LitNeighbouringWhiteKeysStayApart)
+    {
+        const auto luminance = [](QColor c) {
+            const auto channel
+                = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        const auto contrast = [&](QColor a, QColor b) {
+            const double la = luminance(a);
+            const double lb = luminance(b);
+            return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+        };
+        for (const qreal ratio : { 1.0, 2.0 }) {
+            SCOPED_TRACE(ratio);
+            CanvasView& canvas = canvasWith({ 60, 62, 64, 65 }, "C");
+            QImage image(int(920 * ratio), int(438 * ratio), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::white);
+            {
+                QPainter painter(&image);
+                canvas.drawRect(painter, 920, 438);
+            }
+            // Below the black keys, along each boundary between C D E F.
+            for (const int midi : { 60, 62, 64 }) {
+                const LayoutRect key = *pianoKeyRect(midi, kStandardPiano);
+                const int y = int((key.y + 66) * ratio);
+                const int centre = int(std::lround(key.right() * ratio));
+                double darkest = 1e9;
+                QColor line;
+                for (int x = centre - 2; x <= centre + 2; ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (luminance(c) < darkest) {
+                        darkest = luminance(c);
+                        line = c;
+                    }
+                }
+                const QColor lit = image.pixelColor(int((key.x + key.width / 2) * ratio), y);
+                EXPECT_GE(contrast(line, lit), 3.0) << midi;
+                EXPECT_GE(contrast(line, accentColor()), 3.0) << midi;
+            }
+        }
+    }
+
     TEST_F(Render, CrowdedAccidentalsStandInColumnsOfTheirOwn)
     {
         // Four sharps within reach of each other in Auto: no two in one
@@ -752,7 +879,12 @@ namespace {
         for (const PlacedAccidental& a : placement.accidentals) {
             SCOPED_TRACE(a.column);
             columns.insert(a.column);
-            EXPECT_LE(a.centre.x, std::min(kNoteX, kSecondX) - 2.35 * kGap);
+            // Left of every head, about a quarter gap from the nearest.
+            const double right = a.centre.x + accidentalGlyph(a.type).halfWidth * metrics.gap;
+            double nearest = 1e9;
+            for (const PlacedNote& note : placement.notes)
+                nearest = std::min(nearest, note.x - 1.42 * 1.14 / 2 * metrics.gap - right);
+            EXPECT_GE(nearest, 0.2 * metrics.gap);
             for (const PlacedAccidental& b : placement.accidentals) {
                 if (&a != &b && a.column == b.column) {
                     EXPECT_GE(std::abs(a.centre.y - b.centre.y), 1.9 * kGap);

@@ -9,6 +9,7 @@
 #include "spelling/spelling.h"
 #include "spelling/staff_layout.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -86,6 +87,13 @@ void exercise(const ChordResult* chord, const std::string& key, const std::vecto
     (void)alternateSymbolsForChord(chord, key);
     (void)intervalLineItems(chord, notes);
     (void)layoutStaff(staffMetricsForRect(0, 0, 248, 200), notes, key, chord);
+    // Fitted into a band, every placement stays finite.
+    const WrittenStaff written = writeStaff(notes, key, chord);
+    const StaffBounds band { 10, 190, 120, 0 };
+    const StaffLayout fitted = fitStaff(0, 0, 248, 200, written, band);
+    check(std::isfinite(fitted.unitScale) && fitted.unitScale > 0 && std::isfinite(fitted.y0));
+    for (const PlacedNote& placed : placeStaff(fitted, written, band).notes)
+        check(std::isfinite(placed.x) && std::isfinite(placed.y));
     for (const int note : notes) {
         const std::string spelling = spellPitchClass(note, note, key, chord);
         check(!spelling.empty() && spelling.size() <= 3);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -145,8 +147,13 @@ namespace {
         return result;
     }
 
-    TEST(StaffLayout, SecondsAlternateColumns)
+    // Gaps of a whole-note head.
+    constexpr double headWidthGaps = 1.42 * 1.14;
+
+    TEST(StaffLayout, SecondsPutTheUpperNoteRight)
     {
+        // C D E: a run of three alternates down from its top note, which
+        // stands in the note column; C4's ledger line lies under it.
         const auto chord = AnalyzeChord({ 60, 62, 64 });
         const StaffPlacement placed = layoutStaff(design, std::vector<int> { 64, 60, 62 }, "C", &*chord);
         ASSERT_EQ(placed.notes.size(), 3U);
@@ -155,33 +162,58 @@ namespace {
         EXPECT_DOUBLE_EQ(placed.notes[0].y, 71.5 + 11.5);
         EXPECT_EQ(xs(placed), (std::vector<double> { 184, 169.54, 184 }));
         EXPECT_TRUE(placed.accidentals.empty());
-        EXPECT_TRUE(placed.keySignature.empty());
-        ASSERT_EQ(placed.ledgerLines.size(), 1U); // C4's, in the note column
+        ASSERT_EQ(placed.ledgerLines.size(), 1U);
         EXPECT_DOUBLE_EQ(placed.ledgerLines[0].y, 83);
         EXPECT_DOUBLE_EQ(placed.ledgerLines[0].x, 184);
 
-        // C C# D E F with sharps: C and C# share a line, so that staff's
-        // heads take columns a head's width apart, each clear of any head a
-        // step or less away.
-        const StaffPlacement unison
-            = layoutStaff(design, std::vector<int> { 60, 61, 62, 64, 65 }, "", nullptr);
-        const double column = 1.05 * 1.42 * 1.14 * 11.5;
-        EXPECT_EQ(
-            xs(unison), (std::vector<double> { 184, 184 - column, 184 - 2 * column, 184, 184 - column }));
-        // Both notes on one line show their own signs, natural included.
-        ASSERT_EQ(unison.accidentals.size(), 2U);
-        EXPECT_EQ(unison.accidentals[0].type, AccidentalType::Natural);
-        EXPECT_EQ(unison.accidentals[1].type, AccidentalType::Sharp);
-        // The bass staff of the same chord keeps the usual columns.
-        const StaffPlacement both = layoutStaff(design, std::vector<int> { 48, 50, 60, 61 }, "", nullptr);
-        EXPECT_EQ(xs(both), (std::vector<double> { 184, 184 - column, 184, 169.54 }));
+        // A second alone, or on top of a wider interval: upper note right.
+        struct Row {
+            std::vector<int> notes;
+            std::vector<double> xs; // treble first, each staff upwards
+        };
+        const Row rows[] = {
+            { { 62, 64 }, { 169.54, 184 } },
+            { { 60, 64, 65 }, { 184, 169.54, 184 } },
+            { { 64, 65, 69 }, { 169.54, 184, 184 } },
+            { { 60, 62, 64, 65 }, { 169.54, 184, 169.54, 184 } },
+            { { 48, 50, 52, 60 }, { 184, 184, 169.54, 184 } },
+        };
+        for (const Row& row : rows)
+            EXPECT_EQ(xs(layoutStaff(design, row.notes, "C", nullptr)), row.xs) << row.notes.size();
 
         // A ledger line sits under the note it belongs to, in either column.
         const StaffPlacement high = layoutStaff(design, std::vector<int> { 81, 83 }, "C", nullptr);
         ASSERT_EQ(high.ledgerLines.size(), 2U);
-        EXPECT_DOUBLE_EQ(high.ledgerLines[0].x, 184);
-        EXPECT_DOUBLE_EQ(high.ledgerLines[1].x, 169.54);
+        EXPECT_DOUBLE_EQ(high.ledgerLines[0].x, 169.54);
+        EXPECT_DOUBLE_EQ(high.ledgerLines[1].x, 184);
         EXPECT_DOUBLE_EQ(high.ledgerLines[1].y, high.ledgerLines[0].y);
+    }
+
+    TEST(StaffLayout, HeadsOnOneLineTakeTheirOwnColumns)
+    {
+        // C C# D E F with sharps: from the top, each head takes the nearest
+        // column clear of every head a step or less away. C# and C share a
+        // line and show their own signs, natural included; the column left
+        // of C# stands wide enough for C#'s sharp between the heads.
+        const StaffPlacement unison
+            = layoutStaff(design, std::vector<int> { 60, 61, 62, 64, 65 }, "", nullptr);
+        const double column = 1.05 * headWidthGaps * 11.5;
+        const double sharp = 2 * accidentalGlyph(AccidentalType::Sharp).halfWidth;
+        const double wide = (headWidthGaps + 0.5 + sharp) * 11.5;
+        EXPECT_EQ(
+            xs(unison), (std::vector<double> { 184 - column - wide, 184 - column, 184, 184 - column, 184 }));
+        ASSERT_EQ(unison.accidentals.size(), 2U);
+        EXPECT_EQ(unison.accidentals[0].type, AccidentalType::Natural);
+        EXPECT_EQ(unison.accidentals[1].type, AccidentalType::Sharp);
+        // Each sign a quarter gap left of its own head.
+        for (std::size_t i = 0; i < 2; ++i) {
+            const PlacedAccidental& sign = unison.accidentals[i];
+            const double right = sign.centre.x + accidentalGlyph(sign.type).halfWidth * 11.5;
+            EXPECT_NEAR(unison.notes[i].x - headWidthGaps * 11.5 / 2 - right, 0.25 * 11.5, 1e-9);
+        }
+        // The bass staff of the same chord keeps the usual columns.
+        const StaffPlacement both = layoutStaff(design, std::vector<int> { 48, 50, 60, 61 }, "", nullptr);
+        EXPECT_EQ(xs(both), (std::vector<double> { 184 - wide, 184, 169.54, 184 }));
     }
 
     TEST(StaffLayout, StavesAndOrder)
@@ -235,8 +267,10 @@ namespace {
         const StaffPlacement naturalInD = layoutStaff(design, std::vector<int> { 72 }, "D", &*cNatural);
         ASSERT_EQ(naturalInD.accidentals.size(), 1U);
         EXPECT_EQ(naturalInD.accidentals[0].type, AccidentalType::Natural);
-        EXPECT_EQ(
-            naturalInD.accidentals[0].centre, (StaffPoint { 169.54 - 2.35 * 11.5, naturalInD.notes[0].y }));
+        // A quarter gap of paper between the sign and its head.
+        const double natural = accidentalGlyph(AccidentalType::Natural).halfWidth;
+        EXPECT_EQ(naturalInD.accidentals[0].centre,
+            (StaffPoint { 184 - (headWidthGaps / 2 + 0.25 + natural) * 11.5, naturalInD.notes[0].y }));
 
         EXPECT_EQ(layoutStaff(design, std::vector<int> { 73 }, "", &*cSharp).accidentals.at(0).type,
             AccidentalType::Sharp);
@@ -261,21 +295,22 @@ namespace {
 
     TEST(StaffLayout, AccidentalsStackInColumns)
     {
-        // D# F# A# (no chord): each sign within 1.1 gaps of the one before
-        // steps one column left, first come first placed.
+        const double gap = 11.5;
+        const double sharp = accidentalGlyph(AccidentalType::Sharp).halfWidth;
+        const double firstColumn = 184 - (headWidthGaps / 2 + 0.25 + sharp) * gap;
+        // D# F# A# (no chord): the outer signs first, beside their heads;
+        // the middle one, which would touch both, one column left.
         const StaffPlacement stacked = layoutStaff(design, std::vector<int> { 63, 66, 70 }, "", nullptr);
-        EXPECT_EQ(columnsOf(stacked), (std::vector<int> { 0, 1, 2 }));
-        EXPECT_DOUBLE_EQ(stacked.accidentals[1].centre.x, 169.54 - 2.35 * 11.5 - 1.05 * 11.5);
+        EXPECT_EQ(columnsOf(stacked), (std::vector<int> { 0, 1, 0 }));
+        EXPECT_DOUBLE_EQ(stacked.accidentals[0].centre.x, firstColumn);
+        EXPECT_NEAR(stacked.accidentals[1].centre.x, firstColumn - (2 * sharp + 0.22) * gap, 1e-9);
 
-        // C# D# F# G#: first come, the last two sharps would share column 2;
-        // placed outermost first, alternating top and bottom, none touches.
+        // C# D# F# G#: outermost first, alternating top and bottom; the
+        // seconds' heads push the signs beside them left of both columns.
         const StaffPlacement placed
             = layoutStaff(design, std::vector<int> { 61, 63, 66, 68, 48 }, "", nullptr);
         ASSERT_EQ(placed.accidentals.size(), 4U);
         EXPECT_EQ(columnsOf(placed), (std::vector<int> { 0, 2, 1, 0 }));
-        // Placed again, columns close up to the signs' own widths.
-        const double sharpColumn = 2 * accidentalGlyph(AccidentalType::Sharp).halfWidth + 0.22;
-        EXPECT_NEAR(placed.accidentals[1].centre.x, 169.54 - 2.35 * 11.5 - 2 * sharpColumn * 11.5, 1e-9);
 
         // Flats a fourth apart would merge into one stem in one column.
         const StaffPlacement flats = layoutStaff(design, std::vector<int> { 63, 68 }, "F", nullptr);
@@ -394,6 +429,213 @@ namespace {
         EXPECT_GT(low.ottavas[0].y, low.notes[0].y);
         EXPECT_EQ((OttavaLine { false, 2 }).label(), "15mb");
         EXPECT_EQ((OttavaLine { true, 2 }).label(), "15ma");
+    }
+
+    // Reads a placed staff back as a pianist would: each head's line or
+    // space through its staff's clef and ottava gives the pitch written; no
+    // head or ledger line runs among the other staff's lines; every mark
+    // stays inside the band; no sign touches a head, another sign or the
+    // key signature; the upper note of a run of seconds stands right.
+    void readsAsItSounds(const StaffLayout& metrics, const StaffPlacement& placed, const StaffBounds& band)
+    {
+        const double gap = metrics.gap;
+        const double headHalfWidth = headWidthGaps * gap / 2;
+        const double headHalfHeight = 1.14 * gap / 2;
+        // Staves from the top: the ottava staff above, treble, bass, the one below.
+        const auto rank
+            = [](bool treble, int extra) { return extra == 0 ? (treble ? 1 : 2) : (extra > 0 ? 0 : 3); };
+        std::array<double, 4> tops { 0, metrics.trebleTop, metrics.bassTop, 0 };
+        std::array<bool, 4> drawn { false, true, true, false };
+        for (const ExtraStaff& extra : placed.extraStaves) {
+            tops[extra.treble ? 0 : 3] = extra.top;
+            drawn[extra.treble ? 0 : 3] = true;
+        }
+        std::array<int, 4> octaves {};
+        for (const OttavaLine& line : placed.ottavas)
+            octaves[static_cast<std::size_t>(rank(line.treble, line.extra))] = line.octaves;
+        std::array<double, 4> lowest { -1e300, -1e300, -1e300, -1e300 };
+        std::array<double, 4> highest { 1e300, 1e300, 1e300, 1e300 };
+        for (const PlacedNote& note : placed.notes) {
+            const auto r = static_cast<std::size_t>(rank(note.treble, note.extra));
+            ASSERT_TRUE(drawn[r]) << note.midi;
+            const double bottom = tops[r] + 4 * gap;
+            const int step = static_cast<int>(std::lround((bottom - note.y) / (gap / 2)));
+            EXPECT_NEAR(bottom - step * gap / 2, note.y, 1e-6) << note.midi;
+            const int written = step + (note.treble ? 30 : 18);
+            const int sounding = written + (note.treble ? 7 : -7) * octaves[r];
+            EXPECT_EQ(sounding, DiatonicIndexForSpelling(note.midi, note.spelling)) << note.midi;
+            EXPECT_LE(LedgerLineCount(written, note.treble).value_or(0), 4) << note.midi;
+            lowest[r] = std::max(lowest[r], note.y + headHalfHeight);
+            highest[r] = std::min(highest[r], note.y - headHalfHeight);
+            EXPECT_GE(note.y - headHalfHeight, band.top) << note.midi;
+            EXPECT_LE(note.y + headHalfHeight, band.bottom) << note.midi;
+        }
+        for (std::size_t r = 0; r + 1 < 4; ++r)
+            EXPECT_GE(highest[r + 1] - lowest[r], gap / 2) << r;
+        for (const LedgerLine& line : placed.ledgerLines) {
+            for (std::size_t r = 0; r < 4; ++r) {
+                if (drawn[r]) {
+                    EXPECT_FALSE(line.y > tops[r] - gap / 4 && line.y < tops[r] + 4 * gap + gap / 4)
+                        << line.y;
+                }
+            }
+            EXPECT_GE(line.y, band.top);
+            EXPECT_LE(line.y, band.bottom);
+        }
+        for (const OttavaLine& line : placed.ottavas) {
+            EXPECT_GE(line.y - 0.75 * gap, band.top) << line.label();
+            EXPECT_LE(line.y + 0.75 * gap, band.bottom) << line.label();
+            for (const PlacedNote& note : placed.notes)
+                EXPECT_GE(std::abs(note.y - line.y), headHalfHeight + 0.45 * gap - 1e-9) << line.label();
+        }
+        EXPECT_GE(metrics.y0, band.top);
+        EXPECT_LE(metrics.y0 + metrics.height, band.bottom);
+
+        double keyRight = metrics.x0 + 44 * metrics.unitScale;
+        for (const PlacedKeyMark& mark : placed.keySignature)
+            keyRight = std::max(keyRight, mark.treble.x + accidentalGlyph(mark.type).halfWidth * gap);
+        for (std::size_t i = 0; i < placed.accidentals.size(); ++i) {
+            const PlacedAccidental& a = placed.accidentals[i];
+            const AccidentalGlyph ga = accidentalGlyph(a.type);
+            const double left = a.centre.x - ga.halfWidth * gap;
+            const double right = a.centre.x + ga.halfWidth * gap;
+            const double top = a.centre.y + ga.inkTop * gap;
+            const double bottom = a.centre.y + ga.inkBottom * gap;
+            EXPECT_GT(left, keyRight) << i;
+            EXPECT_GE(top, band.top);
+            EXPECT_LE(bottom, band.bottom);
+            for (const PlacedNote& note : placed.notes) {
+                const bool rows = top < note.y + headHalfHeight && note.y - headHalfHeight < bottom;
+                const bool across = left < note.x + headHalfWidth && note.x - headHalfWidth < right;
+                EXPECT_FALSE(rows && across) << "sign " << i << " on head " << note.midi;
+            }
+            for (std::size_t j = i + 1; j < placed.accidentals.size(); ++j) {
+                const PlacedAccidental& b = placed.accidentals[j];
+                const AccidentalGlyph gb = accidentalGlyph(b.type);
+                const bool across = std::abs(a.centre.x - b.centre.x) < (ga.halfWidth + gb.halfWidth) * gap;
+                const bool rows
+                    = top < b.centre.y + gb.inkBottom * gap && b.centre.y + gb.inkTop * gap < bottom;
+                EXPECT_FALSE(across && rows) << i << " " << j;
+            }
+        }
+        // Notes are listed by staff, each upwards: a note a step below the
+        // top of its run stands left of it.
+        for (std::size_t i = 0; i + 1 < placed.notes.size(); ++i) {
+            const PlacedNote& lower = placed.notes[i];
+            const PlacedNote& upper = placed.notes[i + 1];
+            const bool top = i + 2 >= placed.notes.size() || placed.notes[i + 2].treble != upper.treble
+                || placed.notes[i + 2].step > upper.step + 1;
+            if (upper.treble == lower.treble && upper.step == lower.step + 1 && top) {
+                EXPECT_GT(upper.x, lower.x) << lower.midi << " " << upper.midi;
+            }
+        }
+    }
+
+    TEST(StaffLayout, HardChordsReadAsTheySoundInsideTheCard)
+    {
+        struct Row {
+            std::vector<int> notes;
+            const char* key;
+        };
+        const Row rows[] = {
+            { { 21, 60, 64, 67, 108 }, "C" },
+            { { 65, 69, 72, 101, 103 }, "" },
+            { { 55, 62, 67, 71, 74, 98, 100 }, "G" },
+            { { 22, 34, 46, 58, 62, 65 }, "F" },
+            { { 21, 23 }, "" },
+            { { 21, 22, 23, 24, 25, 26, 27, 28 }, "" },
+            { { 28, 96 }, "" },
+            { { 96, 113 }, "" },
+            { { 24, 28, 31 }, "" },
+            { { 36, 40, 43, 48, 52, 55, 60, 64, 67, 72 }, "C" },
+            { { 21, 33, 45, 57, 60, 72, 84, 96, 108 }, "" },
+            { { 21, 23, 24, 60, 62, 64, 105, 107, 108 }, "" },
+            { { 60, 61, 62, 63, 64 }, "" },
+            { { 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71 }, "" },
+            { { 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71 }, "Gb" },
+            { { 60, 61, 62, 63, 64, 65, 66, 67, 68, 69 }, "C#" },
+            { { 59, 62, 65, 68 }, "Cb" },
+            { { 58, 61, 65, 67, 69 }, "A#m" },
+            { { 36, 37, 38, 39, 40, 41, 42, 43 }, "F#" },
+            { { 48, 52, 55, 58, 61, 63, 68 }, "C" },
+            { { 40, 47, 52, 55, 59, 64, 71, 76, 79, 83, 88, 91 }, "Em" },
+            { { 57, 59, 60, 62, 64, 65, 67, 69 }, "" },
+            { { 84, 86, 88, 89, 91, 93, 95, 96 }, "" },
+        };
+        // The standard card (staff rectangle and band below the chips, the
+        // top held everywhere) and a strip's panel.
+        struct Place {
+            double x, y, w, h;
+            StaffBounds bounds;
+        };
+        const Place places[] = {
+            { 120, 98, 268, 166, { 84, 273 } },
+            { 8, 4, 134, 92, { 0, 100 } },
+        };
+        for (const Place& place : places) {
+            for (const Row& row : rows) {
+                SCOPED_TRACE(::testing::PrintToString(row.notes) + " in " + row.key);
+                const WrittenStaff written = writeStaff(row.notes, row.key, nullptr);
+                const StaffLayout metrics
+                    = fitStaff(place.x, place.y, place.w, place.h, written, place.bounds);
+                const StaffPlacement placed = placeStaff(metrics, written, place.bounds);
+                ASSERT_EQ(placed.notes.size(), row.notes.size());
+                readsAsItSounds(metrics, placed, place.bounds);
+            }
+        }
+    }
+
+    TEST(StaffLayout, RegisterDecidesTheStaff)
+    {
+        struct Row {
+            std::vector<int> notes;
+            std::vector<int> treble; // the notes written on the treble staff
+            int trebleOctaves;
+            int bassOctaves;
+        };
+        const Row rows[] = {
+            // Both staves within four ledger lines: middle C and up in the treble.
+            { { 48, 55, 60, 64, 84 }, { 60, 64, 84 }, 0, 0 },
+            { { 57, 59, 62, 65 }, { 62, 65 }, 0, 0 },
+            // An ottava that would take C4 E4 G4 into the bass staff's lines
+            // gives way to a split where each staff's notes stay on it, with
+            // the fewest ledger lines.
+            { { 60, 64, 67, 96 }, { 67, 96 }, 1, 0 },
+            { { 60, 64, 67, 108 }, { 108 }, 2, 0 },
+            { { 57, 62, 67, 98, 100 }, { 67, 98, 100 }, 1, 0 },
+            { { 21, 60, 64, 67 }, { 60, 64, 67 }, 0, 1 },
+            { { 21, 33 }, {}, 0, 1 },
+            { { 21, 108 }, { 108 }, 2, 1 },
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(::testing::PrintToString(row.notes));
+            const WrittenStaff written = writeStaff(row.notes, "C", nullptr);
+            std::vector<int> treble;
+            for (const WrittenNote& note : written.notes) {
+                if (note.treble)
+                    treble.push_back(note.midi);
+            }
+            EXPECT_EQ(treble, row.treble);
+            EXPECT_EQ(written.trebleOctaves, row.trebleOctaves);
+            EXPECT_EQ(written.bassOctaves, row.bassOctaves);
+        }
+
+        // A0 with C8 and notes between: two staves cannot hold them, so an
+        // ottava staff above the treble (15ma) takes C8, and the bass staff
+        // is written an octave higher.
+        const WrittenStaff wide = writeStaff(std::vector<int> { 21, 60, 64, 67, 108 }, "C", nullptr);
+        std::vector<int> extras;
+        for (const WrittenNote& note : wide.notes)
+            extras.push_back(note.extra);
+        EXPECT_EQ(extras, (std::vector<int> { 1, 0, 0, 0, 0 }));
+        const StaffPlacement placed = placeStaff(design, wide);
+        ASSERT_EQ(placed.extraStaves.size(), 1U);
+        EXPECT_TRUE(placed.extraStaves[0].treble);
+        EXPECT_DOUBLE_EQ(placed.extraStaves[0].top, 25.5 - 118);
+        std::vector<std::string> labels;
+        for (const OttavaLine& line : placed.ottavas)
+            labels.push_back(line.label());
+        EXPECT_EQ(labels, (std::vector<std::string> { "15ma", "8vb" }));
     }
 
 } // namespace

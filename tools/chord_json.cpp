@@ -435,6 +435,32 @@ std::string ChordJsonObject(const std::set<int>& notes, std::string_view keyName
     return out;
 }
 
+namespace {
+
+    // The key a line's first word (or two) names, "-" for Auto; nothing,
+    // with the error written, for a name no form of --key takes.
+    std::optional<NamedKey> keyOfLine(std::string_view keyText, bool oneWord, std::string& out)
+    {
+        NamedKey context;
+        if (keyText == "-")
+            return context;
+        context.key = oneWord ? keyForWord(keyText) : nullptr;
+        if (context.key == nullptr) {
+            // The other forms --key takes: Auto and the key menu's names.
+            const std::optional<std::string> named = KeyNameForArgument(keyText);
+            if (!named) {
+                appendError(out, "unknown key \"" + PrintableToken(keyText) + "\"");
+                return std::nullopt;
+            }
+            context.key = named->empty() ? nullptr : keyForWord(*named);
+        }
+        if (context.key != nullptr)
+            context.name = context.key->name();
+        return context;
+    }
+
+} // namespace
+
 bool AnswerChordLine(std::string_view line, std::string& out)
 {
     std::size_t at = 0;
@@ -465,21 +491,10 @@ bool AnswerChordLine(std::string_view line, std::string& out)
     } else {
         at = afterKey;
     }
-    NamedKey context;
-    if (keyText != "-") {
-        context.key = keyText == key ? keyForWord(key) : nullptr;
-        if (context.key == nullptr) {
-            // The other forms --key takes: Auto and the key menu's names.
-            const std::optional<std::string> named = KeyNameForArgument(keyText);
-            if (!named) {
-                appendError(out, "unknown key \"" + PrintableToken(keyText) + "\"");
-                return false;
-            }
-            context.key = named->empty() ? nullptr : keyForWord(*named);
-        }
-        if (context.key != nullptr)
-            context.name = context.key->name();
-    }
+    const std::optional<NamedKey> lineKey = keyOfLine(keyText, key == keyText, out);
+    if (!lineKey)
+        return false;
+    const NamedKey& context = *lineKey;
 
     // Notes 0-127 as two words of bits, read back a set bit at a time. The
     // common words, a note number in at most three digits and a name with

@@ -248,14 +248,15 @@ namespace {
 
     // In a key, a sixth chord off the tonic is the seventh chord on its
     // sixth in first inversion, as harmony counts it: F A C D in C is
-    // ii65, F Ab C D in C minor iiø65. On the tonic it stays the added-sixth
-    // tonic.
+    // ii65, F Ab C D in C minor iiø65. Over the tonic in the bass it stays
+    // the added-sixth tonic (C E G A in C); over another bass the tonic's
+    // sixth chord is the submediant seventh inverted (E G A C is vi43).
     void readSixthAsSeventh(Reading& reading, const KeyFrame& key)
     {
         const std::string_view name = reading.tones.name;
         const bool major = name == "Major 6th";
         if ((!major && name != "Minor 6th") || reading.tones.intervals.size() != 4
-            || reading.tones.root == key.tonic)
+            || (reading.tones.root == key.tonic && PitchClassOf(reading.tones.bass) == key.tonic))
             return;
         const int root = reading.tones.root + 9;
         reading.suffix = major ? "m7" : "m7b5";
@@ -328,6 +329,10 @@ namespace {
         const bool allDiatonic = key.holds(pcs);
         const bool dominantSeventh = isDominantQuality(name) && name != "Major";
         const int degree = key.diatonic(root) ? key.diatonicDegree(root) : -1;
+        // A diminished seventh divides the octave evenly: whatever its bass,
+        // it is the leading-tone chord of the target its tones allow.
+        if (name == "Diminished 7th" && readLeadingTone(reading, key))
+            return;
         if (allDiatonic && degree >= 0 && !(dominantSeventh && degree != 4)) {
             if (isLeadingToneQuality(name) && degree == 6 && readLeadingTone(reading, key))
                 return;
@@ -365,7 +370,7 @@ namespace {
                 return !triadTone || inParallel(tone.pc);
             });
         for (int d = 0; d < 7 && triadBorrowed; ++d) {
-            if (PitchClassForName(parallel[static_cast<std::size_t>(d)]) == root && key.degreeOf(root) < 0) {
+            if (PitchClassForName(parallel[static_cast<std::size_t>(d)]) == root) {
                 reading.function = Function::Borrowed;
                 reading.rootLetter = key.letter(d);
                 return;

@@ -434,7 +434,9 @@ namespace {
     }
 
     // The quality sign and figure of a chord on `root` in an inversion.
-    std::string qualityAndFigure(unsigned mask, int inversion, bool dominantNinth)
+    // `extension` is the figure of a stacked ninth, eleventh or thirteenth
+    // ("9", "11", "13"), which root position writes instead of the seventh.
+    std::string qualityAndFigure(unsigned mask, int inversion, std::string_view extension)
     {
         const bool minorThird = has(mask, 3) && !has(mask, 4);
         const bool diminished = minorThird && has(mask, 6) && !has(mask, 7);
@@ -452,8 +454,8 @@ namespace {
             sign = has(mask, 10) ? slashedO : degreeSign;
         else if (has(mask, 11) && !has(mask, 10))
             sign = "maj";
-        if (at == 0 && dominantNinth)
-            return sign + "9";
+        if (at == 0 && !extension.empty())
+            return sign + std::string(extension);
         return sign + std::string(seventhFigures[static_cast<std::size_t>(at)]);
     }
 
@@ -472,11 +474,15 @@ namespace {
         const ChordResult& tones = reading.tones;
         const unsigned mask = maskAbove(tones, tones.root);
         const bool minorThird = has(mask, 3) && !has(mask, 4);
-        bool ninth = false;
-        for (const ChordInterval& tone : tones.intervals)
-            ninth = ninth || tone.label == "9";
-        const bool dominantNinth = ninth && has(mask, 4) && has(mask, 10);
-        const std::string figure = qualityAndFigure(mask, inversion, dominantNinth);
+        // The highest natural extension over a natural ninth: V9, ii11, V13.
+        std::string_view extension;
+        const auto hasLabel = [&](std::string_view label) {
+            return std::any_of(tones.intervals.begin(), tones.intervals.end(),
+                [label](const ChordInterval& tone) { return tone.label == label; });
+        };
+        if (hasLabel("9"))
+            extension = hasLabel("13") ? "13" : hasLabel("11") ? "11" : "9";
+        const std::string figure = qualityAndFigure(mask, inversion, extension);
         if (reading.function == Function::Secondary || reading.function == Function::LeadingTone) {
             const bool leading = reading.function == Function::LeadingTone;
             return roman(leading ? 6 : 4, leading) + figure + "/"
@@ -562,6 +568,44 @@ namespace {
         result.spelled[static_cast<std::size_t>(other)] = high;
     }
 
+    // The label of a tone by its spelling above the root's: "b6" for Ab
+    // over C, "#4" for B over F, "b5" for F over B.
+    std::string_view spelledLabel(std::string_view root, std::string_view tone, int semitones)
+    {
+        static constexpr std::array<int, 7> majorSizes { 0, 2, 4, 5, 7, 9, 11 };
+        static constexpr std::array<std::array<std::string_view, 5>, 7> labels { {
+            { "bbR", "bR", "R", "#R", "##R" },
+            { "bb2", "b2", "2", "#2", "##2" },
+            { "bb3", "b3", "3", "#3", "##3" },
+            { "bb4", "b4", "4", "#4", "##4" },
+            { "bb5", "b5", "5", "#5", "##5" },
+            { "bb6", "b6", "6", "#6", "##6" },
+            { "bb7", "b7", "7", "#7", "##7" },
+        } };
+        const auto step
+            = static_cast<std::size_t>(((LetterIndexForName(tone) - LetterIndexForName(root)) % 7 + 7) % 7);
+        int alteration = PitchClassOf(semitones - majorSizes[step]);
+        if (alteration > 6)
+            alteration -= 12;
+        if (alteration < -2 || alteration > 2)
+            return {};
+        return labels[step][static_cast<std::size_t>(alteration + 2)];
+    }
+
+    // Two pitch classes label the upper tone as its spelling reads.
+    void relabelPlainInterval(TheoryChord& result)
+    {
+        const auto rootName = result.spelled[static_cast<std::size_t>(result.tones.root)];
+        for (ChordInterval& tone : result.tones.intervals) {
+            if (tone.pc == result.tones.root)
+                continue;
+            const std::string_view label = spelledLabel(
+                rootName, result.spelled[static_cast<std::size_t>(tone.pc)], tone.pc - result.tones.root);
+            if (!label.empty())
+                tone.label = label;
+        }
+    }
+
     // A single note or an unclassified set: the key's (or Auto's) names,
     // listed from the bass up.
     void readLoneNotes(
@@ -579,8 +623,10 @@ namespace {
         for (const int pc : order)
             result.spelled[static_cast<std::size_t>(pc)]
                 = key ? chromaticName(pc, *key) : spellPitchClass(pc, 0, keyName, &chord);
-        if (order.size() == 2 && chord.name == unclassifiedName)
+        if (order.size() == 2 && chord.name == unclassifiedName) {
             spellPlainInterval(result, order[0], order[1], key);
+            relabelPlainInterval(result);
+        }
         for (std::size_t i = 0; i < order.size(); ++i) {
             if (i > 0)
                 result.symbol += ' ';

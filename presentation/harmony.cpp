@@ -61,21 +61,6 @@ namespace {
         return (steps == 5 && above == 9) || (steps == 6 && above == 11);
     }
 
-    // The key writes this pitch class without a double accidental: a scale
-    // degree, or in minor the raised sixth or seventh.
-    bool writesPlainly(const OVKey& key, int pc)
-    {
-        if (const std::string* own = key.scaleSpellingFor(pc))
-            return doubled(*own) == 0;
-        if (!key.minor())
-            return false;
-        const int tonicLetter = LetterIndexForName(key.tonic());
-        const int above = PitchClassOf(pc - PitchClassForName(key.tonic()));
-        if (above != 9 && above != 11)
-            return false;
-        return doubled(NameForLetterAndPitch(tonicLetter + (above == 9 ? 5 : 6), pc)) == 0;
-    }
-
     // The key as the functional rules read it.
     struct KeyFrame {
         const OVKey* key = nullptr;
@@ -699,12 +684,9 @@ namespace {
         for (const ChordInterval& tone : reading.tones.intervals) {
             std::string name
                 = NameForLetterAndPitch(LetterIndexForName(root) + letterSteps(tone.label), tone.pc);
-            // Without a function that needs one, no double sharp or flat;
-            // nor for a tone the key writes plainly (G, not F double-sharp,
-            // in A minor).
+            // Without a function that needs one, no double sharp or flat.
             if (key && doubled(name) != 0 && !keyWrites(*key, tone.pc, name)
-                && (reading.fallback || !isCoreTone(tone.label)
-                    || (tone.label != "R" && writesPlainly(*key, tone.pc))))
+                && (reading.fallback || !isCoreTone(tone.label)))
                 name = chromaticName(tone.pc, *key);
             result.spelled[static_cast<std::size_t>(tone.pc)] = std::move(name);
         }

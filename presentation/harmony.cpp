@@ -839,8 +839,10 @@ std::optional<std::string> TheoryIntervalName(
         if (!other)
             other = midi;
     }
+    // One pitch class in several octaves: the span from the lowest to the highest.
     if (!other)
-        return std::nullopt;
+        return SpelledIntervalName(
+            low, spelling(low), ascendingNotes.back(), spelling(ascendingNotes.back()), language);
     return SpelledIntervalName(
         low, spelling(low), low + PitchClassOf(*other - low), spelling(*other), language);
 }

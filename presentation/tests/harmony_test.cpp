@@ -217,6 +217,7 @@ namespace {
             { "", { 60, 61 }, "Minor 2nd", "\u5C0F\u4E8C\u5EA6" },
             { "C", { 60, 66 }, "Augmented 4th", "\u589E\u56DB\u5EA6" },
             { "", { 48, 60, 63 }, "Minor 3rd", "\u5C0F\u4E09\u5EA6" },
+            { "", { 48, 60, 72 }, "Perfect 15th", "\u7EAF\u5341\u4E94\u5EA6" },
         };
         for (const Row& row : rows) {
             SCOPED_TRACE(row.english);

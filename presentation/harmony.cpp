@@ -181,6 +181,25 @@ namespace {
         return false;
     }
 
+    // Over its bass a seventh, a ninth and an eleventh, with no third (and
+    // perhaps the fifth): the eleventh chord on the bass, as harmony names
+    // the dominant's (V11, the third left out) and jazz writes G11 for G C
+    // D F A, rather than a chord on the fifth above with its eleventh below.
+    bool readEleventhOverBass(Reading& reading, unsigned pcs, int bass)
+    {
+        const unsigned above = (pcs >> bass | pcs << (12 - bass)) & 0xFFFu;
+        const unsigned needed = 1u | 1u << 2 | 1u << 5 | 1u << 10;
+        if ((above & needed) != needed || (above & ~(needed | 1u << 7)) != 0)
+            return false;
+        reading.suffix = "11";
+        reading.tones.name = "Dominant 11th";
+        if (has(above, 7))
+            setTones(reading, bass, { { 0, "R" }, { 7, "5" }, { 10, "b7" }, { 2, "9" }, { 5, "11" } });
+        else
+            setTones(reading, bass, { { 0, "R" }, { 10, "b7" }, { 2, "9" }, { 5, "11" } });
+        return true;
+    }
+
     // Augmented sixths on the lowered sixth degree: in major the Italian
     // and French; in minor also the German, which in major sounds as the
     // borrowed flat-six seventh chord and is read as that.
@@ -702,7 +721,8 @@ TheoryChord ReadTheoryChord(
     const unsigned pcs = pitchClassMask(chord);
 
     Reading reading = engineReading(chord);
-    const bool shell = readShell(reading, pcs);
+    const bool shell
+        = readShell(reading, pcs) || readEleventhOverBass(reading, pcs, PitchClassOf(chord.bass));
     if (!shell && (chord.name == singleNoteName || chord.name == unclassifiedName)) {
         readLoneNotes(result, chord, ascendingNotes, keyName);
         return result;

@@ -114,6 +114,10 @@ namespace {
         };
         for (const Case& c : cases)
             check(c);
+        // A seventh, ninth and eleventh over the bass without a third: the
+        // eleventh chord on the bass, not a chord above it.
+        check({ "C", { 43, 48, 50, 53, 57 }, "G11", "G C D F A", "Root position", "", "V11" });
+        check({ "C", { 43, 53, 57, 60 }, "G11", "G F A C", "Root position", "", "V11" });
         // Root, fifth and seventh stay the analysis's chord without its third.
         check({ "C", { 55, 62, 65 }, "G7(no3)", "G D F", "Root position", "", "V7" });
     }

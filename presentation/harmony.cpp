@@ -520,7 +520,18 @@ namespace {
             numeral = std::string(sharpGlyph) + std::string(sharpGlyph);
         else if (offset == 10)
             numeral = std::string(flatGlyph) + std::string(flatGlyph);
-        return numeral + roman(degree, minorThird) + figure;
+        // Without a third, a diatonic root takes the case of the key's triad
+        // on it; a suspension is written after the figure (Vsus4, V7sus4).
+        const bool thirdless = !has(mask, 3) && !has(mask, 4);
+        const bool lower
+            = thirdless && reading.function == Function::Diatonic ? key.targetThird(degree) != 4 : minorThird;
+        const std::string_view name = tones.name;
+        std::string_view suspension;
+        if (thirdless && inversion == 0 && (name == "Suspended 4th" || name.ends_with("Sus 4")))
+            suspension = "sus4";
+        else if (thirdless && inversion == 0 && (name == "Suspended 2nd" || name.ends_with("Sus 2")))
+            suspension = "sus2";
+        return numeral + roman(degree, lower) + figure + std::string(suspension);
     }
 
     // The engine's reading with its labels as the display writes them.

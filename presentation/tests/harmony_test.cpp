@@ -93,6 +93,12 @@ namespace {
             { "C", { 48, 52, 55, 59, 62 }, "Cmaj9", "C E G B D", "Root position", "", "Imaj9" },
             { "C", { 50, 53, 57, 60, 64, 67 }, "Dm11", "D F A C E G", "Root position", "", "ii11" },
             { "C", { 55, 59, 62, 65, 69, 76 }, "G13", "G B D F A E", "Root position", "", "V13" },
+            // Suspensions after the figure; a thirdless diatonic root takes the key's case.
+            { "C", { 55, 60, 62 }, "Gsus4", "G C D", "Root position", "", "Vsus4" },
+            { "C", { 55, 60, 62, 65 }, "G7sus4", "G C D F", "Root position", "", "V7sus4" },
+            { "C", { 50, 55, 57 }, "Dsus4", "D G A", "Root position", "", "iisus4" },
+            { "Am", { 52, 57, 59 }, "Esus4", "E A B", "Root position", "", "Vsus4" },
+            { "C", { 55, 60, 65, 67 }, "Csus4/G", "G C F G", "2nd inversion", "", "I64" },
             // Over another bass than the tonic, the tonic's sixth chord is vi7.
             { "C", { 52, 55, 57, 60 }, "Am7/E", "E G A C", "2nd inversion", "", "vi43" },
             { "C", { 55, 57, 60, 64 }, "Am7/G", "G A C E", "3rd inversion", "", "vi42" },

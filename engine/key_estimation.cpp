@@ -116,6 +116,8 @@ void OVKeyEstimator::reset()
     _last.reset();
     _heardSeconds = 0;
     _key.reset();
+    _openingBass.reset();
+    _openingFade = 1;
 }
 
 void OVKeyEstimator::settle()
@@ -128,6 +130,8 @@ void OVKeyEstimator::sound(std::span<const int> notes, double seconds)
 {
     advance(seconds);
     _sounding = {};
+    if (!_openingBass && !notes.empty())
+        _openingBass = PitchClassOf(*std::min_element(notes.begin(), notes.end()));
     for (const int note : notes) {
         int& count = _sounding[static_cast<std::size_t>(PitchClassOf(note))];
         count = _options.counting == OVNoteCounting::EveryNote ? count + 1 : 1;
@@ -153,6 +157,7 @@ void OVKeyEstimator::advance(double seconds)
         fade = std::exp2(-elapsed / _options.halfLifeSeconds);
         gained = (1 - fade) * _options.halfLifeSeconds / std::numbers::ln2;
     }
+    _openingFade *= fade;
     bool heard = false;
     for (std::size_t pc = 0; pc < 12; ++pc) {
         _weights[pc] = _weights[pc] * fade + _sounding[pc] * gained;
@@ -171,7 +176,11 @@ void OVKeyEstimator::decide()
         _weights.begin(), _weights.end(), [&](double weight) { return weight > heaviest / 20; });
     if (heardPitchClasses < _options.fewestPitchClasses || _heardSeconds < _options.shortestHearingSeconds)
         return;
-    const KeyScores scores = OVKeyCorrelations(_weights, _options.profile);
+    KeyScores scores = OVKeyCorrelations(_weights, _options.profile);
+    if (_openingBass) {
+        for (const bool minor : { false, true })
+            scores[KeyScoreIndex({ *_openingBass, minor })] += _options.openingTonicCue * _openingFade;
+    }
     std::array<std::size_t, 24> order {};
     std::iota(order.begin(), order.end(), std::size_t { 0 });
     std::stable_sort(

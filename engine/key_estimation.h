@@ -87,6 +87,10 @@ struct OVKeyEstimatorOptions {
     // A decided key gives way only to a key that leads it by this much, so
     // one chromatic chord does not flip it.
     double switchingLead = 0.1;
+    // Music mostly begins on its tonic: the two keys on the first bass
+    // heard gain this much on their score, fading with the window. 0 for
+    // none.
+    double openingTonicCue = 0.1;
 };
 
 // A running key estimate over notes with their times. Times are seconds on
@@ -124,6 +128,8 @@ private:
     std::optional<double> _last;
     double _heardSeconds = 0; // while anything sounded, unfaded
     std::optional<OVEstimatedKey> _key;
+    std::optional<int> _openingBass; // the pitch class of the first bass heard
+    double _openingFade = 1; // how much of the opening cue is left
 };
 
 } // namespace orvane

@@ -181,6 +181,25 @@ namespace {
         return false;
     }
 
+    // Over its bass a seventh, a ninth and an eleventh, with no third (and
+    // perhaps the fifth): the eleventh chord on the bass, as harmony names
+    // the dominant's (V11, the third left out) and jazz writes G11 for G C
+    // D F A, rather than a chord on the fifth above with its eleventh below.
+    bool readEleventhOverBass(Reading& reading, unsigned pcs, int bass)
+    {
+        const unsigned above = (pcs >> bass | pcs << (12 - bass)) & 0xFFFu;
+        const unsigned needed = 1u | 1u << 2 | 1u << 5 | 1u << 10;
+        if ((above & needed) != needed || (above & ~(needed | 1u << 7)) != 0)
+            return false;
+        reading.suffix = "11";
+        reading.tones.name = "Dominant 11th";
+        if (has(above, 7))
+            setTones(reading, bass, { { 0, "R" }, { 7, "5" }, { 10, "b7" }, { 2, "9" }, { 5, "11" } });
+        else
+            setTones(reading, bass, { { 0, "R" }, { 10, "b7" }, { 2, "9" }, { 5, "11" } });
+        return true;
+    }
+
     // Augmented sixths on the lowered sixth degree: in major the Italian
     // and French; in minor also the German, which in major sounds as the
     // borrowed flat-six seventh chord and is read as that.
@@ -248,14 +267,15 @@ namespace {
 
     // In a key, a sixth chord off the tonic is the seventh chord on its
     // sixth in first inversion, as harmony counts it: F A C D in C is
-    // ii65, F Ab C D in C minor iiø65. On the tonic it stays the added-sixth
-    // tonic.
+    // ii65, F Ab C D in C minor iiø65. Over the tonic in the bass it stays
+    // the added-sixth tonic (C E G A in C); over another bass the tonic's
+    // sixth chord is the submediant seventh inverted (E G A C is vi43).
     void readSixthAsSeventh(Reading& reading, const KeyFrame& key)
     {
         const std::string_view name = reading.tones.name;
         const bool major = name == "Major 6th";
         if ((!major && name != "Minor 6th") || reading.tones.intervals.size() != 4
-            || reading.tones.root == key.tonic)
+            || (reading.tones.root == key.tonic && PitchClassOf(reading.tones.bass) == key.tonic))
             return;
         const int root = reading.tones.root + 9;
         reading.suffix = major ? "m7" : "m7b5";
@@ -328,6 +348,10 @@ namespace {
         const bool allDiatonic = key.holds(pcs);
         const bool dominantSeventh = isDominantQuality(name) && name != "Major";
         const int degree = key.diatonic(root) ? key.diatonicDegree(root) : -1;
+        // A diminished seventh divides the octave evenly: whatever its bass,
+        // it is the leading-tone chord of the target its tones allow.
+        if (name == "Diminished 7th" && readLeadingTone(reading, key))
+            return;
         if (allDiatonic && degree >= 0 && !(dominantSeventh && degree != 4)) {
             if (isLeadingToneQuality(name) && degree == 6 && readLeadingTone(reading, key))
                 return;
@@ -365,7 +389,7 @@ namespace {
                 return !triadTone || inParallel(tone.pc);
             });
         for (int d = 0; d < 7 && triadBorrowed; ++d) {
-            if (PitchClassForName(parallel[static_cast<std::size_t>(d)]) == root && key.degreeOf(root) < 0) {
+            if (PitchClassForName(parallel[static_cast<std::size_t>(d)]) == root) {
                 reading.function = Function::Borrowed;
                 reading.rootLetter = key.letter(d);
                 return;
@@ -429,7 +453,9 @@ namespace {
     }
 
     // The quality sign and figure of a chord on `root` in an inversion.
-    std::string qualityAndFigure(unsigned mask, int inversion, bool dominantNinth)
+    // `extension` is the figure of a stacked ninth, eleventh or thirteenth
+    // ("9", "11", "13"), which root position writes instead of the seventh.
+    std::string qualityAndFigure(unsigned mask, int inversion, std::string_view extension)
     {
         const bool minorThird = has(mask, 3) && !has(mask, 4);
         const bool diminished = minorThird && has(mask, 6) && !has(mask, 7);
@@ -447,8 +473,8 @@ namespace {
             sign = has(mask, 10) ? slashedO : degreeSign;
         else if (has(mask, 11) && !has(mask, 10))
             sign = "maj";
-        if (at == 0 && dominantNinth)
-            return sign + "9";
+        if (at == 0 && !extension.empty())
+            return sign + std::string(extension);
         return sign + std::string(seventhFigures[static_cast<std::size_t>(at)]);
     }
 
@@ -467,11 +493,15 @@ namespace {
         const ChordResult& tones = reading.tones;
         const unsigned mask = maskAbove(tones, tones.root);
         const bool minorThird = has(mask, 3) && !has(mask, 4);
-        bool ninth = false;
-        for (const ChordInterval& tone : tones.intervals)
-            ninth = ninth || tone.label == "9";
-        const bool dominantNinth = ninth && has(mask, 4) && has(mask, 10);
-        const std::string figure = qualityAndFigure(mask, inversion, dominantNinth);
+        // The highest natural extension over a natural ninth: V9, ii11, V13.
+        std::string_view extension;
+        const auto hasLabel = [&](std::string_view label) {
+            return std::any_of(tones.intervals.begin(), tones.intervals.end(),
+                [label](const ChordInterval& tone) { return tone.label == label; });
+        };
+        if (hasLabel("9"))
+            extension = hasLabel("13") ? "13" : hasLabel("11") ? "11" : "9";
+        const std::string figure = qualityAndFigure(mask, inversion, extension);
         if (reading.function == Function::Secondary || reading.function == Function::LeadingTone) {
             const bool leading = reading.function == Function::LeadingTone;
             return roman(leading ? 6 : 4, leading) + figure + "/"
@@ -490,7 +520,18 @@ namespace {
             numeral = std::string(sharpGlyph) + std::string(sharpGlyph);
         else if (offset == 10)
             numeral = std::string(flatGlyph) + std::string(flatGlyph);
-        return numeral + roman(degree, minorThird) + figure;
+        // Without a third, a diatonic root takes the case of the key's triad
+        // on it; a suspension is written after the figure (Vsus4, V7sus4).
+        const bool thirdless = !has(mask, 3) && !has(mask, 4);
+        const bool lower
+            = thirdless && reading.function == Function::Diatonic ? key.targetThird(degree) != 4 : minorThird;
+        const std::string_view name = tones.name;
+        std::string_view suspension;
+        if (thirdless && inversion == 0 && (name == "Suspended 4th" || name.ends_with("Sus 4")))
+            suspension = "sus4";
+        else if (thirdless && inversion == 0 && (name == "Suspended 2nd" || name.ends_with("Sus 2")))
+            suspension = "sus2";
+        return numeral + roman(degree, lower) + figure + std::string(suspension);
     }
 
     // The engine's reading with its labels as the display writes them.
@@ -557,6 +598,44 @@ namespace {
         result.spelled[static_cast<std::size_t>(other)] = high;
     }
 
+    // The label of a tone by its spelling above the root's: "b6" for Ab
+    // over C, "#4" for B over F, "b5" for F over B.
+    std::string_view spelledLabel(std::string_view root, std::string_view tone, int semitones)
+    {
+        static constexpr std::array<int, 7> majorSizes { 0, 2, 4, 5, 7, 9, 11 };
+        static constexpr std::array<std::array<std::string_view, 5>, 7> labels { {
+            { "bbR", "bR", "R", "#R", "##R" },
+            { "bb2", "b2", "2", "#2", "##2" },
+            { "bb3", "b3", "3", "#3", "##3" },
+            { "bb4", "b4", "4", "#4", "##4" },
+            { "bb5", "b5", "5", "#5", "##5" },
+            { "bb6", "b6", "6", "#6", "##6" },
+            { "bb7", "b7", "7", "#7", "##7" },
+        } };
+        const auto step
+            = static_cast<std::size_t>(((LetterIndexForName(tone) - LetterIndexForName(root)) % 7 + 7) % 7);
+        int alteration = PitchClassOf(semitones - majorSizes[step]);
+        if (alteration > 6)
+            alteration -= 12;
+        if (alteration < -2 || alteration > 2)
+            return {};
+        return labels[step][static_cast<std::size_t>(alteration + 2)];
+    }
+
+    // Two pitch classes label the upper tone as its spelling reads.
+    void relabelPlainInterval(TheoryChord& result)
+    {
+        const auto rootName = result.spelled[static_cast<std::size_t>(result.tones.root)];
+        for (ChordInterval& tone : result.tones.intervals) {
+            if (tone.pc == result.tones.root)
+                continue;
+            const std::string_view label = spelledLabel(
+                rootName, result.spelled[static_cast<std::size_t>(tone.pc)], tone.pc - result.tones.root);
+            if (!label.empty())
+                tone.label = label;
+        }
+    }
+
     // A single note or an unclassified set: the key's (or Auto's) names,
     // listed from the bass up.
     void readLoneNotes(
@@ -574,8 +653,10 @@ namespace {
         for (const int pc : order)
             result.spelled[static_cast<std::size_t>(pc)]
                 = key ? chromaticName(pc, *key) : spellPitchClass(pc, 0, keyName, &chord);
-        if (order.size() == 2 && chord.name == unclassifiedName)
+        if (order.size() == 2 && chord.name == unclassifiedName) {
             spellPlainInterval(result, order[0], order[1], key);
+            relabelPlainInterval(result);
+        }
         for (std::size_t i = 0; i < order.size(); ++i) {
             if (i > 0)
                 result.symbol += ' ';
@@ -651,7 +732,8 @@ TheoryChord ReadTheoryChord(
     const unsigned pcs = pitchClassMask(chord);
 
     Reading reading = engineReading(chord);
-    const bool shell = readShell(reading, pcs);
+    const bool shell
+        = readShell(reading, pcs) || readEleventhOverBass(reading, pcs, PitchClassOf(chord.bass));
     if (!shell && (chord.name == singleNoteName || chord.name == unclassifiedName)) {
         readLoneNotes(result, chord, ascendingNotes, keyName);
         return result;
@@ -788,8 +870,10 @@ std::optional<std::string> TheoryIntervalName(
         if (!other)
             other = midi;
     }
+    // One pitch class in several octaves: the span from the lowest to the highest.
     if (!other)
-        return std::nullopt;
+        return SpelledIntervalName(
+            low, spelling(low), ascendingNotes.back(), spelling(ascendingNotes.back()), language);
     return SpelledIntervalName(
         low, spelling(low), low + PitchClassOf(*other - low), spelling(*other), language);
 }

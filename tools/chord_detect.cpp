@@ -25,6 +25,8 @@ namespace {
             options.halfLifeSeconds = 0;
             options.switchingLead = 0;
             options.counting = OVNoteCounting::EveryNote;
+            // A file is judged by all it holds, not by how it begins.
+            options.openingTonicCue = 0;
         }
         return options;
     }

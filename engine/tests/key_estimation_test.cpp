@@ -68,6 +68,9 @@ namespace {
         { "I ii V7 I", false, { I, ii, V7, I } },
         { "ii7 V7 Imaj7 Imaj7", false, { ii7, V7, Imaj7, Imaj7 } },
         { "I iii IV V", false, { I, iii, IV, V } },
+        // Without the leading tone until the fourth chord: the opening tonic decides.
+        { "I IV ii V", false, { I, IV, ii, V } },
+        { "I ii IV V", false, { I, ii, IV, V } },
         { "i iv V i", true, { i, iv, V, i } },
         { "i VI iv V", true, { i, VI, iv, V } },
         { "iio V7 i i", true, { iio, V7, i, i } },

@@ -89,6 +89,19 @@ namespace {
             { "C", { 59, 62, 65 }, "Bdim", "B D F", "Root position", "", "vii\u00B0" },
             { "C", { 53, 57, 60, 64 }, "Fmaj7", "F A C E", "Root position", "", "IVmaj7" },
             { "C", { 55, 59, 62, 65, 69 }, "G9", "G B D F A", "Root position", "", "V9" },
+            { "C", { 62, 65, 69, 72, 76 }, "Dm9", "D F A C E", "Root position", "", "ii9" },
+            { "C", { 48, 52, 55, 59, 62 }, "Cmaj9", "C E G B D", "Root position", "", "Imaj9" },
+            { "C", { 50, 53, 57, 60, 64, 67 }, "Dm11", "D F A C E G", "Root position", "", "ii11" },
+            { "C", { 55, 59, 62, 65, 69, 76 }, "G13", "G B D F A E", "Root position", "", "V13" },
+            // Suspensions after the figure; a thirdless diatonic root takes the key's case.
+            { "C", { 55, 60, 62 }, "Gsus4", "G C D", "Root position", "", "Vsus4" },
+            { "C", { 55, 60, 62, 65 }, "G7sus4", "G C D F", "Root position", "", "V7sus4" },
+            { "C", { 50, 55, 57 }, "Dsus4", "D G A", "Root position", "", "iisus4" },
+            { "Am", { 52, 57, 59 }, "Esus4", "E A B", "Root position", "", "Vsus4" },
+            { "C", { 55, 60, 65, 67 }, "Csus4/G", "G C F G", "2nd inversion", "", "I64" },
+            // Over another bass than the tonic, the tonic's sixth chord is vi7.
+            { "C", { 52, 55, 57, 60 }, "Am7/E", "E G A C", "2nd inversion", "", "vi43" },
+            { "C", { 55, 57, 60, 64 }, "Am7/G", "G A C E", "3rd inversion", "", "vi42" },
         };
         for (const Case& c : cases)
             check(c);
@@ -107,6 +120,10 @@ namespace {
         };
         for (const Case& c : cases)
             check(c);
+        // A seventh, ninth and eleventh over the bass without a third: the
+        // eleventh chord on the bass, not a chord above it.
+        check({ "C", { 43, 48, 50, 53, 57 }, "G11", "G C D F A", "Root position", "", "V11" });
+        check({ "C", { 43, 53, 57, 60 }, "G11", "G F A C", "Root position", "", "V11" });
         // Root, fifth and seventh stay the analysis's chord without its third.
         check({ "C", { 55, 62, 65 }, "G7(no3)", "G D F", "Root position", "", "V7" });
     }
@@ -123,6 +140,10 @@ namespace {
             { "C", { 58, 62, 65 }, "Bbmaj", "Bb D F", "Root position", "", "\u266DVII" },
             { "C", { 51, 55, 58 }, "Ebmaj", "Eb G Bb", "Root position", "", "\u266DIII" },
             { "C", { 53, 56, 60 }, "Fm", "F Ab C", "Root position", "", "iv" },
+            // Borrowed on a root of the key's own scale: the minor's letters.
+            { "Db", { 54, 57, 61 }, "Gbm", "Gb Bbb Db", "Root position", "", "iv" },
+            { "Db", { 51, 54, 57, 61 }, "Ebm7b5", "Eb Gb Bbb Db", "Root position", "", "ii\u00F87" },
+            { "Gb", { 57, 61, 66 }, "Gbm/B\U0001D12B", "Bbb Db Gb", "1st inversion", "", "i6" },
             // Secondary dominants and leading-tone chords.
             { "C", { 50, 54, 57, 60 }, "D7", "D F# A C", "Root position", "", "V7/V" },
             { "C", { 54, 57, 60, 62 }, "D7/F#", "F# A C D", "1st inversion", "", "V65/V" },
@@ -135,6 +156,11 @@ namespace {
             { "C", { 59, 62, 65, 68 }, "Bdim7", "B D F Ab", "Root position", "", "vii\u00B07" },
             { "Am", { 56, 59, 62, 65 }, "G#dim7", "G# B D F", "Root position", "", "vii\u00B07" },
             { "Am", { 51, 54, 57, 60 }, "D#dim7", "D# F# A C", "Root position", "", "vii\u00B07/V" },
+            // A diminished seventh in any inversion keeps its leading tone.
+            { "Am", { 59, 62, 65, 68 }, "G#dim7/B", "B D F G#", "1st inversion", "", "vii\u00B065" },
+            { "Am", { 53, 56, 59, 62 }, "G#dim7/F", "F G# B D", "3rd inversion", "", "vii\u00B042" },
+            { "Em", { 57, 60, 63, 66 }, "D#dim7/A", "A C D# F#", "2nd inversion", "", "vii\u00B043" },
+            { "Cm", { 50, 53, 56, 59 }, "Bdim7/D", "D F Ab B", "1st inversion", "", "vii\u00B065" },
             { "Am", { 52, 56, 59, 62 }, "E7", "E G# B D", "Root position", "", "V7" },
             { "Am", { 55, 59, 62, 65 }, "G7", "G B D F", "Root position", "", "V7/III" },
             { "Am", { 57, 61, 64 }, "Amaj", "A C# E", "Root position", "", "I" },
@@ -201,14 +227,26 @@ namespace {
             { "", { 60, 61 }, "Minor 2nd", "\u5C0F\u4E8C\u5EA6" },
             { "C", { 60, 66 }, "Augmented 4th", "\u589E\u56DB\u5EA6" },
             { "", { 48, 60, 63 }, "Minor 3rd", "\u5C0F\u4E09\u5EA6" },
+            { "", { 48, 60, 72 }, "Perfect 15th", "\u7EAF\u5341\u4E94\u5EA6" },
         };
         for (const Row& row : rows) {
             SCOPED_TRACE(row.english);
             EXPECT_EQ(theory(row.key, row.notes, Language::English, true).nameLine, row.english);
             EXPECT_EQ(theory(row.key, row.notes, Language::Chinese, true).nameLine, row.chinese);
         }
-        // Spelled for the name: C-Eb, not C-D#.
+        // Spelled for the name: C-Eb, not C-D#, and labelled as spelled.
         EXPECT_EQ(theory("", { 60, 63 }, Language::English, true).symbol, "C Eb");
+        const struct {
+            const char* key;
+            std::vector<int> notes;
+            const char* upper;
+        } items[] = { { "", { 48, 56 }, "b6" }, { "C", { 53, 71 }, "#4" }, { "C", { 59, 65 }, "b5" },
+            { "", { 60, 63 }, "b3" } };
+        for (const auto& item : items) {
+            const ChordPresentation p = theory(item.key, item.notes, Language::English, true);
+            ASSERT_EQ(p.intervalItems.size(), 2u);
+            EXPECT_EQ(p.intervalItems[1], std::string(item.upper) + "\u00A0tone") << item.upper;
+        }
         EXPECT_EQ(SpelledIntervalName(60, "C", 63, "D#", Language::English), "Augmented 2nd");
         EXPECT_EQ(SpelledIntervalName(60, "C", 86, "D", Language::English), "Major 16th");
         EXPECT_EQ(SpelledIntervalName(60, "C", 64, "Fb", Language::English), "Diminished 4th");

@@ -404,11 +404,12 @@ bool startHarness(Harness& harness, const Options& options)
         return false;
     }
     const double startupMs = millisecondsSince(processStart, harness.clock.lastPaintEnd);
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        harness.damage = DamageWatch::open(std::uint32_t(canvas->window()->winId()));
     if (options.strip)
         harness.app->windowModes().setStripMode(true);
     spinUntil([] { return false; }, 300); // let the start settle
+    // The window as it now is: a change of mode may have made it anew.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        harness.damage = DamageWatch::open(std::uint32_t(canvas->window()->winId()));
 
     std::printf("platform                       %s, %s interface, %s, frames seen %s\n",
         qPrintable(QGuiApplication::platformName()), options.strip ? "strip" : "standard",

@@ -404,11 +404,12 @@ bool startHarness(Harness& harness, const Options& options)
         return false;
     }
     const double startupMs = millisecondsSince(processStart, harness.clock.lastPaintEnd);
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        harness.damage = DamageWatch::open(std::uint32_t(canvas->window()->winId()));
     if (options.strip)
         harness.app->windowModes().setStripMode(true);
     spinUntil([] { return false; }, 300); // let the start settle
+    // The window as it now is: a change of mode may have made it anew.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        harness.damage = DamageWatch::open(std::uint32_t(canvas->window()->winId()));
 
     std::printf("platform                       %s, %s interface, %s, frames seen %s\n",
         qPrintable(QGuiApplication::platformName()), options.strip ? "strip" : "standard",
@@ -416,6 +417,18 @@ bool startHarness(Harness& harness, const Options& options)
         harness.damage ? "by the X server's damage reports" : "at the end of each paint");
     std::printf("startup to first paint         %.1f ms\n", startupMs);
     return true;
+}
+
+// The median and 99th percentile of the paints timed from the first-th on,
+// when there were any.
+void printPaints(const std::vector<double>& paintMs, std::size_t first)
+{
+    if (paintMs.size() <= first)
+        return;
+    const std::vector<double> paints(paintMs.begin() + std::ptrdiff_t(first), paintMs.end());
+    const Percentiles paint = percentiles(paints);
+    std::printf("  of which the paint itself    median %.3f ms, p99 %.3f ms (%zu paints)\n", paint.median,
+        paint.p99, paints.size());
 }
 
 // Single chords: a triad in, one frame out; then released. The 99th
@@ -450,14 +463,34 @@ double measureSingleChords(Harness& harness, int chords)
     const Percentiles single = percentiles(latencies);
     std::printf("single chord, event to %s   median %.3f ms, p99 %.3f ms, max %.3f ms (%d chords)\n",
         harness.frameEnd(), single.median, single.p99, single.max, chords);
-    const std::vector<double> paints(
-        harness.clock.paintMs.begin() + std::ptrdiff_t(paintsBefore), harness.clock.paintMs.end());
-    if (!paints.empty()) {
-        const Percentiles paint = percentiles(paints);
-        std::printf("  of which the paint itself    median %.3f ms, p99 %.3f ms (%zu paints)\n", paint.median,
-            paint.p99, paints.size());
-    }
+    printPaints(harness.clock.paintMs, paintsBefore);
     return single.p99;
+}
+
+// Plays note on and off in 1 ms batches of perBatch events, one batch for
+// each place in sentAt, noting when each was sent and how long the MIDI
+// layer took with it on this thread. Alternating note on and off, each off
+// releasing the note started four events earlier: a dense passage with
+// about four notes sounding.
+void playFlood(orvane::MemoryMIDIPlatform& service, int perBatch, std::vector<Clock::time_point>& sentAt,
+    std::atomic<int>& sentCount, std::vector<double>& sendMs)
+{
+    const auto start = Clock::now();
+    long event = 0;
+    const auto pitch = [](long k) { return 36 + int((k * 7) % 48); };
+    for (std::size_t batch = 0; batch + 1 < sentAt.size(); ++batch) {
+        std::this_thread::sleep_until(start + std::chrono::microseconds(1000LL * long(batch)));
+        std::vector<std::uint32_t> words;
+        for (int k = 0; k < perBatch; ++k, ++event) {
+            const long step = event / 2;
+            words.push_back(
+                event % 2 == 0 ? noteMessage(true, pitch(step), 80) : noteMessage(false, pitch(step - 3), 0));
+        }
+        sentAt[batch] = Clock::now();
+        service.sendToDestination(words);
+        sendMs.push_back(millisecondsSince(sentAt[batch]));
+        sentCount = int(batch) + 1;
+    }
 }
 
 // The flood's figures: the 99th percentile of event to frame (negative
@@ -467,9 +500,9 @@ struct FloodFigures {
     double busy = 1;
 };
 
-// A sender thread plays note on and off at rate events per second in 1 ms
-// batches. Every batch's latency ends at the frame of the first paint after
-// the manager applied it.
+// A sender thread plays rate events per second (playFlood). Every batch's
+// latency ends at the frame of the first paint after the manager applied
+// it.
 FloodFigures measureFlood(Harness& harness, double seconds, int rate)
 {
     const int batchesTotal = int(seconds * 1000);
@@ -515,24 +548,7 @@ FloodFigures measureFlood(Harness& harness, double seconds, int rate)
     std::atomic<bool> senderDone = false;
     std::vector<double> sendMs; // each batch's time in the MIDI layer on the receiving thread
     std::thread flood([&] {
-        const auto start = Clock::now();
-        // Alternating note on and off, each off releasing the note started
-        // four events earlier: a dense passage with about four notes sounding.
-        long event = 0;
-        const auto pitch = [](long k) { return 36 + int((k * 7) % 48); };
-        for (int batch = 0; batch < batchesTotal; ++batch) {
-            std::this_thread::sleep_until(start + std::chrono::microseconds(1000LL * batch));
-            std::vector<std::uint32_t> words;
-            for (int k = 0; k < perBatch; ++k, ++event) {
-                const long step = event / 2;
-                words.push_back(event % 2 == 0 ? noteMessage(true, pitch(step), 80)
-                                               : noteMessage(false, pitch(step - 3), 0));
-            }
-            sentAt[std::size_t(batch)] = Clock::now();
-            harness.service->sendToDestination(words);
-            sendMs.push_back(millisecondsSince(sentAt[std::size_t(batch)]));
-            sentCount = batch + 1;
-        }
+        playFlood(*harness.service, perBatch, sentAt, sentCount, sendMs);
         senderDone = true;
     });
     spinUntil([&] { return senderDone && accountedCount >= sentCount; }, seconds * 1000 + 10000);
@@ -565,13 +581,7 @@ FloodFigures measureFlood(Harness& harness, double seconds, int rate)
         "  of which the receive thread  median %.3f ms, p99 %.3f ms\n", sendOnly.median, sendOnly.p99);
     const Percentiles handOff = percentiles(handOffLatencies);
     std::printf("  of which the hand-off        median %.3f ms, p99 %.3f ms\n", handOff.median, handOff.p99);
-    const std::vector<double> paints(
-        harness.clock.paintMs.begin() + std::ptrdiff_t(paintTimesBefore), harness.clock.paintMs.end());
-    if (!paints.empty()) {
-        const Percentiles paint = percentiles(paints);
-        std::printf("  of which the paint itself    median %.3f ms, p99 %.3f ms (%zu paints)\n", paint.median,
-            paint.p99, paints.size());
-    }
+    printPaints(harness.clock.paintMs, paintTimesBefore);
     std::printf("  paints with nothing new      %d\n", idlePaints);
     if (unseen > 0)
         std::printf("  batches never on the screen  %d\n", unseen);

@@ -419,9 +419,9 @@ namespace {
         }
     }
 
-    // A chip is drawn once for what it shows and copied wherever it stands
-    // next: the copy is the chip drawn there, to the pixel, also at ratio 2.
-    TEST_F(Render, ChipsCopiedToNewPlacesMatchChipsDrawnThere)
+    // A view that drew one chord draws the next, whose chips stand
+    // elsewhere, as a fresh view draws it, to the pixel, also at ratio 2.
+    TEST_F(Render, ChipsInNewPlacesMatchAFreshDrawing)
     {
         const ChordPresentation first = presentationOf({ 60, 64, 67, 71 }, "C", false);
         const ChordPresentation moved = presentationOf({ 57, 60, 64, 67 }, "C", false);
@@ -435,13 +435,13 @@ namespace {
                 canvas.drawRect(painter, 920, 438);
                 return image;
             };
-            CanvasView copied;
-            copied.setPresentation(&first);
-            (void)drawn(copied);
-            copied.setPresentation(&moved);
+            CanvasView used;
+            used.setPresentation(&first);
+            (void)drawn(used);
+            used.setPresentation(&moved);
             CanvasView fresh;
             fresh.setPresentation(&moved);
-            EXPECT_TRUE(drawn(copied) == drawn(fresh));
+            EXPECT_TRUE(drawn(used) == drawn(fresh));
         }
     }
 

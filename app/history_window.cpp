@@ -13,9 +13,9 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QToolButton>
-#include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 

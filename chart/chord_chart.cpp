@@ -212,9 +212,11 @@ namespace {
 
         // Of the whole windows from the start up to `last`, all under the
         // same notes, the end of the last one whose key is the first one's.
-        // Under unchanging notes the weights grow along a line, so each
-        // key is the best on one stretch at most: once the key has changed
-        // it does not come back, and a search by halves finds the change.
+        // Under unchanging notes the whole-file weights grow along a line
+        // and every key's score with them, and that estimate switches to
+        // whichever key scores best: each key is the best on one stretch at
+        // most, so once the key has changed it does not come back, and a
+        // search by halves finds the change.
         [[nodiscard]] Wide sameKeyEdge(Wide last) const
         {
             if (_detector == nullptr || last <= _end)
@@ -350,10 +352,10 @@ namespace {
                 if (const auto shown = displayedChord(notes, chord.keyName, _options.naming))
                     chord.symbol = shown->symbol;
             }
-            const bool joins = _pending
-                && (_options.merge ? _pending->symbol == chord.symbol
-                            && (!_options.key.detect || _pending->keyName == chord.keyName)
-                                   : !_pendingSounded && !sounded);
+            // Detecting, a line keeps to one key, the one its chord is in.
+            const bool sameReading = _pending && _pending->symbol == chord.symbol
+                && (!_options.key.detect || _pending->keyName == chord.keyName);
+            const bool joins = _pending && (_options.merge ? sameReading : !_pendingSounded && !sounded);
             if (joins) {
                 _pending->endTick = chord.endTick;
                 _pending->endTickFraction = chord.endTickFraction;

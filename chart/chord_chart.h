@@ -48,8 +48,8 @@ struct ChartOptions {
     OVMIDITimelineOptions timeline;
     ChartRhythm rhythm = ChartRhythm::Beat;
     // Consecutive windows with the same chord (and, detecting, the same
-    // key) are one chord. A run of
-    // windows where nothing sounds at all is always one.
+    // key) are one chord. A run of windows where nothing sounds at all is
+    // always one.
     bool merge = true;
     ChartKey key;
     NamingPreferences naming;

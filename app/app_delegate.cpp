@@ -305,7 +305,7 @@ void AppDelegate::observeState()
 {
     _state.observe(AppField::Language, [this] { applyLanguage(); });
     _state.observe(AppField::Key, [this] {
-        _canvas->setKeyName(_state.spellingKeyName());
+        _canvas->setKeyName(_history->displayKeyName());
         _header->showKeyChoice();
         if (_state.keyDetection() || _header->laidOutForDetection())
             layoutMainInterface();
@@ -340,7 +340,10 @@ void AppDelegate::updateUI()
     // The key heard so far, before the notes are drawn in it.
     if (_keyDetection)
         _keyDetection->notesChanged();
-    if (_canvas)
+    // A chosen row of a file may stand in another key than the live notes.
+    if (_canvas && _history && _canvas->keyName() != _history->displayKeyName())
+        _canvas->setKeyName(_history->displayKeyName());
+    else if (_canvas)
         _canvas->refresh();
     if (_panel)
         _panel->redraw();

@@ -221,13 +221,20 @@ void HistoryController::liveNotesChanged()
     refreshRows();
 }
 
+std::optional<std::string> HistoryController::displayKeyName() const
+{
+    if (auto fileKey = _model.shownFileKeyName())
+        return fileKey;
+    return _state.spellingKeyName();
+}
+
 void HistoryController::liveKeyChanged()
 {
     _model.respell(keyName());
     const std::set<int> notes = activeNotes();
     if (!_model.shownState())
         _model.showLive(now(), notes, keyName());
-    _model.noteShown(now(), displayedChord(notes, keyName(), _state.naming()));
+    _model.noteShown(now(), displayedChord(notes, displayKeyName().value_or(""), _state.naming()));
     _standTimer.start(static_cast<int>(ChordHistory::minimumStandMilliseconds));
     refreshRows();
 }
@@ -240,7 +247,8 @@ void HistoryController::advance()
 
 void HistoryController::copyChord(ChordCopyDetail detail)
 {
-    std::optional<ChordHistoryChord> chord = displayedChord(activeNotes(), keyName(), _state.naming());
+    std::optional<ChordHistoryChord> chord
+        = displayedChord(activeNotes(), displayKeyName().value_or(""), _state.naming());
     if (!chord)
         chord = _model.lastShown(now());
     if (chord)
@@ -411,7 +419,7 @@ void HistoryController::chooseRow(std::size_t row)
 void HistoryController::showFileState(std::optional<std::size_t> state)
 {
     _model.showFileState(state);
-    _model.noteShown(now(), displayedChord(activeNotes(), keyName(), _state.naming()));
+    _model.noteShown(now(), displayedChord(activeNotes(), displayKeyName().value_or(""), _state.naming()));
     if (_redraw)
         _redraw();
 }

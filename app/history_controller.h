@@ -52,6 +52,10 @@ public:
     // What the display shows: the file's chosen state, else the live notes.
     [[nodiscard]] std::set<int> activeNotes() const override;
     [[nodiscard]] bool sustain() const override;
+    // The key the display spells them in: the file's key where the chosen
+    // state stands while Key from File is on, else the key menu's (Auto:
+    // nothing).
+    [[nodiscard]] std::optional<std::string> displayKeyName() const;
 
     // The live notes or pedal changed: record them, and show them again in
     // place of a file's state.

@@ -1,7 +1,9 @@
 #include "chart/chord_chart.h"
 
+#include "engine/key_estimation.h"
 #include "engine/pitch.h"
 #include "presentation/displayed_chord.h"
+#include "spelling/estimated_key.h"
 #include "spelling/keys.h"
 
 #include <algorithm>
@@ -49,6 +51,26 @@ namespace {
         return 0;
     }
 
+    // The key estimated from everything the file has played so far.
+    class KeyDetector {
+    public:
+        void sound(const OVNoteSet& notes, double seconds)
+        {
+            const std::vector<int> ascending(notes.begin(), notes.end());
+            _estimator.sound(ascending, seconds);
+        }
+        void advance(double seconds) { _estimator.advance(seconds); }
+        // The end of the file: the best-fitting key, however little it holds.
+        void settle() { _estimator.settle(); }
+        [[nodiscard]] std::string keyName() const
+        {
+            return _estimator.key() ? OVKeyNameForEstimate(*_estimator.key()) : std::string();
+        }
+
+    private:
+        OVKeyEstimator _estimator { OVWholeFileKeyEstimatorOptions() };
+    };
+
     // Cuts the sounding states of a file into windows and weighs each
     // pitch class in each, handing over one chord per window.
     class WindowBuilder {
@@ -56,13 +78,15 @@ namespace {
         using Emit = std::function<void(ChartChord&&, bool sounded)>;
 
         // A window never reaches over one of `cuts`, ticks in order, unless
-        // it starts at or within one window before it.
-        WindowBuilder(
-            const OVSMFFile& file, ChartRhythm rhythm, bool merge, std::vector<uint64_t> cuts, Emit emit)
+        // it starts at or within one window before it. With a detector, each
+        // window's key is the one estimated at its end.
+        WindowBuilder(const OVSMFFile& file, ChartRhythm rhythm, bool merge, std::vector<uint64_t> cuts,
+            KeyDetector* detector, Emit emit)
             : _ticksPerQuarter(file.division.ticksPerQuarter)
             , _rhythm(rhythm)
             , _merge(merge)
             , _cuts(std::move(cuts))
+            , _detector(detector)
             , _tempo(file)
             , _bars(file)
             , _emit(std::move(emit))
@@ -86,19 +110,21 @@ namespace {
                 // merged, they are one window, however many there are, up
                 // to the next change of key.
                 if (_merge && _covered == _start)
-                    _end = std::max(_end, lastEdgeBefore(std::min(at, nextCut())));
+                    _end = std::max(_end, sameKeyEdge(lastEdgeBefore(std::min(at, nextCut()))));
                 accumulate(_end);
                 close();
             }
             accumulate(at);
             _notes = state.notes;
+            if (_detector)
+                _detector->sound(state.notes, seconds(time(at)));
         }
 
         // The window where the last note ended is the last.
         void finish()
         {
             if (_open && _sounded)
-                close();
+                close(true);
             _open = false;
         }
 
@@ -163,11 +189,50 @@ namespace {
 
         // Time since tick 0 at a position, exact, in microseconds times
         // ticks per quarter times 2^31; positions asked for never decrease.
-        Wide time(Wide position)
+        Wide time(Wide position) { return timeOn(_tempo, position); }
+        static Wide timeOn(OVMIDITempoClock& tempo, Wide position)
         {
             const uint64_t tick = tickOf(position);
-            const Wide elapsed = _tempo.elapsed(tick);
-            return (elapsed << fractionBits) + Wide { fractionOf(position) } * _tempo.tempo();
+            const Wide elapsed = tempo.elapsed(tick);
+            return (elapsed << fractionBits) + Wide { fractionOf(position) } * tempo.tempo();
+        }
+        [[nodiscard]] double seconds(Wide time) const
+        {
+            return static_cast<double>(time) / (static_cast<double>(_ticksPerQuarter) * 1e6 * double(one));
+        }
+
+        // The key estimated at the end of a window, the notes sounding on.
+        [[nodiscard]] std::string keyAtEdge(Wide edge) const
+        {
+            KeyDetector detector = *_detector;
+            OVMIDITempoClock tempo = _tempo;
+            detector.advance(seconds(timeOn(tempo, edge)));
+            return detector.keyName();
+        }
+
+        // Of the whole windows from the start up to `last`, all under the
+        // same notes, the end of the last one whose key is the first one's.
+        // Under unchanging notes the whole-file weights grow along a line
+        // and every key's score with them, and that estimate switches to
+        // whichever key scores best: each key is the best on one stretch at
+        // most, so once the key has changed it does not come back, and a
+        // search by halves finds the change.
+        [[nodiscard]] Wide sameKeyEdge(Wide last) const
+        {
+            if (_detector == nullptr || last <= _end)
+                return last;
+            const auto edge = [&](Wide count) { return std::min(_start + count * _windowLength, _meterEnd); };
+            const Wide windows = (last - _start + _windowLength - 1) / _windowLength;
+            const std::string first = keyAtEdge(_end);
+            if (keyAtEdge(last) == first)
+                return last;
+            Wide same = 1;
+            Wide changed = windows;
+            while (changed - same > 1) {
+                const Wide middle = same + (changed - same) / 2;
+                (keyAtEdge(edge(middle)) == first ? same : changed) = middle;
+            }
+            return edge(same);
         }
 
         // The sounding notes weigh from where the last piece ended to `to`.
@@ -210,7 +275,8 @@ namespace {
             return notes;
         }
 
-        void close()
+        // The last window also settles the key: the file has ended.
+        void close(bool last = false)
         {
             ChartChord chord;
             chord.tick = tickOf(_start);
@@ -226,6 +292,12 @@ namespace {
             chord.beatThousandths
                 = saturate(1000 + ((intoMeter % _barLength) * 1000 + _beatLength / 2) / _beatLength);
             chord.notes = keptNotes(endTime - _startTime);
+            if (_detector) {
+                _detector->advance(seconds(endTime));
+                if (last)
+                    _detector->settle();
+                chord.keyName = _detector->keyName();
+            }
             const Wide next = _end;
             _emit(std::move(chord), _sounded);
             openAt(next);
@@ -238,6 +310,7 @@ namespace {
         bool _merge;
         std::vector<uint64_t> _cuts;
         std::size_t _nextCut = 0;
+        KeyDetector* _detector;
         OVMIDITempoClock _tempo;
         OVMIDIBarClock _bars;
         Emit _emit;
@@ -272,14 +345,17 @@ namespace {
 
         void add(ChartChord&& chord, bool sounded)
         {
-            chord.keyName = keyAt(chord.tick);
+            if (!_options.key.detect)
+                chord.keyName = keyAt(chord.tick);
             if (!chord.notes.empty()) {
                 const std::set<int> notes(chord.notes.begin(), chord.notes.end());
                 if (const auto shown = displayedChord(notes, chord.keyName, _options.naming))
                     chord.symbol = shown->symbol;
             }
-            const bool joins = _pending
-                && (_options.merge ? _pending->symbol == chord.symbol : !_pendingSounded && !sounded);
+            // Detecting, a line keeps to one key, the one its chord is in.
+            const bool sameReading = _pending && _pending->symbol == chord.symbol
+                && (!_options.key.detect || _pending->keyName == chord.keyName);
+            const bool joins = _pending && (_options.merge ? sameReading : !_pendingSounded && !sounded);
             if (joins) {
                 _pending->endTick = chord.endTick;
                 _pending->endTickFraction = chord.endTickFraction;
@@ -320,16 +396,25 @@ namespace {
         std::string _fileKey;
     };
 
-    // Every change of the sounding notes as a chord lasting to the next.
-    void forEachChange(const OVSMFFile& file, const ChartOptions& options, ChordNamer& namer)
+    // Every change of the sounding notes as a chord lasting to the next;
+    // with a detector, in the key estimated at its end.
+    void forEachChange(
+        const OVSMFFile& file, const ChartOptions& options, KeyDetector* detector, ChordNamer& namer)
     {
         std::optional<ChartChord> before;
         OVForEachMIDIFileState(file, options.timeline, [&](const OVMIDIFileState& state) {
+            const double seconds = static_cast<double>(state.timeMilliseconds) / 1000.0;
+            if (detector)
+                detector->advance(seconds);
             if (before) {
                 before->endTick = state.tick;
                 before->endMilliseconds = state.timeMilliseconds;
+                if (detector)
+                    before->keyName = detector->keyName();
                 namer.add(std::move(*before), true);
             }
+            if (detector)
+                detector->sound(state.notes, seconds);
             ChartChord chord;
             chord.tick = state.tick;
             chord.endTick = state.tick;
@@ -342,8 +427,13 @@ namespace {
             before = std::move(chord);
         });
         // The last state lasts no time; only a sounding one is a chord.
-        if (before && !before->notes.empty())
+        if (before && !before->notes.empty()) {
+            if (detector) {
+                detector->settle();
+                before->keyName = detector->keyName();
+            }
             namer.add(std::move(*before), true);
+        }
     }
 
 } // namespace
@@ -409,26 +499,46 @@ std::string ChartRhythmError(const OVSMFFile& file, ChartRhythm rhythm)
     return "";
 }
 
+namespace {
+
+    // Hands over the chords; returns the key detected at the end of the
+    // file when detecting, else "".
+    std::string forEachChartChord(const OVSMFFile& file, const ChartOptions& options,
+        const std::function<void(const ChartChord&)>& chord)
+    {
+        ChordNamer namer(file, options, chord);
+        std::optional<KeyDetector> detector;
+        if (options.key.detect)
+            detector.emplace();
+        KeyDetector* const detecting = detector ? &*detector : nullptr;
+        if (options.rhythm == ChartRhythm::Change) {
+            forEachChange(file, options, detecting, namer);
+        } else {
+            OVMIDITimelineOptions timeline = options.timeline;
+            timeline.minimumDurationMilliseconds = 0;
+            std::vector<uint64_t> keyTicks;
+            for (const OVSMFKeySignature& signature : file.keySignatures) {
+                if (options.key.fromFile)
+                    keyTicks.push_back(signature.tick);
+            }
+            WindowBuilder windows(file, options.rhythm, options.merge, std::move(keyTicks), detecting,
+                [&](ChartChord&& window, bool sounded) { namer.add(std::move(window), sounded); });
+            OVForEachMIDIFileState(file, timeline, [&](const OVMIDIFileState& state) { windows.add(state); });
+            windows.finish();
+        }
+        namer.finish();
+        if (!detecting)
+            return {};
+        detecting->settle();
+        return detecting->keyName();
+    }
+
+} // namespace
+
 void OVForEachChartChord(
     const OVSMFFile& file, const ChartOptions& options, const std::function<void(const ChartChord&)>& chord)
 {
-    ChordNamer namer(file, options, chord);
-    if (options.rhythm == ChartRhythm::Change) {
-        forEachChange(file, options, namer);
-    } else {
-        OVMIDITimelineOptions timeline = options.timeline;
-        timeline.minimumDurationMilliseconds = 0;
-        std::vector<uint64_t> keyTicks;
-        for (const OVSMFKeySignature& signature : file.keySignatures) {
-            if (options.key.fromFile)
-                keyTicks.push_back(signature.tick);
-        }
-        WindowBuilder windows(file, options.rhythm, options.merge, std::move(keyTicks),
-            [&](ChartChord&& window, bool sounded) { namer.add(std::move(window), sounded); });
-        OVForEachMIDIFileState(file, timeline, [&](const OVMIDIFileState& state) { windows.add(state); });
-        windows.finish();
-    }
-    namer.finish();
+    (void)forEachChartChord(file, options, chord);
 }
 
 ChordChart OVMakeChordChart(
@@ -444,7 +554,16 @@ ChordChart OVMakeChordChart(
     }
     chart.ticksPerQuarter = file.division.ticksPerQuarter;
     // A chart too long to write keeps no more chords than it can.
-    OVForEachChartChord(file, options, [&](const ChartChord& chord) {
+    const std::string detectedKey = forEachChartChord(file, options, [&](const ChartChord& chord) {
+        // Detecting, equal chords are apart where the key changed under
+        // them; a chart shows the same chord on.
+        ChartChord* const last = chart.chords.empty() ? nullptr : &chart.chords.back();
+        if (options.key.detect && options.merge && !chart.tooLong && last && last->symbol == chord.symbol) {
+            last->endTick = chord.endTick;
+            last->endTickFraction = chord.endTickFraction;
+            last->endMilliseconds = chord.endMilliseconds;
+            return;
+        }
         if (chart.chords.size() >= mostChartChords || chord.bar.value_or(0) > mostChartBars)
             chart.tooLong = true;
         if (!chart.tooLong)
@@ -467,8 +586,12 @@ ChordChart OVMakeChordChart(
             chart.meters.push_back(bars.meter());
     }
 
-    // A chosen key is the chart's; else the file's own, when it says.
-    if (!options.key.fromFile && !options.key.name.empty()) {
+    // A chosen key is the chart's, or the key detected from the whole file;
+    // else the file's own, when it says.
+    if (options.key.detect) {
+        if (!detectedKey.empty())
+            chart.keys.emplace_back(0, detectedKey);
+    } else if (!options.key.fromFile && !options.key.name.empty()) {
         chart.keys.emplace_back(0, options.key.name);
     } else {
         for (const OVSMFKeySignature& signature : file.keySignatures) {

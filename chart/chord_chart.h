@@ -36,6 +36,9 @@ enum class ChartRhythm {
 struct ChartKey {
     bool fromFile = false; // the file's key signatures at their ticks, Auto before the first
     std::string name; // otherwise this key; "" for Auto
+    // The key estimated from everything played up to the end of each chord,
+    // Auto while undecided; the chart's key is the one estimated at the end.
+    bool detect = false;
 
     bool operator==(const ChartKey&) const = default;
 };
@@ -44,8 +47,9 @@ struct ChartOptions {
     // Channels, tracks and pedal; the minimum duration applies to Change alone.
     OVMIDITimelineOptions timeline;
     ChartRhythm rhythm = ChartRhythm::Beat;
-    // Consecutive windows with the same chord are one chord. A run of
-    // windows where nothing sounds at all is always one.
+    // Consecutive windows with the same chord (and, detecting, the same
+    // key) are one chord. A run of windows where nothing sounds at all is
+    // always one.
     bool merge = true;
     ChartKey key;
     NamingPreferences naming;
@@ -69,7 +73,7 @@ struct ChartChord {
     // one note per kept pitch class; empty when nothing is kept.
     std::vector<int> notes;
     bool sustain = false; // Change only: the pedal is down
-    std::string keyName; // the key that spells it; "" for Auto
+    std::string keyName; // the key that spells it; "" for Auto (or undecided, detecting)
     std::string symbol; // as the display writes it with the naming chosen; "" for no chord
 };
 
@@ -105,8 +109,9 @@ struct ChordChart {
     // Every meter in force, by tick; the first at tick 0.
     std::vector<OVMIDIMeter> meters;
     // The keys of the chart by tick, when known: the key chosen, at tick 0,
-    // or else the file's key signatures (also when the chords are spelled
-    // in Auto). Empty in Auto for a file without them.
+    // or the key detected at the end of the file, at tick 0, or else the
+    // file's key signatures (also when the chords are spelled in Auto).
+    // Empty in Auto for a file without them.
     std::vector<std::pair<uint64_t, std::string>> keys;
     uint32_t microsecondsPerQuarter = 500000; // the tempo where the first chord starts
     std::vector<ChartChord> chords;

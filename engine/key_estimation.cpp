@@ -104,6 +104,19 @@ std::optional<OVEstimatedKey> OVBestKey(const PitchClassWeights& weights, OVKeyP
     return KeyForScoreIndex(static_cast<std::size_t>(best - scores.begin()));
 }
 
+OVKeyEstimatorOptions OVWholeFileKeyEstimatorOptions()
+{
+    // Over a whole file the weights move slowly and one chord cannot flip
+    // them: no fading and no lead to switch.
+    OVKeyEstimatorOptions options;
+    options.halfLifeSeconds = 0;
+    options.switchingLead = 0;
+    options.counting = OVNoteCounting::EveryNote;
+    // A file is judged by all it holds, not by how it begins.
+    options.openingTonicCue = 0;
+    return options;
+}
+
 OVKeyEstimator::OVKeyEstimator(OVKeyEstimatorOptions options)
     : _options(options)
 {

@@ -93,6 +93,11 @@ struct OVKeyEstimatorOptions {
     double openingTonicCue = 0.1;
 };
 
+// The options for a whole file: everything since the start weighs alike,
+// every note counts and the best key so far is the answer, as the key
+// profiles are applied to whole pieces.
+[[nodiscard]] OVKeyEstimatorOptions OVWholeFileKeyEstimatorOptions();
+
 // A running key estimate over notes with their times. Times are seconds on
 // any clock that never goes back; an earlier time than the last counts as
 // the last. Pitches are MIDI note numbers; any integer is taken by its

@@ -166,6 +166,14 @@ const OVMIDIFileState* HistoryModel::shownState() const
     return &_file->states[*_shownState];
 }
 
+std::optional<std::string> HistoryModel::shownFileKeyName() const
+{
+    const OVMIDIFileState* shown = shownState();
+    if (!shown || _fileKeys.empty() || shown->tick < _fileKeys.front().first)
+        return std::nullopt;
+    return std::string(keyAt(shown->tick, {}));
+}
+
 std::optional<std::size_t> HistoryModel::rowOfState(std::size_t state) const
 {
     if (!_file)

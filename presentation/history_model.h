@@ -83,6 +83,10 @@ public:
     [[nodiscard]] std::optional<std::size_t> shownFileState() const { return _shownState; }
     // The notes and pedal of the shown state; nothing while live notes show.
     [[nodiscard]] const OVMIDIFileState* shownState() const;
+    // The file's key in force at the shown state, which spells its row;
+    // nothing while live notes show, without file keys, or before the
+    // first (the row is then in the key handed in).
+    [[nodiscard]] std::optional<std::string> shownFileKeyName() const;
     // The row listing the shown state, or the last row listed before it.
     [[nodiscard]] std::optional<std::size_t> rowOfState(std::size_t state) const;
     // The state a row shows; nothing without a file or past its rows.

@@ -17,18 +17,8 @@ namespace {
 
     OVKeyEstimatorOptions optionsFor(DetectionWindow window)
     {
-        OVKeyEstimatorOptions options;
-        if (window == DetectionWindow::Everything) {
-            // Over a whole file the weights move slowly and one chord
-            // cannot flip them: the best key so far is the answer, from
-            // every note, as the key profiles are applied to whole pieces.
-            options.halfLifeSeconds = 0;
-            options.switchingLead = 0;
-            options.counting = OVNoteCounting::EveryNote;
-            // A file is judged by all it holds, not by how it begins.
-            options.openingTonicCue = 0;
-        }
-        return options;
+        return window == DetectionWindow::Everything ? OVWholeFileKeyEstimatorOptions()
+                                                     : OVKeyEstimatorOptions {};
     }
 
 } // namespace

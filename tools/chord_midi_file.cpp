@@ -381,11 +381,14 @@ namespace {
         chart.rhythm = rhythm;
         chart.merge = !options.noMerge;
         chart.key = options.key;
+        chart.key.detect = options.detect;
         chart.naming = ChordNaming().preferences;
         return chart;
     }
 
-    void appendChordLine(std::string& out, const ChartChord& chord)
+    // Detecting, the line also carries the key it is spelled in, null while
+    // undecided.
+    void appendChordLine(std::string& out, const ChartChord& chord, bool detect)
     {
         out += "{\"time\": ";
         appendThousandths(out, chord.timeMilliseconds);
@@ -402,6 +405,13 @@ namespace {
         }
         out += "], \"chord\": ";
         AppendChordJson(out, chord.notes, chord.keyName);
+        if (detect) {
+            out += ", \"detectedKey\": ";
+            if (chord.keyName.empty())
+                out += "null";
+            else
+                AppendJsonString(out, chord.keyName);
+        }
         out += "}\n";
     }
 
@@ -414,7 +424,7 @@ namespace {
         }
         std::string out;
         OVForEachChartChord(file, chartOptions(options, *options.rhythm), [&](const ChartChord& chord) {
-            appendChordLine(out, chord);
+            appendChordLine(out, chord, options.detect);
             if (out.size() >= (1 << 20)) {
                 std::fwrite(out.data(), 1, out.size(), stdout);
                 out.clear();
@@ -534,10 +544,6 @@ int RunMidiFileMode(int argc, char** argv)
             }
             options.timeline.tracks[track - 1] = true;
         }
-    }
-    if (options.detect && (options.exports() || options.rhythm)) {
-        printError("--key detect applies to the timeline of changes, not to --per or the charts");
-        return 1;
     }
     if (options.exports())
         return writeCharts(file, options);

@@ -440,13 +440,9 @@ namespace {
         EXPECT_TRUE(written.contains(QStringLiteral("<root-step>B</root-step></root>")));
     }
 
-    TEST(HistoryController, KeyFromFileSpellsTheRowsByTheFilesKeySignatures)
+    // A-flat minor twice, a rest between; E major from the second bar.
+    QString writeKeysFile(const QTemporaryDir& folder)
     {
-        AppHarness harness;
-        harness.launch();
-        AppDelegate& app = harness.app();
-        QTemporaryDir folder;
-        // A-flat minor twice, a rest between; E major from the second bar.
         const smf::Bytes bytes = smf::file({ smf::header(0, 1, 96),
             smf::track({ smf::event(0, { 0x90, 56, 90 }), smf::event(0, { 0x90, 59, 90 }),
                 smf::event(0, { 0x90, 63, 90 }), smf::event(336, { 0x80, 56, 0 }),
@@ -457,10 +453,19 @@ namespace {
                 smf::event(0, { 0x80, 63, 0 }) }) });
         const QString path = folder.filePath(QStringLiteral("keys.mid"));
         QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
         file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
-        file.close();
-        ASSERT_TRUE(app.openMidiFile(path));
+        return path;
+    }
+
+    TEST(HistoryController, KeyFromFileSpellsTheRowsByTheFilesKeySignatures)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        QTemporaryDir folder;
+        ASSERT_TRUE(app.openMidiFile(writeKeysFile(folder)));
         HistoryWindow* window = app.history().window();
         ASSERT_TRUE(window && window->fileKeyBox()->isEnabled());
         EXPECT_EQ(rowTexts(*window),
@@ -470,6 +475,57 @@ namespace {
         EXPECT_EQ(rowTexts(*window), inKeys);
         window->rhythmBox()->setCurrentIndex(3); // Bar
         EXPECT_EQ(rowTexts(*window), inKeys);
+    }
+
+    // The display shows a chosen row as the row reads: in the file's key
+    // where it stands, with that key's signature and numerals; live notes
+    // and rows before the first signature stay in the key menu's key.
+    TEST(HistoryController, ChosenRowShowsInTheFilesKeyWhileKeyFromFileIsOn)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        NamingPreferences naming = app.state().naming();
+        naming.showNumerals = true;
+        app.state().setNaming(naming);
+        app.state().setKeyName("Eb");
+        QTemporaryDir folder;
+        ASSERT_TRUE(app.openMidiFile(writeKeysFile(folder)));
+        HistoryWindow* window = app.history().window();
+        ASSERT_TRUE(window);
+        const auto shown = [&](std::size_t row) {
+            app.history().chooseRow(row);
+            processEvents();
+            const ChordPresentation& presentation = app.canvas()->presentation();
+            QStringList chips;
+            for (const NoteChip& chip : presentation.chips)
+                chips << QString::fromStdString(chip.spelling);
+            return QStringLiteral("%1|%2|%3|%4|%5%6")
+                .arg(QString::fromStdString(presentation.keyName),
+                    QString::fromStdString(presentation.symbol), chips.join(QLatin1Char(' ')),
+                    QString::fromStdString(presentation.numeral))
+                .arg(presentation.staff.keySignature.size())
+                .arg(presentation.staff.flatSignature ? QStringLiteral("b") : QStringLiteral("#"));
+        };
+        const QString inEFlat = QStringLiteral("Eb|Abm|Ab Cb Eb|iv|3b");
+        EXPECT_EQ(shown(1), inEFlat);
+        window->fileKeyBox()->setChecked(true);
+        EXPECT_EQ(shown(1), QStringLiteral("E|G#m|G# B D#|iii|4#"));
+        QGuiApplication::clipboard()->clear();
+        app.history().copyChord(ChordCopyDetail::Symbol);
+        EXPECT_EQ(clipboardText(), QStringLiteral("G#m"));
+        EXPECT_EQ(shown(0), inEFlat);
+        window->rhythmBox()->setCurrentIndex(3); // Bar
+        EXPECT_EQ(shown(1), QStringLiteral("E|G#m|G# B D#|iii|4#"));
+        EXPECT_EQ(app.state().keyName(), "Eb"); // the key menu's choice stays
+
+        play(harness, { 56, 59, 63 });
+        EXPECT_EQ(app.canvas()->presentation().keyName, "Eb");
+        EXPECT_EQ(app.canvas()->presentation().symbol, "Abm");
+        play(harness, { 56, 59, 63 }, false);
+        window->rhythmBox()->setCurrentIndex(0); // Every Change
+        window->fileKeyBox()->setChecked(false);
+        EXPECT_EQ(shown(1), inEFlat);
     }
 
     TEST(HistoryController, FileChoicesInChinese)

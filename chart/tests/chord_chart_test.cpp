@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -189,6 +191,77 @@ TEST(ChordChart, KeysComeFromTheFileAtTheirTicks)
     EXPECT_EQ(ChartKeyForSignature({ 0, -3, 1 }), std::optional<std::string>("Cm"));
     EXPECT_EQ(ChartKeyForSignature({ 0, 8, 0 }), std::nullopt);
     EXPECT_EQ(ChartKeyForSignature({ 0, 0, 2 }), std::nullopt);
+}
+
+// D major, then C E F G held: the key turns from D to C while the chord
+// stands. 96 ticks a quarter at 120 BPM.
+Bytes modulatingFile(uint32_t heldTicks)
+{
+    return file({ header(0, 1, 96),
+        track({ on(0, 62), on(0, 66), on(0, 69), off(960, 62), off(0, 66), off(0, 69), on(0, 57), on(0, 61),
+            on(0, 64), on(0, 67), off(960, 57), off(0, 61), off(0, 64), off(0, 67), on(0, 60), on(0, 64),
+            on(0, 65), on(0, 67), off(heldTicks, 60), off(0, 64), off(0, 65), off(0, 67) }) });
+}
+
+TEST(ChordChart, DetectingSpellsEachWindowInTheKeyHeardUpToItsEnd)
+{
+    const Bytes bytes = modulatingFile(96 * 4 * 100);
+    for (const ChartRhythm chosen : { ChartRhythm::Beat, ChartRhythm::HalfBar, ChartRhythm::Bar }) {
+        SCOPED_TRACE(std::string(ChartRhythmCode(chosen)));
+        ChartOptions options = rhythm(chosen);
+        options.key.detect = true;
+        const std::vector<ChartChord> merged = chordsOf(bytes, options);
+        options.merge = false;
+        const std::vector<ChartChord> windows = chordsOf(bytes, options);
+        // Undecided at first, D major on the A7, C major in the end.
+        ASSERT_FALSE(merged.empty());
+        EXPECT_EQ(merged.front().keyName, "");
+        EXPECT_EQ(merged.back().keyName, "C");
+        EXPECT_EQ(merged.back().symbol, "Cadd11");
+        // Merged, a line is a run of windows naming one chord in one key,
+        // however the run of a held chord is found.
+        std::vector<std::pair<uint64_t, std::string>> runs;
+        for (const ChartChord& window : windows) {
+            const std::string reading = window.symbol + " in " + window.keyName;
+            if (runs.empty() || runs.back().second != reading)
+                runs.emplace_back(window.timeMilliseconds, reading);
+        }
+        ASSERT_EQ(merged.size(), runs.size());
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_EQ(merged[i].timeMilliseconds, runs[i].first) << i;
+            EXPECT_EQ(merged[i].symbol + " in " + merged[i].keyName, runs[i].second) << i;
+        }
+        EXPECT_TRUE(std::any_of(merged.begin(), merged.end(),
+            [](const ChartChord& chord) { return chord.symbol == "A7" && chord.keyName == "D"; }));
+    }
+    // A chart is in the key heard at the end, and writes a chord standing
+    // across a change of key once.
+    ChartOptions options = rhythm(ChartRhythm::Beat);
+    options.key.detect = true;
+    const ChordChart chart = OVMakeChordChart(fileOf(bytes), options, "modulating");
+    EXPECT_EQ(chart.keys, (std::vector<std::pair<uint64_t, std::string>> { { 0, "C" } }));
+    ASSERT_EQ(chart.chords.size(), 3u);
+    EXPECT_EQ(chart.chords.back().symbol, "Cadd11");
+    EXPECT_EQ(chart.chords.back().timeMilliseconds, 10000u);
+    // Every change, each in the key heard by its end; the last settles.
+    options.rhythm = ChartRhythm::Change;
+    const std::vector<ChartChord> changes = chordsOf(bytes, options);
+    ASSERT_EQ(changes.size(), 3u);
+    EXPECT_EQ(changes[1].keyName, "D");
+    EXPECT_EQ(changes[2].keyName, "C");
+}
+
+TEST(ChordChart, DetectingUnderAChordHeldForMillionsOfBeatsGivesOneChordPerKey)
+{
+    // 2^28 - 1 ticks, the longest delta a file can write: 2.8 million beats.
+    const std::vector<ChartChord> chords = [] {
+        ChartOptions options = rhythm(ChartRhythm::Beat);
+        options.key.detect = true;
+        return chordsOf(modulatingFile(0x0FFFFFFF), options);
+    }();
+    ASSERT_LE(chords.size(), 8u);
+    EXPECT_EQ(chords.back().keyName, "C");
+    EXPECT_GT(chords.back().endMilliseconds, 1'000'000'000u);
 }
 
 TEST(ChordChart, WindowsShorterThanATickAndSMPTEFilesAreRefused)

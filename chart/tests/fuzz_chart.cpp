@@ -1,5 +1,6 @@
 // Reads arbitrary bytes as a MIDI file and, when they are one, names its
-// chords per beat, half bar and bar and writes its charts. Chords come in
+// chords per beat, half bar and bar, in its own keys and in the keys
+// detected, and writes its charts. Chords come in
 // time order without overlapping, each names at most seven pitch classes,
 // and a chart is either written or refused with a reason.
 
@@ -13,11 +14,12 @@ using namespace orvane;
 
 namespace {
 
-void checkChords(const OVSMFFile& file, ChartRhythm rhythm)
+void checkChords(const OVSMFFile& file, ChartRhythm rhythm, bool detect)
 {
     ChartOptions options;
     options.rhythm = rhythm;
-    options.key.fromFile = true;
+    options.key.fromFile = !detect;
+    options.key.detect = detect;
     OVMIDIWide before = 0;
     OVForEachChartChord(file, options, [&](const ChartChord& chord) {
         const OVMIDIWide start = ChartChordStart(chord);
@@ -39,16 +41,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     if (!read.file)
         return 0;
     for (const ChartRhythm rhythm : { ChartRhythm::Beat, ChartRhythm::HalfBar, ChartRhythm::Bar }) {
-        if (ChartRhythmError(*read.file, rhythm).empty())
-            checkChords(*read.file, rhythm);
+        if (ChartRhythmError(*read.file, rhythm).empty()) {
+            checkChords(*read.file, rhythm, false);
+            checkChords(*read.file, rhythm, true);
+        }
     }
     if (!ChartRhythmError(*read.file, ChartRhythm::Beat).empty())
         return 0;
-    ChartOptions options;
-    const ChordChart chart = OVMakeChordChart(*read.file, options, "fuzz.mid");
-    for (const ChartText& text : { ChordProText(chart), MusicXMLText(chart, {}) }) {
-        if (text.error.empty() == text.text.empty())
-            std::abort();
+    for (const bool detect : { false, true }) {
+        ChartOptions options;
+        options.key.detect = detect;
+        const ChordChart chart = OVMakeChordChart(*read.file, options, "fuzz.mid");
+        for (const ChartText& text : { ChordProText(chart), MusicXMLText(chart, {}) }) {
+            if (text.error.empty() == text.text.empty())
+                std::abort();
+        }
     }
     return 0;
 }

@@ -27,7 +27,8 @@ set(charts
   "unmerged|chords.mid|--per,beat,--no-merge,--ignore-pedal,--tracks,2"
   "song|song.mid|--per,half"
   "restated|restated.mid|--names,solfege"
-  "silent|silent.mid|--per,bar")
+  "silent|silent.mid|--per,bar"
+  "detected|chords.mid|--key,detect,--per,half,--numerals")
 set(env ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=${work}/runtime HOME=${work})
 foreach(chart IN LISTS charts)
   string(REPLACE "|" ";" fields "${chart}")

@@ -85,3 +85,76 @@ string(FIND "${plain}" "detectedKey" at)
 if(NOT (at EQUAL -1))
   message(FATAL_ERROR "--midi without detection: ${plain}")
 endif()
+
+# --per and the charts: each window in the key heard up to its end, its
+# line carrying it; the chart in the key heard by the end of the file.
+# options, lines, the first line's key, the last's
+set(windows
+  "--per,beat|7|NULL|Am"
+  "--per,half|4|NULL|Am"
+  "--per,beat,--no-merge|8|NULL|Am"
+  "--per,bar,--ignore-pedal|1|Am|Am")
+foreach(row IN LISTS windows)
+  string(REPLACE "|" ";" fields "${row}")
+  list(GET fields 0 joined)
+  list(GET fields 1 expected_count)
+  list(GET fields 2 expected_first)
+  list(GET fields 3 expected_last)
+  string(REPLACE "," ";" options "${joined}")
+  execute_process(COMMAND ${TOOL} --midi ${WORK}/cadence.mid --key detect ${options}
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  string(REGEX REPLACE "\n$" "" out "${out}")
+  string(REPLACE "\n" ";" lines "${out}")
+  list(LENGTH lines count)
+  if(NOT (status EQUAL 0 AND count EQUAL expected_count))
+    message(FATAL_ERROR "${joined}: exit status ${status}, ${count} lines\n${out}${err}")
+  endif()
+  set(keys)
+  foreach(line IN LISTS lines)
+    string(JSON key ERROR_VARIABLE missing GET "${line}" detectedKey)
+    if(missing)
+      message(FATAL_ERROR "${joined}: no detectedKey in ${line}")
+    endif()
+    if(key STREQUAL "")
+      set(key NULL)
+    else()
+      # The chord is the one-shot answer for its notes in that key.
+      string(JSON chord GET "${line}" chord)
+      string(JSON notes GET "${line}" notes)
+      string(REGEX REPLACE "[][ ]" "" notes "${notes}")
+      string(REPLACE "," ";" notes "${notes}")
+      execute_process(COMMAND ${TOOL} --key ${key} ${notes} OUTPUT_VARIABLE alone)
+      string(JSON same EQUAL "${chord}" "${alone}")
+      if(NOT same)
+        message(FATAL_ERROR "${joined}: ${line}\nis not as in ${key}: ${alone}")
+      endif()
+    endif()
+    list(APPEND keys ${key})
+  endforeach()
+  list(GET keys 0 first)
+  list(GET keys -1 last)
+  if(NOT (first STREQUAL expected_first AND last STREQUAL expected_last))
+    message(FATAL_ERROR "${joined}: the keys ${keys}")
+  endif()
+endforeach()
+execute_process(COMMAND ${TOOL} --midi ${WORK}/cadence.mid --per beat OUTPUT_VARIABLE plain)
+string(FIND "${plain}" "detectedKey" at)
+if(NOT (at EQUAL -1))
+  message(FATAL_ERROR "--per without detection: ${plain}")
+endif()
+
+# chart, what it must hold
+set(charts
+  "--chordpro|\n{key: Am}\n"
+  "--musicxml|<key><fifths>0</fifths><mode>minor</mode></key>")
+foreach(row IN LISTS charts)
+  string(REPLACE "|" ";" fields "${row}")
+  list(GET fields 0 option)
+  list(GET fields 1 expected)
+  execute_process(COMMAND ${TOOL} --midi ${WORK}/cadence.mid --key detect ${option} -
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  string(FIND "${out}" "${expected}" at)
+  if(NOT (status EQUAL 0) OR at EQUAL -1)
+    message(FATAL_ERROR "${option} --key detect: exit status ${status}\n${out}${err}")
+  endif()
+endforeach()

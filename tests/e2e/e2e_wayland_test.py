@@ -75,6 +75,12 @@ def main():
 
         # Natively on the compositor: the controller's own checks.
         native = dict(env, WAYLAND_DISPLAY="wayland-orvane", ORVANE_TEST_PLATFORM="wayland")
+        # Under the sanitizers: the Wayland client library and the graphics
+        # driver Qt's Wayland plugin loads keep allocations past exit, the
+        # driver's from a library already unloaded, which no suppression
+        # can name; leaks are checked everywhere else.
+        if "ASAN_OPTIONS" in native:
+            native["ASAN_OPTIONS"] += ":detect_leaks=0"
         run = subprocess.run([app_tests, "--gtest_filter=NativeWayland.*"], env=native,
                              capture_output=True, text=True, timeout=60)
         if run.returncode != 0 or "[  PASSED  ] 1 test" not in run.stdout:

@@ -38,6 +38,9 @@ CanvasView::CanvasView(QWidget* parent)
     // Accepts the keyboard focus so Ctrl+K reaches it while the window is active.
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    _nextFrame.setSingleShot(true);
+    _nextFrame.setTimerType(Qt::PreciseTimer);
+    connect(&_nextFrame, &QTimer::timeout, this, &CanvasView::updateChordArea);
 }
 
 CanvasView::~CanvasView() = default;
@@ -70,6 +73,7 @@ void CanvasView::paintEvent(QPaintEvent* event)
     }
     _painted = presentation();
     _paintedSize = size();
+    _sincePaint.start();
 }
 
 namespace {
@@ -167,6 +171,15 @@ QRegion CanvasView::chordChangeArea(const ChordPresentation& before, const Chord
 
 void CanvasView::updateChordArea()
 {
+    if (_nextFrame.isActive())
+        return;
+    if (_sincePaint.isValid()) {
+        const qint64 left = kFrameIntervalMs * qint64 { 1'000'000 } - _sincePaint.nsecsElapsed();
+        if (left > 0) {
+            _nextFrame.start(static_cast<int>((left + 999'999) / 1'000'000));
+            return;
+        }
+    }
     // A scaled picture draws everything directly; under a part's clip its
     // smoothed edges would not meet the rest exactly, so it is redrawn whole
     // (the strip: its chord area).

@@ -9,8 +9,10 @@
 #include "spelling/chord_lines.h"
 #include "spelling/staff_layout.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QRegion>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -107,7 +109,13 @@ public:
     // Asks for a redraw of what a new chord, pedal, key or naming can
     // change: chordChangeArea against the last paint, the whole view (the
     // strip's chord area) before the first paint at this size and layout.
+    // Within a frame interval of the last paint it asks once the interval
+    // has passed: a flood of changes is drawn at most once a frame, each
+    // paint drawing everything that changed since the one before.
     void updateChordArea();
+    // The shortest time between two chord paints: a thousand frames a
+    // second, more than any screen shows.
+    static constexpr int kFrameIntervalMs = 1;
     // What of a width x height view a change from before to after redraws:
     // in the standard layout, the chord area (the chord panel, the texts
     // beside it, the pedal row and the quiet line) and the bands of the keys
@@ -310,6 +318,8 @@ private:
     // at what size.
     std::optional<ChordPresentation> _painted;
     QSize _paintedSize;
+    QElapsedTimer _sincePaint;
+    QTimer _nextFrame; // single shot, asked for by a change within a frame interval
     mutable CachedLayer _background;
     mutable SoundingKeyImages _keyImages;
 };

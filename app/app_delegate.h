@@ -63,6 +63,8 @@ public:
     void layoutMainInterface();
     // Opens the MIDI file into the chord history; a broken one shows why.
     bool openMidiFile(const QString& path);
+    // The same for a path as the system's bytes (from the command line).
+    bool openEncodedMidiFile(const QByteArray& path);
     // After every action: the focus goes back to the typing view when the
     // panel is open, else to the canvas.
     void restoreInputFocus();

@@ -4,6 +4,7 @@
 #include "app/history_window.h"
 #include "app/update_controller.h"
 #include "app/update_dialog_text.h"
+#include "midi/midi_file_bytes.h"
 #include "midi/midi_timeline.h"
 #include "midi/smf_reader.h"
 
@@ -27,9 +28,6 @@
 namespace orvane {
 
 namespace {
-
-    // Files beyond this are not read: no MIDI clip or song comes near it.
-    constexpr qint64 largestMidiFile = 64 * 1024 * 1024;
 
     HistoryClock steadyClock()
     {
@@ -198,28 +196,20 @@ void HistoryController::chooseFile(QWidget* parent)
         openFile(path);
 }
 
-bool HistoryController::openFile(const QString& path)
+bool HistoryController::openFile(const QString& path) { return openEncodedFile(QFile::encodeName(path)); }
+
+bool HistoryController::openEncodedFile(const QByteArray& path)
 {
-    const QString name = QFileInfo(path).fileName();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        showError(
-            QStringLiteral("Couldn't open the MIDI file"), path + QStringLiteral(": ") + file.errorString());
-        return false;
-    }
-    if (file.size() > largestMidiFile) {
+    const QString shownPath = QFile::decodeName(path);
+    const QString name = QFileInfo(shownPath).fileName();
+    const OVMIDIFileBytes file = OVReadMIDIFileBytes(path.toStdString());
+    if (!file.bytes) {
         showError(QStringLiteral("Couldn't open the MIDI file"),
-            name + QStringLiteral(": larger than %1 MB").arg(largestMidiFile / (1024 * 1024)));
+            shownPath + QStringLiteral(": ") + QString::fromStdString(file.error));
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        showError(
-            QStringLiteral("Couldn't open the MIDI file"), path + QStringLiteral(": ") + file.errorString());
-        return false;
-    }
-    const OVSMFReadResult read = OVReadSMF(std::span<const uint8_t>(
-        reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())));
+    const std::vector<uint8_t>& bytes = *file.bytes;
+    const OVSMFReadResult read = OVReadSMF(bytes);
     if (!read.file) {
         showError(QStringLiteral("Couldn't open the MIDI file"),
             name + QStringLiteral(": ") + QString::fromStdString(read.error));

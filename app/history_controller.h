@@ -72,6 +72,9 @@ public:
     // Reads the file into the history window; a file that cannot be read
     // or is not a MIDI file shows why and changes nothing. True when opened.
     bool openFile(const QString& path);
+    // The same for a path as the system's bytes, which need not be text in
+    // any encoding (a name from the command line).
+    bool openEncodedFile(const QByteArray& path);
     // The file's row chosen: its state shows on the display.
     void chooseRow(std::size_t row);
     // Space: plays the file from the chosen row through the display; again

@@ -5,15 +5,14 @@
 #include "tools/chord_modes.h"
 #include "tools/note_parse.h"
 
+#include "midi/midi_file_bytes.h"
 #include "midi/midi_timeline.h"
 #include "midi/smf_reader.h"
 #include "spelling/keys.h"
 
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -118,27 +117,6 @@ namespace {
         return std::nullopt;
     }
 
-    std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path, std::string& error)
-    {
-        std::FILE* stream = std::fopen(path.c_str(), "rb");
-        if (stream == nullptr) {
-            error = "cannot open " + path + ": " + std::strerror(errno);
-            return std::nullopt;
-        }
-        std::vector<uint8_t> bytes;
-        std::vector<uint8_t> block(1 << 16);
-        std::size_t got = 0;
-        while ((got = std::fread(block.data(), 1, block.size(), stream)) > 0)
-            bytes.insert(bytes.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(got));
-        const bool failed = std::ferror(stream) != 0;
-        std::fclose(stream);
-        if (failed) {
-            error = "cannot read " + path;
-            return std::nullopt;
-        }
-        return bytes;
-    }
-
     void appendNumber(std::string& out, uint64_t value)
     {
         std::array<char, 24> digits {};
@@ -199,13 +177,12 @@ int RunMidiFileMode(int argc, char** argv)
     MidiFileOptions options;
     if (const auto status = parseOptions(argc, argv, options))
         return *status;
-    std::string error;
-    const auto bytes = readWholeFile(options.path, error);
-    if (!bytes) {
-        printError(error);
+    const OVMIDIFileBytes bytes = OVReadMIDIFileBytes(options.path);
+    if (!bytes.bytes) {
+        printError("cannot open " + options.path + ": " + bytes.error);
         return 1;
     }
-    const OVSMFReadResult read = OVReadSMF(*bytes);
+    const OVSMFReadResult read = OVReadSMF(*bytes.bytes);
     if (!read.file) {
         printError(read.error);
         return 1;

@@ -7,6 +7,7 @@
 #include "midi/tests/smf_bytes.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -16,6 +17,9 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace orvane {
 namespace {
@@ -231,6 +235,45 @@ namespace {
         EXPECT_TRUE(harness.dialogs().shown[0].text.startsWith(QStringLiteral("broken.mid: ")));
         EXPECT_EQ(window->list()->topLevelItemCount(), 2);
         EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral("song.mid")));
+    }
+
+    TEST(HistoryController, RefusesWhatIsNotAFileAtOnceAndOpensAnyNameTheSystemGives)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        QTemporaryDir folder;
+        const QByteArray base = QFile::encodeName(folder.path()) + '/';
+        ASSERT_EQ(::mkfifo(base + "fifo.mid", 0600), 0);
+        ASSERT_EQ(::symlink("/dev/zero", base + "zero.mid"), 0);
+        ASSERT_EQ(::mkdir(base + "folder.mid", 0700), 0);
+        const struct {
+            QByteArray name;
+            QString reason;
+        } cases[] = {
+            { "fifo.mid", QStringLiteral("a FIFO (named pipe), not a regular file") },
+            { "zero.mid", QStringLiteral("a character device, not a regular file") },
+            { "folder.mid", QStringLiteral("a directory, not a regular file") },
+        };
+        QElapsedTimer timer;
+        timer.start();
+        for (const auto& each : cases) {
+            harness.dialogs().shown.clear();
+            EXPECT_FALSE(app.openEncodedMidiFile(base + each.name)) << each.name.constData();
+            ASSERT_EQ(harness.dialogs().shown.size(), 1u);
+            EXPECT_TRUE(harness.dialogs().shown[0].text.endsWith(each.reason))
+                << harness.dialogs().shown[0].text.toStdString();
+        }
+        EXPECT_LT(timer.elapsed(), 2000);
+
+        // A Latin-1 name, not text in a UTF-8 locale, opens by its bytes.
+        const QByteArray latin = base + "caf\xe9.mid";
+        ASSERT_EQ(::rename(QFile::encodeName(writeSong(folder)), latin), 0);
+        harness.dialogs().shown.clear();
+        EXPECT_TRUE(app.openEncodedMidiFile(latin));
+        EXPECT_TRUE(harness.dialogs().shown.empty());
+        ASSERT_TRUE(app.history().window());
+        EXPECT_EQ(app.history().window()->list()->topLevelItemCount(), 2);
     }
 
     TEST(HistoryController, SpacePlaysTheFileFromTheChosenRowAndStops)

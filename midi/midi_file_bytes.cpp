@@ -72,8 +72,7 @@ namespace {
             result.error = "larger than " + sizeText(limit);
             return result;
         }
-        bytes.resize(filled);
-        bytes.shrink_to_fit();
+        bytes.resize(filled); // no shrinking copy: at most one byte spare
         result.bytes = std::move(bytes);
         return result;
     }

@@ -53,46 +53,127 @@ namespace {
             || controller == OVMIDIController::AllNotesOff;
     }
 
-    // Hands each change of state to `change` by tick, every track merged;
-    // the final silent state included. Only times are left to fill in.
-    template <typename Change>
-    void forEachChangeByTick(const OVSMFFile& file, const OVMIDIChannelSet& channels, Change&& change)
-    {
-        // Tracks waiting to give their next events, earliest tick first and
-        // at one tick the earlier track first: that is file order.
-        using Next = std::pair<uint64_t, std::size_t>; // tick, track
-        std::priority_queue<Next, std::vector<Next>, std::greater<>> waiting;
-        std::vector<std::size_t> position(file.tracks.size(), 0);
-        uint64_t endTick = 0;
-        for (std::size_t track = 0; track < file.tracks.size(); ++track) {
-            endTick = std::max(endTick, file.tracks[track].endTick);
-            if (!file.tracks[track].events.empty())
-                waiting.push({ file.tracks[track].events.front().tick, track });
+    // The events of one kind from a list already in order.
+    template <typename Item> class ListCursor {
+    public:
+        explicit ListCursor(const std::vector<Item>& items)
+            : _items(items)
+        {
+        }
+        bool next(OVSMFEvent& event)
+        {
+            if (_at >= _items.size())
+                return false;
+            put(event, _items[_at++]);
+            return true;
         }
 
+    private:
+        static void put(OVSMFEvent& event, const OVSMFChannelEvent& item)
+        {
+            event.kind = OVSMFEvent::Kind::channel;
+            event.channel = item;
+        }
+        static void put(OVSMFEvent& event, const OVSMFTempo& item)
+        {
+            event.kind = OVSMFEvent::Kind::tempo;
+            event.tempo = item;
+        }
+        static void put(OVSMFEvent& event, const OVSMFTimeSignature& item)
+        {
+            event.kind = OVSMFEvent::Kind::timeSignature;
+            event.timeSignature = item;
+        }
+
+        const std::vector<Item>& _items;
+        std::size_t _at = 0;
+    };
+
+    // The events of one kind of a track, read from the file's bytes.
+    class KindCursor {
+    public:
+        KindCursor(std::span<const uint8_t> bytes, const OVSMFTrack& track, OVSMFEvent::Kind kind)
+            : _cursor(bytes, track)
+            , _kind(kind)
+        {
+        }
+        bool next(OVSMFEvent& event)
+        {
+            while (_cursor.next(event)) {
+                if (event.kind == _kind)
+                    return true;
+            }
+            return false;
+        }
+
+    private:
+        OVSMFTrackCursor _cursor;
+        OVSMFEvent::Kind _kind;
+    };
+
+    // Several sources merged by tick; at one tick the earlier source first,
+    // and each source in its own order: that is file order.
+    template <typename Cursor> class Merged {
+    public:
+        explicit Merged(std::vector<Cursor> cursors)
+            : _cursors(std::move(cursors))
+            , _heads(_cursors.size())
+        {
+            for (std::size_t source = 0; source < _cursors.size(); ++source) {
+                if (_cursors[source].next(_heads[source]))
+                    _waiting.push({ _heads[source].tick(), source });
+            }
+        }
+        // The next event, or nothing at the end of every source.
+        [[nodiscard]] const OVSMFEvent* peek() const
+        {
+            return _waiting.empty() ? nullptr : &_heads[_waiting.top().second];
+        }
+        void pop()
+        {
+            const std::size_t source = _waiting.top().second;
+            _waiting.pop();
+            if (_cursors[source].next(_heads[source]))
+                _waiting.push({ _heads[source].tick(), source });
+        }
+
+    private:
+        using Next = std::pair<uint64_t, std::size_t>; // tick, source
+        std::vector<Cursor> _cursors;
+        std::vector<OVSMFEvent> _heads;
+        std::priority_queue<Next, std::vector<Next>, std::greater<>> _waiting;
+    };
+
+    uint64_t fileEndTick(const OVSMFFile& file)
+    {
+        uint64_t endTick = 0;
+        for (const OVSMFTrack& track : file.tracks)
+            endTick = std::max(endTick, track.endTick);
+        return endTick;
+    }
+
+    // Hands each change of state to `change` by tick from the merged channel
+    // events; the final silent state included. Only times are left to fill in.
+    template <typename Events, typename Change>
+    void forEachChangeByTick(
+        Events& events, uint64_t endTick, const OVMIDIChannelSet& channels, Change&& change)
+    {
         OVMIDIChannelMap states;
         Sounding before;
         std::vector<uint8_t> records;
-        while (!waiting.empty()) {
-            const uint64_t tick = waiting.top().first;
+        while (const OVSMFEvent* first = events.peek()) {
+            const uint64_t tick = first->channel.tick;
             records.clear();
-            while (!waiting.empty() && waiting.top().first == tick) {
-                const std::size_t track = waiting.top().second;
-                waiting.pop();
-                const std::vector<OVSMFChannelEvent>& events = file.tracks[track].events;
-                std::size_t& at = position[track];
-                for (; at < events.size() && events[at].tick == tick; ++at) {
-                    const OVSMFChannelEvent& event = events[at];
-                    const auto kind = static_cast<uint8_t>(event.status >> 4);
-                    const auto channel = static_cast<uint8_t>(event.status & 0x0F);
-                    if (!channels.test(channel))
-                        continue;
-                    if (kind == OVMIDIEventKind::ControlChange && !isKeptController(event.data1))
-                        continue;
-                    OVAppendMIDIEventRecord(records, { kind, channel, event.data1, event.data2 });
-                }
-                if (at < events.size())
-                    waiting.push({ events[at].tick, track });
+            for (const OVSMFEvent* next = first; next && next->channel.tick == tick; next = events.peek()) {
+                const OVSMFChannelEvent event = next->channel;
+                events.pop();
+                const auto kind = static_cast<uint8_t>(event.status >> 4);
+                const auto channel = static_cast<uint8_t>(event.status & 0x0F);
+                if (!channels.test(channel))
+                    continue;
+                if (kind == OVMIDIEventKind::ControlChange && !isKeptController(event.data1))
+                    continue;
+                OVAppendMIDIEventRecord(records, { kind, channel, event.data1, event.data2 });
             }
             if (records.empty())
                 continue;
@@ -116,16 +197,17 @@ namespace {
     }
 
     // Milliseconds at ticks that never decrease, along the tempo map.
-    class TempoClock {
+    template <typename Tempos> class TempoClock {
     public:
-        explicit TempoClock(const OVSMFFile& file)
-            : _file(file)
+        TempoClock(const OVSMFDivision& division, Tempos& tempos)
+            : _division(division)
+            , _tempos(tempos)
         {
         }
 
         uint64_t milliseconds(uint64_t tick)
         {
-            const OVSMFDivision& division = _file.division;
+            const OVSMFDivision& division = _division;
             if (division.smpte()) {
                 // 29 stands for 30 drop-frame, which runs at 30000/1001 frames a second.
                 const bool dropFrame = division.framesPerSecond == 29;
@@ -135,20 +217,21 @@ namespace {
                     Wide { tick } * 1000 * framesDenominator, framesNumerator * division.ticksPerFrame));
             }
             // Time in microseconds times ticks per quarter, exact.
-            const std::vector<OVSMFTempo>& tempos = _file.tempos;
-            while (_next < tempos.size() && tempos[_next].tick <= tick) {
-                _elapsed += Wide { tempos[_next].tick - _segmentTick } * _tempo;
-                _segmentTick = tempos[_next].tick;
-                _tempo = tempos[_next].microsecondsPerQuarter;
-                ++_next;
+            while (const OVSMFEvent* next = _tempos.peek()) {
+                if (next->tempo.tick > tick)
+                    break;
+                _elapsed += Wide { next->tempo.tick - _segmentTick } * _tempo;
+                _segmentTick = next->tempo.tick;
+                _tempo = next->tempo.microsecondsPerQuarter;
+                _tempos.pop();
             }
             const Wide elapsed = _elapsed + Wide { tick - _segmentTick } * _tempo;
             return saturate(roundedQuotient(elapsed, Wide { division.ticksPerQuarter } * 1000));
         }
 
     private:
-        const OVSMFFile& _file;
-        std::size_t _next = 0;
+        OVSMFDivision _division;
+        Tempos& _tempos;
         uint64_t _segmentTick = 0;
         uint64_t _tempo = defaultTempo;
         Wide _elapsed = 0;
@@ -157,18 +240,21 @@ namespace {
     // Bar and beat at ticks that never decrease. Each time signature starts
     // a new bar at its tick, and a bar holds `numerator` beats of
     // 4 / 2^denominatorPower quarter notes.
-    class BarClock {
+    template <typename Signatures> class BarClock {
     public:
-        explicit BarClock(const OVSMFFile& file)
-            : _file(file)
+        BarClock(const OVSMFDivision& division, Signatures& signatures)
+            : _division(division)
+            , _signatures(signatures)
         {
         }
 
         std::pair<uint64_t, uint64_t> barAndBeatThousandths(uint64_t tick)
         {
-            const std::vector<OVSMFTimeSignature>& signatures = _file.timeSignatures;
-            while (_next < signatures.size() && signatures[_next].tick <= tick) {
-                const OVSMFTimeSignature& signature = signatures[_next++];
+            while (const OVSMFEvent* next = _signatures.peek()) {
+                if (next->timeSignature.tick > tick)
+                    break;
+                const OVSMFTimeSignature signature = next->timeSignature;
+                _signatures.pop();
                 // A zero numerator or an absurd denominator cannot make a bar.
                 if (signature.numerator == 0 || signature.denominatorPower > maximumDenominatorPower)
                     continue;
@@ -191,10 +277,10 @@ namespace {
 
         // Beats since the segment's start in units of 1 / beatLength().
         Wide beatUnits(uint64_t tick) const { return Wide { tick - _startTick } << _denominatorPower; }
-        Wide beatLength() const { return Wide { _file.division.ticksPerQuarter } * 4; }
+        Wide beatLength() const { return Wide { _division.ticksPerQuarter } * 4; }
 
-        const OVSMFFile& _file;
-        std::size_t _next = 0;
+        OVSMFDivision _division;
+        Signatures& _signatures;
         uint64_t _startTick = 0;
         uint64_t _startBar = 1;
         uint64_t _numerator = 4;
@@ -250,22 +336,65 @@ OVMIDIChannelSet OVDefaultMIDIFileChannels()
     return channels;
 }
 
+namespace {
+
+    // The states from merged channel events, tempos and time signatures.
+    template <typename Events, typename Tempos, typename Signatures>
+    void forEachState(const OVSMFFile& file, const OVMIDITimelineOptions& options, Events& events,
+        Tempos& tempos, Signatures& signatures, const std::function<void(const OVMIDIFileState&)>& state)
+    {
+        TempoClock clock(file.division, tempos);
+        BarClock bars(file.division, signatures);
+        ShortStateFilter filter(options.minimumDurationMilliseconds, state);
+        forEachChangeByTick(events, fileEndTick(file), options.channels, [&](OVMIDIFileState change) {
+            change.timeMilliseconds = clock.milliseconds(change.tick);
+            if (!file.division.smpte()) {
+                const auto [bar, beat] = bars.barAndBeatThousandths(change.tick);
+                change.bar = bar;
+                change.beatThousandths = beat;
+            }
+            filter.add(std::move(change));
+        });
+        filter.finish();
+    }
+
+    Merged<KindCursor> mergedOfBytes(
+        std::span<const uint8_t> bytes, const OVSMFFile& file, OVSMFEvent::Kind kind)
+    {
+        std::vector<KindCursor> cursors;
+        cursors.reserve(file.tracks.size());
+        for (const OVSMFTrack& track : file.tracks)
+            cursors.emplace_back(bytes, track, kind);
+        return Merged<KindCursor>(std::move(cursors));
+    }
+
+} // namespace
+
 void OVForEachMIDIFileState(const OVSMFFile& file, const OVMIDITimelineOptions& options,
     const std::function<void(const OVMIDIFileState&)>& state)
 {
-    TempoClock clock(file);
-    BarClock bars(file);
-    ShortStateFilter filter(options.minimumDurationMilliseconds, state);
-    forEachChangeByTick(file, options.channels, [&](OVMIDIFileState change) {
-        change.timeMilliseconds = clock.milliseconds(change.tick);
-        if (!file.division.smpte()) {
-            const auto [bar, beat] = bars.barAndBeatThousandths(change.tick);
-            change.bar = bar;
-            change.beatThousandths = beat;
-        }
-        filter.add(std::move(change));
-    });
-    filter.finish();
+    std::vector<ListCursor<OVSMFChannelEvent>> tracks;
+    tracks.reserve(file.tracks.size());
+    for (const OVSMFTrack& track : file.tracks)
+        tracks.emplace_back(track.events);
+    Merged<ListCursor<OVSMFChannelEvent>> events(std::move(tracks));
+    Merged<ListCursor<OVSMFTempo>> tempos({ ListCursor<OVSMFTempo>(file.tempos) });
+    Merged<ListCursor<OVSMFTimeSignature>> signatures(
+        { ListCursor<OVSMFTimeSignature>(file.timeSignatures) });
+    forEachState(file, options, events, tempos, signatures, state);
+}
+
+OVSMFReadResult OVForEachMIDIFileStateOfBytes(std::span<const uint8_t> bytes,
+    const OVMIDITimelineOptions& options, const std::function<void(const OVMIDIFileState&)>& state)
+{
+    OVSMFReadResult read = OVReadSMF(bytes, { .keepEvents = false });
+    if (!read.file)
+        return read;
+    auto events = mergedOfBytes(bytes, *read.file, OVSMFEvent::Kind::channel);
+    auto tempos = mergedOfBytes(bytes, *read.file, OVSMFEvent::Kind::tempo);
+    auto signatures = mergedOfBytes(bytes, *read.file, OVSMFEvent::Kind::timeSignature);
+    forEachState(*read.file, options, events, tempos, signatures, state);
+    return read;
 }
 
 std::vector<OVMIDIFileState> OVMIDIFileTimeline(const OVSMFFile& file, const OVMIDITimelineOptions& options)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace orvane {
@@ -55,5 +56,13 @@ struct OVMIDITimelineOptions {
 // file's timeline is never held whole.
 void OVForEachMIDIFileState(const OVSMFFile& file, const OVMIDITimelineOptions& options,
     const std::function<void(const OVMIDIFileState&)>& state);
+
+// The same states of the file in `bytes`, read straight from them: no event
+// is held, so the work needs little memory beyond the bytes whatever the
+// file holds. The read is checked whole first; when it fails, no state is
+// handed over and the result says why (as OVReadSMF). On success the result
+// holds the file without its events (OVSMFReadOptions::keepEvents false).
+OVSMFReadResult OVForEachMIDIFileStateOfBytes(std::span<const uint8_t> bytes,
+    const OVMIDITimelineOptions& options, const std::function<void(const OVMIDIFileState&)>& state);
 
 } // namespace orvane

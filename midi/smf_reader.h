@@ -52,6 +52,9 @@ struct OVSMFTrack {
     // The tick of the End of Track event, or of the last event when the
     // chunk ends without one.
     uint64_t endTick = 0;
+    // Where the chunk's events lie in the file's bytes: [dataBegin, dataEnd).
+    std::size_t dataBegin = 0;
+    std::size_t dataEnd = 0;
 };
 
 struct OVSMFFile {
@@ -71,10 +74,46 @@ struct OVSMFReadResult {
     std::size_t errorOffset = 0;
 };
 
+struct OVSMFReadOptions {
+    // false: the file is checked whole, but the tracks' events, the tempos
+    // and the time signatures are not kept; OVSMFTrackCursor reads them from
+    // the bytes when they are needed, so the result holds a few bytes a track.
+    bool keepEvents = true;
+};
+
 // Reads a whole Standard MIDI File. Unknown chunks, SysEx and meta events
 // other than Set Tempo, Time Signature and End of Track are skipped; format 2
 // is refused. Never reads outside bytes; the result holds at most a few
 // times as many bytes as the file.
-[[nodiscard]] OVSMFReadResult OVReadSMF(std::span<const uint8_t> bytes);
+[[nodiscard]] OVSMFReadResult OVReadSMF(std::span<const uint8_t> bytes, const OVSMFReadOptions& options = {});
+
+// One event of a track that the reader keeps.
+struct OVSMFEvent {
+    enum class Kind : uint8_t { channel, tempo, timeSignature };
+    Kind kind = Kind::channel;
+    OVSMFChannelEvent channel; // kind channel
+    OVSMFTempo tempo; // kind tempo
+    OVSMFTimeSignature timeSignature; // kind timeSignature
+    [[nodiscard]] uint64_t tick() const
+    {
+        return kind == Kind::channel ? channel.tick : kind == Kind::tempo ? tempo.tick : timeSignature.tick;
+    }
+};
+
+// Walks one track of a file that OVReadSMF accepted, straight from its
+// bytes: the same events, in the same order, as the read keeps.
+class OVSMFTrackCursor {
+public:
+    OVSMFTrackCursor(std::span<const uint8_t> bytes, const OVSMFTrack& track);
+    // The next kept event; false at the end of the track.
+    bool next(OVSMFEvent& event);
+
+private:
+    std::span<const uint8_t> _bytes;
+    std::size_t _at;
+    std::size_t _end;
+    uint64_t _tick = 0;
+    uint8_t _runningStatus = 0;
+};
 
 } // namespace orvane

@@ -182,19 +182,21 @@ int RunMidiFileMode(int argc, char** argv)
         printError("cannot open " + options.path + ": " + bytes.error);
         return 1;
     }
-    const OVSMFReadResult read = OVReadSMF(*bytes.bytes);
+    // The file is checked whole before any line, then read straight from
+    // its bytes: however many events it holds, none is kept.
+    std::string out;
+    const OVSMFReadResult read
+        = OVForEachMIDIFileStateOfBytes(*bytes.bytes, options.timeline, [&](const OVMIDIFileState& state) {
+              appendStateLine(out, state, options.keyName);
+              if (out.size() >= (1 << 20)) {
+                  std::fwrite(out.data(), 1, out.size(), stdout);
+                  out.clear();
+              }
+          });
     if (!read.file) {
         printError(read.error);
         return 1;
     }
-    std::string out;
-    OVForEachMIDIFileState(*read.file, options.timeline, [&](const OVMIDIFileState& state) {
-        appendStateLine(out, state, options.keyName);
-        if (out.size() >= (1 << 20)) {
-            std::fwrite(out.data(), 1, out.size(), stdout);
-            out.clear();
-        }
-    });
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::fflush(stdout);
     return 0;

@@ -63,7 +63,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
             std::abort();
         return 0;
     }
-    check(OVMIDIFileTimeline(*read.file));
+    const std::vector<OVMIDIFileState> states = OVMIDIFileTimeline(*read.file);
+    check(states);
+    // Read straight from the bytes, the same states.
+    std::vector<OVMIDIFileState> streamed;
+    const OVSMFReadResult layout = OVForEachMIDIFileStateOfBytes(
+        { data, size }, {}, [&](const OVMIDIFileState& state) { streamed.push_back(state); });
+    if (!layout.file || layout.file->tracks.size() != read.file->tracks.size()
+        || streamed.size() != states.size())
+        std::abort();
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        if (streamed[i].tick != states[i].tick || streamed[i].timeMilliseconds != states[i].timeMilliseconds
+            || streamed[i].bar != states[i].bar || streamed[i].beatThousandths != states[i].beatThousandths
+            || streamed[i].notes != states[i].notes || streamed[i].sustain != states[i].sustain)
+            std::abort();
+    }
     OVMIDITimelineOptions options;
     options.channels.set();
     options.minimumDurationMilliseconds = 20;

@@ -154,14 +154,17 @@ namespace {
 
     // Hands each change of state to `change` by tick from the merged channel
     // events; the final silent state included. Only times are left to fill in.
-    template <typename Events, typename Change>
-    void forEachChangeByTick(
-        Events& events, uint64_t endTick, const OVMIDIChannelSet& channels, Change&& change)
+    // `stopped` is asked before each tick.
+    template <typename Events, typename Change, typename Stopped>
+    void forEachChangeByTick(Events& events, uint64_t endTick, const OVMIDIChannelSet& channels,
+        Change&& change, Stopped&& stopped)
     {
         OVMIDIChannelMap states;
         Sounding before;
         std::vector<uint8_t> records;
         while (const OVSMFEvent* first = events.peek()) {
+            if (stopped())
+                return;
             const uint64_t tick = first->channel.tick;
             records.clear();
             for (const OVSMFEvent* next = first; next && next->channel.tick == tick; next = events.peek()) {
@@ -339,23 +342,28 @@ OVMIDIChannelSet OVDefaultMIDIFileChannels()
 namespace {
 
     // The states from merged channel events, tempos and time signatures.
-    template <typename Events, typename Tempos, typename Signatures>
+    template <typename Events, typename Tempos, typename Signatures, typename Stopped>
     void forEachState(const OVSMFFile& file, const OVMIDITimelineOptions& options, Events& events,
-        Tempos& tempos, Signatures& signatures, const std::function<void(const OVMIDIFileState&)>& state)
+        Tempos& tempos, Signatures& signatures, const std::function<void(const OVMIDIFileState&)>& state,
+        Stopped&& stopped)
     {
         TempoClock clock(file.division, tempos);
         BarClock bars(file.division, signatures);
         ShortStateFilter filter(options.minimumDurationMilliseconds, state);
-        forEachChangeByTick(events, fileEndTick(file), options.channels, [&](OVMIDIFileState change) {
-            change.timeMilliseconds = clock.milliseconds(change.tick);
-            if (!file.division.smpte()) {
-                const auto [bar, beat] = bars.barAndBeatThousandths(change.tick);
-                change.bar = bar;
-                change.beatThousandths = beat;
-            }
-            filter.add(std::move(change));
-        });
-        filter.finish();
+        forEachChangeByTick(
+            events, fileEndTick(file), options.channels,
+            [&](OVMIDIFileState change) {
+                change.timeMilliseconds = clock.milliseconds(change.tick);
+                if (!file.division.smpte()) {
+                    const auto [bar, beat] = bars.barAndBeatThousandths(change.tick);
+                    change.bar = bar;
+                    change.beatThousandths = beat;
+                }
+                filter.add(std::move(change));
+            },
+            stopped);
+        if (!stopped())
+            filter.finish();
     }
 
     Merged<KindCursor> mergedOfBytes(
@@ -381,11 +389,11 @@ void OVForEachMIDIFileState(const OVSMFFile& file, const OVMIDITimelineOptions& 
     Merged<ListCursor<OVSMFTempo>> tempos({ ListCursor<OVSMFTempo>(file.tempos) });
     Merged<ListCursor<OVSMFTimeSignature>> signatures(
         { ListCursor<OVSMFTimeSignature>(file.timeSignatures) });
-    forEachState(file, options, events, tempos, signatures, state);
+    forEachState(file, options, events, tempos, signatures, state, [] { return false; });
 }
 
 OVSMFReadResult OVForEachMIDIFileStateOfBytes(std::span<const uint8_t> bytes,
-    const OVMIDITimelineOptions& options, const std::function<void(const OVMIDIFileState&)>& state)
+    const OVMIDITimelineOptions& options, const std::function<bool(const OVMIDIFileState&)>& state)
 {
     OVSMFReadResult read = OVReadSMF(bytes, { .keepEvents = false });
     if (!read.file)
@@ -393,7 +401,10 @@ OVSMFReadResult OVForEachMIDIFileStateOfBytes(std::span<const uint8_t> bytes,
     auto events = mergedOfBytes(bytes, *read.file, OVSMFEvent::Kind::channel);
     auto tempos = mergedOfBytes(bytes, *read.file, OVSMFEvent::Kind::tempo);
     auto signatures = mergedOfBytes(bytes, *read.file, OVSMFEvent::Kind::timeSignature);
-    forEachState(*read.file, options, events, tempos, signatures, state);
+    bool stopped = false;
+    const std::function<void(const OVMIDIFileState&)> each
+        = [&](const OVMIDIFileState& found) { stopped = stopped || !state(found); };
+    forEachState(*read.file, options, events, tempos, signatures, each, [&] { return stopped; });
     return read;
 }
 

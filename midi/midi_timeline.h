@@ -62,7 +62,8 @@ void OVForEachMIDIFileState(const OVSMFFile& file, const OVMIDITimelineOptions& 
 // file holds. The read is checked whole first; when it fails, no state is
 // handed over and the result says why (as OVReadSMF). On success the result
 // holds the file without its events (OVSMFReadOptions::keepEvents false).
+// `state` returning false stops the walk there.
 OVSMFReadResult OVForEachMIDIFileStateOfBytes(std::span<const uint8_t> bytes,
-    const OVMIDITimelineOptions& options, const std::function<void(const OVMIDIFileState&)>& state);
+    const OVMIDITimelineOptions& options, const std::function<bool(const OVMIDIFileState&)>& state);
 
 } // namespace orvane

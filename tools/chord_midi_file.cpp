@@ -192,6 +192,7 @@ int RunMidiFileMode(int argc, char** argv)
                   std::fwrite(out.data(), 1, out.size(), stdout);
                   out.clear();
               }
+              return true;
           });
     if (!read.file) {
         printError(read.error);

@@ -67,8 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     check(states);
     // Read straight from the bytes, the same states.
     std::vector<OVMIDIFileState> streamed;
-    const OVSMFReadResult layout = OVForEachMIDIFileStateOfBytes(
-        { data, size }, {}, [&](const OVMIDIFileState& state) { streamed.push_back(state); });
+    const OVSMFReadResult layout
+        = OVForEachMIDIFileStateOfBytes({ data, size }, {}, [&](const OVMIDIFileState& state) {
+              streamed.push_back(state);
+              return true;
+          });
     if (!layout.file || layout.file->tracks.size() != read.file->tracks.size()
         || streamed.size() != states.size())
         std::abort();

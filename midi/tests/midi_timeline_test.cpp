@@ -40,8 +40,11 @@ std::vector<OVMIDIFileState> timelineOf(const Bytes& bytes, const OVMIDITimeline
         return {};
     std::vector<OVMIDIFileState> states = OVMIDIFileTimeline(*read.file, options);
     std::vector<OVMIDIFileState> streamed;
-    const OVSMFReadResult layout = OVForEachMIDIFileStateOfBytes(
-        bytes, options, [&](const OVMIDIFileState& state) { streamed.push_back(state); });
+    const OVSMFReadResult layout
+        = OVForEachMIDIFileStateOfBytes(bytes, options, [&](const OVMIDIFileState& state) {
+              streamed.push_back(state);
+              return true;
+          });
     EXPECT_TRUE(layout.file);
     EXPECT_TRUE(std::equal(states.begin(), states.end(), streamed.begin(), streamed.end(), sameState));
     if (layout.file) {
@@ -258,10 +261,26 @@ TEST(MIDIFileTimeline, FromTheBytesABrokenFileGivesItsErrorAndNoState)
     const Bytes broken = file(
         { header(1, 2, 480), track({ event(0, { 0x90, 60, 100 }) }), chunk("MTrk", { 0x00, 0x90, 60 }) });
     int states = 0;
-    const OVSMFReadResult read
-        = OVForEachMIDIFileStateOfBytes(broken, {}, [&](const OVMIDIFileState&) { ++states; });
+    const OVSMFReadResult read = OVForEachMIDIFileStateOfBytes(broken, {}, [&](const OVMIDIFileState&) {
+        ++states;
+        return true;
+    });
     EXPECT_FALSE(read.file);
     EXPECT_EQ(read.error, OVReadSMF(broken).error);
     EXPECT_FALSE(read.error.empty());
     EXPECT_EQ(states, 0);
+}
+
+TEST(MIDIFileTimeline, FromTheBytesTheWalkStopsWhenAsked)
+{
+    const Bytes song = file({ header(0, 1, 480),
+        track({ event(0, { 0x90, 60, 100 }), event(10, { 0x90, 64, 100 }), event(10, { 0x90, 67, 100 }),
+            event(10, { 0x80, 60, 0 }) }) });
+    std::vector<uint64_t> ticks;
+    const OVSMFReadResult read = OVForEachMIDIFileStateOfBytes(song, {}, [&](const OVMIDIFileState& state) {
+        ticks.push_back(state.tick);
+        return ticks.size() < 2;
+    });
+    EXPECT_TRUE(read.file);
+    EXPECT_EQ(ticks, (std::vector<uint64_t> { 0, 10 }));
 }

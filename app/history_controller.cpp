@@ -11,18 +11,24 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QSaveFile>
-#include <QTreeWidget>
+#include <QTimer>
+#include <QTreeView>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <span>
+#include <thread>
 #include <vector>
 
 namespace orvane {
@@ -40,6 +46,57 @@ namespace {
     {
         if (QClipboard* clipboard = QGuiApplication::clipboard())
             clipboard->setText(QString::fromStdString(text));
+    }
+
+} // namespace
+
+// A MIDI file read on a worker thread. The worker writes error, readFailed
+// and states before it sets done; the window's thread reads them only after
+// joining it. The counters only show progress.
+struct FileLoad {
+    std::atomic<bool> cancelled = false;
+    std::atomic<bool> done = false;
+    std::atomic<std::size_t> found = 0; // states gathered so far
+    std::atomic<std::size_t> total = 0; // states in the file, once counted
+    std::string error;
+    bool readFailed = false; // the bytes could not be read, rather than understood
+    std::vector<OVMIDIFileState> states;
+};
+
+namespace {
+
+    // The file's bytes, then its timeline straight from them. The states are
+    // counted first and then gathered into a list of exactly that size: a
+    // growing list would hold twice the room and copy itself on the way.
+    void readTimeline(const std::string& path, FileLoad& load)
+    {
+        const OVMIDIFileBytes file = OVReadMIDIFileBytes(path);
+        if (!file.bytes) {
+            load.error = file.error;
+            load.readFailed = true;
+            return;
+        }
+        const auto going = [&load] { return !load.cancelled.load(std::memory_order_relaxed); };
+        std::size_t count = 0;
+        const OVSMFReadResult read
+            = OVForEachMIDIFileStateOfBytes(*file.bytes, {}, [&](const OVMIDIFileState&) {
+                  ++count;
+                  return going();
+              });
+        if (!read.file) {
+            load.error = read.error;
+            return;
+        }
+        if (!going())
+            return;
+        load.total = std::max<std::size_t>(count, 1);
+        load.states.reserve(count);
+        OVForEachMIDIFileStateOfBytes(*file.bytes, {}, [&](const OVMIDIFileState& state) {
+            load.states.push_back(state);
+            if (load.states.size() % 4096 == 0)
+                load.found = load.states.size();
+            return going();
+        });
     }
 
 } // namespace
@@ -178,7 +235,9 @@ void HistoryController::refreshRows()
     if (!_window)
         return;
     const auto& file = _model.file();
-    _window->setRows(_model.rows(), file.has_value(), file ? QString::fromStdString(file->name) : QString());
+    _window->setRows(
+        _model.rowCount(), [this](std::size_t row) { return _model.row(row); }, _model.revision(),
+        file.has_value(), file ? QString::fromStdString(file->name) : QString());
 }
 
 void HistoryController::retitle()
@@ -200,29 +259,86 @@ bool HistoryController::openFile(const QString& path) { return openEncodedFile(Q
 
 bool HistoryController::openEncodedFile(const QByteArray& path)
 {
+    // One file at a time: a second asked for while one opens is refused.
+    if (_opening)
+        return false;
+    _opening = true;
     const QString shownPath = QFile::decodeName(path);
     const QString name = QFileInfo(shownPath).fileName();
-    const OVMIDIFileBytes file = OVReadMIDIFileBytes(path.toStdString());
-    if (!file.bytes) {
-        showError(QStringLiteral("Couldn't open the MIDI file"),
-            shownPath + QStringLiteral(": ") + QString::fromStdString(file.error));
+    const std::shared_ptr<FileLoad> load = loadInBackground(path.toStdString(), name);
+    _opening = false;
+    if (load->cancelled)
         return false;
-    }
-    const std::vector<uint8_t>& bytes = *file.bytes;
-    const OVSMFReadResult read = OVReadSMF(bytes);
-    if (!read.file) {
+    if (!load->error.empty()) {
         showError(QStringLiteral("Couldn't open the MIDI file"),
-            name + QStringLiteral(": ") + QString::fromStdString(read.error));
+            (load->readFailed ? shownPath : name) + QStringLiteral(": ")
+                + QString::fromStdString(load->error));
         return false;
     }
     stopPlayback();
-    _model.openFile(name.toStdString(), OVMIDIFileTimeline(*read.file), keyName());
+    _model.openFile(name.toStdString(), std::move(load->states), keyName());
     if (!windowShown())
         toggleWindow();
     refreshRows();
     if (_redraw)
         _redraw();
     return true;
+}
+
+std::shared_ptr<FileLoad> HistoryController::loadInBackground(const std::string& path, const QString& name)
+{
+    auto load = std::make_shared<FileLoad>();
+    std::thread worker([load, path] {
+        readTimeline(path, *load);
+        load->done = true;
+    });
+    // Most files are read at once; the window waits only for longer ones,
+    // and goes on drawing meanwhile.
+    for (int waited = 0; waited < 100 && !load->done; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!load->done)
+        waitWithProgress(*load, name);
+    worker.join();
+    return load;
+}
+
+void HistoryController::waitWithProgress(FileLoad& load, const QString& name)
+{
+    const Language language = _state.language();
+    QWidget* parent = _window && _window->isVisible() ? static_cast<QWidget*>(_window) : _dialogParent.data();
+    QProgressDialog progress(
+        appTr(language, QStringLiteral("Opening the MIDI file…")) + QLatin1Char('\n') + name,
+        appTr(language, QStringLiteral("Cancel")), 0, 0, parent);
+    progress.setWindowTitle(QStringLiteral("Orvane"));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    // Shown once the work has gone on for half a second.
+    progress.setMinimumDuration(400);
+    QEventLoop loop;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (load.done || progress.wasCanceled()) {
+            load.cancelled = load.cancelled || progress.wasCanceled();
+            loop.quit();
+            return;
+        }
+        // Counting the states first (no end known), then gathering them.
+        const std::size_t total = load.total;
+        const int scale = 1000;
+        progress.setMaximum(total == 0 ? 0 : scale);
+        progress.setValue(
+            total == 0 ? 0 : static_cast<int>(load.found * scale / std::max<std::size_t>(total, 1)));
+    });
+    connect(&progress, &QProgressDialog::canceled, &loop, [&] {
+        load.cancelled = true;
+        loop.quit();
+    });
+    // The application quitting ends this loop too: the work stops with it.
+    poll.start(30);
+    loop.exec();
+    if (!load.done)
+        load.cancelled = true;
 }
 
 void HistoryController::chooseRow(std::size_t row)
@@ -297,10 +413,9 @@ void HistoryController::copySelectedRows()
     if (!_window)
         return;
     std::vector<HistoryRow> chosen;
-    const auto& rows = _model.rows();
     for (const std::size_t row : _window->selectedRows()) {
-        if (row < rows.size())
-            chosen.push_back(rows[row]);
+        if (row < _model.rowCount())
+            chosen.push_back(_model.row(row));
     }
     if (!chosen.empty())
         putOnClipboard(HistoryRowsText(chosen));
@@ -324,10 +439,17 @@ void HistoryController::saveHistory()
     if (path.isEmpty())
         return;
     QSaveFile file(path);
-    const std::string text = HistoryRowsText(_model.rows());
-    const bool saved = file.open(QIODevice::WriteOnly)
-        && file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size())
-        && file.commit();
+    bool saved = file.open(QIODevice::WriteOnly);
+    // A block of rows at a time: a long file's text is never held whole.
+    constexpr std::size_t block = 4096;
+    for (std::size_t first = 0; saved && first < _model.rowCount(); first += block) {
+        std::vector<HistoryRow> rows;
+        for (std::size_t row = first; row < std::min(first + block, _model.rowCount()); ++row)
+            rows.push_back(_model.row(row));
+        const std::string text = HistoryRowsText(rows);
+        saved = file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
+    }
+    saved = saved && file.commit();
     if (!saved)
         showError(
             QStringLiteral("Couldn't save the history"), path + QStringLiteral(": ") + file.errorString());

@@ -17,10 +17,12 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
 
 namespace orvane {
 
 class DialogRunner;
+struct FileLoad;
 
 // How the file choosers run; tests answer them without a person.
 class FileDialogs {
@@ -71,6 +73,8 @@ public:
     void chooseFile(QWidget* parent);
     // Reads the file into the history window; a file that cannot be read
     // or is not a MIDI file shows why and changes nothing. True when opened.
+    // The reading runs on a thread of its own while the windows go on; one
+    // that takes a while shows its progress, and may be cancelled (false).
     bool openFile(const QString& path);
     // The same for a path as the system's bytes, which need not be text in
     // any encoding (a name from the command line).
@@ -106,6 +110,8 @@ private:
     void refreshRows();
     void retitle();
     void showError(const QString& title, const QString& detail);
+    std::shared_ptr<FileLoad> loadInBackground(const std::string& path, const QString& name);
+    void waitWithProgress(FileLoad& load, const QString& name);
 
     AppState& _state;
     const NoteSource* _live;
@@ -121,6 +127,7 @@ private:
     QTimer _standTimer;
     QTimer _playTimer;
     bool _playing = false;
+    bool _opening = false;
 };
 
 } // namespace orvane

@@ -26,22 +26,21 @@ HistoryModel::HistoryModel(uint64_t start)
 void HistoryModel::showLive(uint64_t now, const std::set<int>& notes, std::string_view keyName)
 {
     _live.show(now, displayedChord(notes, keyName, _naming));
-    _rowsCurrent = false;
+    rowsChanged();
 }
 
 void HistoryModel::advance(uint64_t now)
 {
     _live.advance(now);
-    _rowsCurrent = false;
+    rowsChanged();
 }
 
 void HistoryModel::clear(uint64_t now)
 {
     _live.clear(now);
     _file.reset();
-    _fileChords.clear();
     _shownState.reset();
-    _rowsCurrent = false;
+    rowsChanged();
 }
 
 void HistoryModel::noteShown(uint64_t now, std::optional<ChordHistoryChord> chord)
@@ -66,6 +65,12 @@ std::optional<ChordHistoryChord> HistoryModel::lastShown(uint64_t now) const
 void HistoryModel::openFile(std::string name, std::vector<OVMIDIFileState> states, std::string_view keyName)
 {
     HistoryFile file { std::move(name), std::move(states), {} };
+    std::size_t listed = 0;
+    for (std::size_t i = 0; i < file.states.size(); ++i) {
+        const bool sounding = file.states[i].notes != OVNoteSet();
+        listed += sounding && (i == 0 || file.states[i - 1].notes != file.states[i].notes) ? 1u : 0u;
+    }
+    file.listed.reserve(listed);
     for (std::size_t i = 0; i < file.states.size(); ++i) {
         const bool sounding = file.states[i].notes != OVNoteSet();
         if (sounding && (i == 0 || file.states[i - 1].notes != file.states[i].notes))
@@ -82,11 +87,7 @@ void HistoryModel::respell(std::string_view keyName)
     if (!_file || keyName == _fileKey)
         return;
     _fileKey = std::string(keyName);
-    _fileChords.clear();
-    for (const std::size_t state : _file->listed)
-        _fileChords.push_back(displayedChord(notesOf(_file->states[state].notes), keyName, _naming)
-                                  .value_or(ChordHistoryChord {}));
-    _rowsCurrent = false;
+    rowsChanged();
 }
 
 void HistoryModel::setNaming(const NamingPreferences& naming)
@@ -99,26 +100,45 @@ void HistoryModel::setNaming(const NamingPreferences& naming)
     respell(key);
 }
 
-const std::vector<HistoryRow>& HistoryModel::rows() const
+void HistoryModel::rowsChanged()
 {
-    if (!_rowsCurrent)
-        rebuildRows();
-    return _rows;
+    ++_revision;
+    _chordCache.clear();
 }
 
-void HistoryModel::rebuildRows() const
+std::size_t HistoryModel::rowCount() const { return _file ? _file->listed.size() : _live.size(); }
+
+ChordHistoryChord HistoryModel::fileChord(std::size_t listed) const
 {
-    _rows.clear();
-    if (_file) {
-        for (std::size_t i = 0; i < _file->listed.size(); ++i)
-            _rows.push_back({ HistoryFilePosition(_file->states[_file->listed[i]]), _fileChords[i] });
-    } else {
-        for (std::size_t i = 0; i < _live.size(); ++i) {
-            const ChordHistoryEntry& entry = _live.newest(i);
-            _rows.push_back({ ChordHistoryTime(entry.milliseconds), entry.chord });
-        }
-    }
-    _rowsCurrent = true;
+    constexpr std::size_t cached = 4096;
+    if (const auto found = _chordCache.find(listed); found != _chordCache.end())
+        return found->second;
+    if (_chordCache.size() >= cached)
+        _chordCache.clear();
+    ChordHistoryChord chord
+        = displayedChord(notesOf(_file->states[_file->listed[listed]].notes), _fileKey, _naming)
+              .value_or(ChordHistoryChord {});
+    _chordCache.emplace(listed, chord);
+    return chord;
+}
+
+HistoryRow HistoryModel::row(std::size_t index) const
+{
+    if (index >= rowCount())
+        return {};
+    if (_file)
+        return { HistoryFilePosition(_file->states[_file->listed[index]]), fileChord(index) };
+    const ChordHistoryEntry& entry = _live.newest(index);
+    return { ChordHistoryTime(entry.milliseconds), entry.chord };
+}
+
+std::vector<HistoryRow> HistoryModel::rows() const
+{
+    std::vector<HistoryRow> rows;
+    rows.reserve(rowCount());
+    for (std::size_t i = 0; i < rowCount(); ++i)
+        rows.push_back(row(i));
+    return rows;
 }
 
 void HistoryModel::showFileState(std::optional<std::size_t> state)

@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace orvane {
@@ -68,8 +69,16 @@ public:
     void setNaming(const NamingPreferences& naming);
 
     // The rows of the window: the file's listed states in time order while
-    // a file is open, else the live history newest first.
-    [[nodiscard]] const std::vector<HistoryRow>& rows() const;
+    // a file is open, else the live history newest first. A file's rows are
+    // made as they are asked for, not kept: a long file costs its states.
+    [[nodiscard]] std::size_t rowCount() const;
+    // One row; an empty row past the end.
+    [[nodiscard]] HistoryRow row(std::size_t index) const;
+    // Every row at once, for the live history or a short file.
+    [[nodiscard]] std::vector<HistoryRow> rows() const;
+    // Changes whenever the rows may have changed (another file, key, naming
+    // or live chord), never otherwise.
+    [[nodiscard]] uint64_t revision() const { return _revision; }
 
     // The state of the file the display shows instead of the live notes;
     // nothing for live notes. An index past the states shows live notes.
@@ -83,7 +92,8 @@ public:
     [[nodiscard]] std::optional<std::size_t> stateOfRow(std::size_t row) const;
 
 private:
-    void rebuildRows() const;
+    [[nodiscard]] ChordHistoryChord fileChord(std::size_t listed) const;
+    void rowsChanged();
 
     ChordHistory _live;
     std::optional<ChordHistoryChord> _shown;
@@ -93,10 +103,11 @@ private:
     std::optional<HistoryFile> _file;
     std::string _fileKey;
     NamingPreferences _naming;
-    std::vector<ChordHistoryChord> _fileChords; // one per listed state
     std::optional<std::size_t> _shownState;
-    mutable std::vector<HistoryRow> _rows;
-    mutable bool _rowsCurrent = false;
+    // The chords of the file's rows named lately, by listed index; a view
+    // asks for the same few rows again and again.
+    mutable std::unordered_map<std::size_t, ChordHistoryChord> _chordCache;
+    uint64_t _revision = 0;
 };
 
 // Where a state of a file stands: "bar:beat", the beat without trailing

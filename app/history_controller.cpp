@@ -77,11 +77,14 @@ namespace {
             return;
         }
         const auto going = [&load] { return !load.cancelled.load(std::memory_order_relaxed); };
+        // Far beyond any song, and what keeps the app's memory bounded for
+        // any file under the size limit: each state costs some 80 bytes.
+        constexpr std::size_t largestTimeline = 3'000'000;
         std::size_t count = 0;
         const OVSMFReadResult read
             = OVForEachMIDIFileStateOfBytes(*file.bytes, {}, [&](const OVMIDIFileState&) {
                   ++count;
-                  return going();
+                  return going() && count <= largestTimeline;
               });
         if (!read.file) {
             load.error = read.error;
@@ -89,6 +92,11 @@ namespace {
         }
         if (!going())
             return;
+        if (count > largestTimeline) {
+            load.error = "more than " + std::to_string(largestTimeline)
+                + " changes of the sounding notes and pedal, too many to list";
+            return;
+        }
         load.total = std::max<std::size_t>(count, 1);
         load.states.reserve(count);
         OVForEachMIDIFileStateOfBytes(*file.bytes, {}, [&](const OVMIDIFileState& state) {
@@ -294,7 +302,7 @@ std::shared_ptr<FileLoad> HistoryController::loadInBackground(const std::string&
     });
     // Most files are read at once; the window waits only for longer ones,
     // and goes on drawing meanwhile.
-    for (int waited = 0; waited < 100 && !load->done; ++waited)
+    for (int waited = 0; waited < std::min(_progressDelay, 100) && !load->done; ++waited)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (!load->done)
         waitWithProgress(*load, name);
@@ -314,7 +322,7 @@ void HistoryController::waitWithProgress(FileLoad& load, const QString& name)
     progress.setAutoClose(false);
     progress.setAutoReset(false);
     // Shown once the work has gone on for half a second.
-    progress.setMinimumDuration(400);
+    progress.setMinimumDuration(std::max(_progressDelay - 100, 0));
     QEventLoop loop;
     QTimer poll;
     connect(&poll, &QTimer::timeout, &loop, [&] {

@@ -85,6 +85,9 @@ public:
     // stops.
     void togglePlayback();
     [[nodiscard]] bool playing() const { return _playing; }
+    // How long an opening goes on before its progress shows (500 ms); tests
+    // shorten it.
+    void setProgressDelay(int milliseconds) { _progressDelay = milliseconds; }
 
     void copySelectedRows();
     void clearHistory();
@@ -128,6 +131,7 @@ private:
     QTimer _playTimer;
     bool _playing = false;
     bool _opening = false;
+    int _progressDelay = 500;
 };
 
 } // namespace orvane

@@ -310,14 +310,16 @@ namespace {
         harness.launch();
         AppDelegate& app = harness.app();
         QTemporaryDir folder;
-        const QString path = writeDenseSong(folder, 12'000'000);
+        const QString path = writeDenseSong(folder, 2'900'000);
+        app.history().setProgressDelay(0);
         int ticks = 0;
         bool progressShown = false;
         QTimer timer;
         timer.setInterval(20);
         QObject::connect(&timer, &QTimer::timeout, [&] {
             ++ticks;
-            if (auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) {
+            auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (progress && ticks >= 3) {
                 progressShown = true;
                 if (auto* cancel = progress->findChild<QPushButton*>())
                     cancel->click();
@@ -327,9 +329,17 @@ namespace {
         EXPECT_FALSE(app.openMidiFile(path));
         timer.stop();
         EXPECT_TRUE(progressShown);
-        EXPECT_GT(ticks, 5); // the event loop ran all along
+        EXPECT_GE(ticks, 3); // the event loop ran all along
         EXPECT_TRUE(harness.dialogs().shown.empty());
         EXPECT_FALSE(app.history().model().file());
+
+        // Past three million changes a file is refused, before its states are held.
+        harness.dialogs().shown.clear();
+        EXPECT_FALSE(app.openMidiFile(writeDenseSong(folder, 3'000'001)));
+        ASSERT_EQ(harness.dialogs().shown.size(), 1u);
+        EXPECT_EQ(harness.dialogs().shown[0].text,
+            QStringLiteral(
+                "dense.mid: more than 3000000 changes of the sounding notes and pedal, too many to list"));
 
         // Opened to the end, a file's rows cost its states, not their texts.
         const QString shorter = writeDenseSong(folder, 300'000);

@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace orvane {
 
@@ -218,14 +219,19 @@ namespace {
         void receive()
         {
             while (!_finished && _socket->bytesAvailable() > 0) {
-                const QByteArray data = _socket->read(64 * 1024);
-                _received += static_cast<std::size_t>(data.size());
+                // Into one buffer for the whole check: an answer in a great
+                // many tiny records costs no allocation per record.
+                const qint64 got = _socket->read(_block.data(), static_cast<qint64>(_block.size()));
+                if (got <= 0) {
+                    return;
+                }
+                _received += static_cast<std::size_t>(got);
                 if (_received > maximumUpdateResponseBytes) {
                     // Too much, whether in the head or in the body: stop reading.
                     finish(UpdateResult::ownFailure(invalidDataMessage));
                     return;
                 }
-                _parser->feed(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
+                _parser->feed(std::string_view(_block.data(), static_cast<std::size_t>(got)));
                 if (judge(false)) {
                     return;
                 }
@@ -348,6 +354,7 @@ namespace {
         QSslSocket* _socket = nullptr;
         QTimer _deadline;
         std::size_t _received = 0;
+        std::vector<char> _block = std::vector<char>(64 * 1024);
         std::optional<HTTPResponseParser> _parser;
         int _redirects = 0;
         bool _finished = false;

@@ -331,12 +331,18 @@ void HistoryController::waitWithProgress(FileLoad& load, const QString& name)
             loop.quit();
             return;
         }
-        // Counting the states first (no end known), then gathering them.
+        // While the states are counted no end is known; then they are
+        // gathered. Only a change is passed on: setting the dialog's first
+        // value again would put off its showing.
         const std::size_t total = load.total;
-        const int scale = 1000;
-        progress.setMaximum(total == 0 ? 0 : scale);
-        progress.setValue(
-            total == 0 ? 0 : static_cast<int>(load.found * scale / std::max<std::size_t>(total, 1)));
+        if (total == 0)
+            return;
+        constexpr int scale = 1000;
+        if (progress.maximum() != scale)
+            progress.setMaximum(scale);
+        const int value = static_cast<int>(std::min<std::size_t>(load.found * scale / total, scale - 1));
+        if (value > progress.value())
+            progress.setValue(value);
     });
     connect(&progress, &QProgressDialog::canceled, &loop, [&] {
         load.cancelled = true;

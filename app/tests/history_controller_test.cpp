@@ -311,7 +311,7 @@ namespace {
         AppDelegate& app = harness.app();
         QTemporaryDir folder;
         const QString path = writeDenseSong(folder, 2'900'000);
-        app.history().setProgressDelay(0);
+        app.history().setProgressDelay(150);
         int ticks = 0;
         bool progressShown = false;
         QTimer timer;

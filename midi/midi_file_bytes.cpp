@@ -114,9 +114,10 @@ OVMIDIFileBytes OVReadMIDIFileBytes(const std::string& path, std::size_t limit)
     const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0) {
         const int error = errno;
-        // A socket cannot be opened at all (ENXIO): say what it is instead.
+        // A socket cannot be opened at all (ENXIO), nor a device without
+        // the right to: what it is says more than why it did not open.
         struct stat status { };
-        if (error == ENXIO && ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+        if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
             result.error = OVNotRegularFileReason(status.st_mode);
         else
             result.error = systemError(error);

@@ -120,6 +120,20 @@ TEST_F(FileKinds, CountsTheLimitOnBytesReadNotOnTheReportedSize)
     EXPECT_EQ(sparse.error, "larger than 64 MiB");
 }
 
+TEST(FileKindReason, NamesABlockDeviceOpenedOrNot)
+{
+    struct stat status { };
+    for (const char* device : { "/dev/loop0", "/dev/vda", "/dev/sda", "/dev/nvme0n1" }) {
+        if (::stat(device, &status) != 0 || !S_ISBLK(status.st_mode))
+            continue;
+        const OVMIDIFileBytes read = OVReadMIDIFileBytes(device);
+        EXPECT_FALSE(read.bytes);
+        EXPECT_EQ(read.error, "a block device, not a regular file");
+        return;
+    }
+    GTEST_SKIP() << "no block device to try";
+}
+
 TEST(FileKindReason, NamesEveryKind)
 {
     EXPECT_EQ(OVNotRegularFileReason(S_IFREG | 0644), "");

@@ -138,6 +138,12 @@ OVMIDIFileBytes OVReadMIDIFileBytes(const std::string& path, std::size_t limit)
         return result;
     }
     const std::size_t reported = status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0;
+    // A file that says it is too large is not read at all; one that says
+    // otherwise is still held to the limit as it is read.
+    if (reported > limit) {
+        result.error = "larger than " + sizeText(limit);
+        return result;
+    }
     return readAll(file.get(), reported, limit);
 }
 

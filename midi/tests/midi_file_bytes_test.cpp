@@ -110,6 +110,19 @@ TEST_F(FileKinds, CountsTheLimitOnBytesReadNotOnTheReportedSize)
     EXPECT_FALSE(over.bytes);
     EXPECT_EQ(over.error, "larger than 999 bytes");
 
+    // A regular file that reports no size but holds bytes (as the kernel's
+    // own files do): read, and held to the limit as it is read.
+    struct stat status { };
+    ASSERT_EQ(::stat("/proc/self/maps", &status), 0);
+    ASSERT_TRUE(S_ISREG(status.st_mode));
+    ASSERT_EQ(status.st_size, 0);
+    const OVMIDIFileBytes whole = OVReadMIDIFileBytes("/proc/self/maps");
+    ASSERT_TRUE(whole.bytes) << whole.error;
+    EXPECT_GT(whole.bytes->size(), 16u);
+    const OVMIDIFileBytes capped = OVReadMIDIFileBytes("/proc/self/maps", 16);
+    EXPECT_FALSE(capped.bytes);
+    EXPECT_EQ(capped.error, "larger than 16 bytes");
+
     // A sparse file just over the real limit: refused without holding it.
     const int file = ::open(at("sparse.mid").c_str(), O_WRONLY | O_CREAT, 0600);
     ASSERT_GE(file, 0);

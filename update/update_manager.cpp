@@ -391,7 +391,9 @@ bool PeerNameMatchesAltNames(const QSslCertificate& certificate, const QString& 
     const QHostAddress address(bare);
     if (!address.isNull()) {
         return std::any_of(addresses.begin(), addresses.end(),
-            [&](const QString& entry) { return QHostAddress(entry).isEqual(address); });
+            [&](const QString& entry) { // Loopbacks of the two families are different addresses here.
+                return QHostAddress(entry).isEqual(address, QHostAddress::ConvertV4MappedToIPv4);
+            });
     }
     QString name = QString::fromLatin1(QUrl::toAce(bare)).toLower();
     if (name.endsWith(QLatin1Char('.'))) {

@@ -93,6 +93,7 @@ TestCertificates::TestCertificates()
     _untrusted = makeServer(folder, "untrusted", "stranger", "IP:127.0.0.1");
     _wrongHost = makeServer(folder, "wronghost", "ca", "DNS:update.invalid");
     _commonNameOnly = makeServer(folder, "commonname", "ca", "DNS:update.invalid", "127.0.0.1");
+    _wildcard = makeServer(folder, "wildcard", "ca", "DNS:*.example.test,DNS:update.invalid,IP:::1");
 }
 
 const TestCertificates& TestCertificates::shared()

@@ -41,6 +41,9 @@ public:
     // Signed by the test authority, its subjectAltName "update.invalid"
     // only but its common name 127.0.0.1.
     [[nodiscard]] const ServerIdentity& commonNameOnly() const { return _commonNameOnly; }
+    // Signed by the test authority for "*.example.test", "update.invalid"
+    // and the address ::1.
+    [[nodiscard]] const ServerIdentity& wildcard() const { return _wildcard; }
     // PEM files of a server identity by name ("trusted", "commonname"), for
     // servers run outside this process.
     [[nodiscard]] QString certificateFile(const QString& name) const
@@ -57,6 +60,7 @@ private:
     ServerIdentity _untrusted;
     ServerIdentity _wrongHost;
     ServerIdentity _commonNameOnly;
+    ServerIdentity _wildcard;
 };
 
 // What the server answers to every request until told otherwise.

@@ -517,6 +517,33 @@ namespace {
         EXPECT_LT(server->endlessBytesSent(), 8 * 1024 * 1024);
     }
 
+    // Once a certificate lists names, they alone count: an address only
+    // among its addresses, a name among its names, a wildcard for one label.
+    TEST(PeerName, IsMatchedAgainstTheSubjectAltNamesAlone)
+    {
+        const TestCertificates& certificates = TestCertificates::shared();
+        const QSslCertificate& wildcard = certificates.wildcard().certificate;
+        const QSslCertificate& address = certificates.trusted().certificate;
+        const QSslCertificate& commonName = certificates.commonNameOnly().certificate;
+        const struct {
+            const QSslCertificate& certificate;
+            const char* host;
+            bool matches;
+        } cases[] = {
+            { wildcard, "a.example.test", true }, { wildcard, "A.Example.Test.", true },
+            { wildcard, "example.test", false }, { wildcard, "a.b.example.test", false },
+            { wildcard, "update.invalid", true }, { wildcard, "xupdate.invalid", false },
+            { wildcard, "[::1]", true }, { wildcard, "::1", true }, { wildcard, "127.0.0.1", false },
+            { address, "127.0.0.1", true }, { address, "127.0.0.2", false }, { address, "localhost", false },
+            { commonName, "127.0.0.1", false }, { commonName, "update.invalid", true },
+            { QSslCertificate(), "anything.example", true }, // nothing listed: Qt's check stands
+        };
+        for (const auto& each : cases) {
+            EXPECT_EQ(PeerNameMatchesAltNames(each.certificate, QString::fromLatin1(each.host)), each.matches)
+                << each.host;
+        }
+    }
+
     // A server in a process of its own sends an answer's bytes as told:
     // record by record, then closing TCP or only sending close_notify.
     class RawTLSServer {

@@ -426,13 +426,24 @@ void HistoryController::copySelectedRows()
 {
     if (!_window)
         return;
-    std::vector<HistoryRow> chosen;
+    // The text is made a block of rows at a time: a whole long file may be
+    // selected, and its rows are never all held at once.
+    std::string text;
+    std::vector<HistoryRow> block;
+    const auto flush = [&] {
+        text += HistoryRowsText(block);
+        block.clear();
+    };
     for (const std::size_t row : _window->selectedRows()) {
-        if (row < _model.rowCount())
-            chosen.push_back(_model.row(row));
+        if (row >= _model.rowCount())
+            continue;
+        block.push_back(_model.row(row));
+        if (block.size() == 4096)
+            flush();
     }
-    if (!chosen.empty())
-        putOnClipboard(HistoryRowsText(chosen));
+    flush();
+    if (!text.empty())
+        putOnClipboard(text);
 }
 
 void HistoryController::clearHistory()

@@ -64,27 +64,11 @@ namespace {
         {
             if (_at >= _items.size())
                 return false;
-            put(event, _items[_at++]);
+            event = OVSMFEvent::of(_items[_at++]);
             return true;
         }
 
     private:
-        static void put(OVSMFEvent& event, const OVSMFChannelEvent& item)
-        {
-            event.kind = OVSMFEvent::Kind::channel;
-            event.channel = item;
-        }
-        static void put(OVSMFEvent& event, const OVSMFTempo& item)
-        {
-            event.kind = OVSMFEvent::Kind::tempo;
-            event.tempo = item;
-        }
-        static void put(OVSMFEvent& event, const OVSMFTimeSignature& item)
-        {
-            event.kind = OVSMFEvent::Kind::timeSignature;
-            event.timeSignature = item;
-        }
-
         const std::vector<Item>& _items;
         std::size_t _at = 0;
     };
@@ -121,7 +105,7 @@ namespace {
         {
             for (std::size_t source = 0; source < _cursors.size(); ++source) {
                 if (_cursors[source].next(_heads[source]))
-                    _waiting.push({ _heads[source].tick(), source });
+                    _waiting.push({ _heads[source].tick, source });
             }
         }
         // The next event, or nothing at the end of every source.
@@ -134,7 +118,7 @@ namespace {
             const std::size_t source = _waiting.top().second;
             _waiting.pop();
             if (_cursors[source].next(_heads[source]))
-                _waiting.push({ _heads[source].tick(), source });
+                _waiting.push({ _heads[source].tick, source });
         }
 
     private:
@@ -165,10 +149,10 @@ namespace {
         while (const OVSMFEvent* first = events.peek()) {
             if (stopped())
                 return;
-            const uint64_t tick = first->channel.tick;
+            const uint64_t tick = first->tick;
             records.clear();
-            for (const OVSMFEvent* next = first; next && next->channel.tick == tick; next = events.peek()) {
-                const OVSMFChannelEvent event = next->channel;
+            for (const OVSMFEvent* next = first; next && next->tick == tick; next = events.peek()) {
+                const OVSMFChannelEvent event = next->channel();
                 events.pop();
                 const auto kind = static_cast<uint8_t>(event.status >> 4);
                 const auto channel = static_cast<uint8_t>(event.status & 0x0F);
@@ -221,11 +205,11 @@ namespace {
             }
             // Time in microseconds times ticks per quarter, exact.
             while (const OVSMFEvent* next = _tempos.peek()) {
-                if (next->tempo.tick > tick)
+                if (next->tick > tick)
                     break;
-                _elapsed += Wide { next->tempo.tick - _segmentTick } * _tempo;
-                _segmentTick = next->tempo.tick;
-                _tempo = next->tempo.microsecondsPerQuarter;
+                _elapsed += Wide { next->tick - _segmentTick } * _tempo;
+                _segmentTick = next->tick;
+                _tempo = next->microsecondsPerQuarter;
                 _tempos.pop();
             }
             const Wide elapsed = _elapsed + Wide { tick - _segmentTick } * _tempo;
@@ -254,9 +238,9 @@ namespace {
         std::pair<uint64_t, uint64_t> barAndBeatThousandths(uint64_t tick)
         {
             while (const OVSMFEvent* next = _signatures.peek()) {
-                if (next->timeSignature.tick > tick)
+                if (next->tick > tick)
                     break;
-                const OVSMFTimeSignature signature = next->timeSignature;
+                const OVSMFTimeSignature signature = next->timeSignature();
                 _signatures.pop();
                 // A zero numerator or an absurd denominator cannot make a bar.
                 if (signature.numerator == 0 || signature.denominatorPower > maximumDenominatorPower)

@@ -129,13 +129,11 @@ namespace {
             if (type == metaEndOfTrack) {
                 step = Step::trackEnd;
             } else if (type == metaSetTempo && data.size() >= 3) {
-                event.kind = OVSMFEvent::Kind::tempo;
-                event.tempo = { _tick,
-                    (uint32_t { data[0] } << 16) | (uint32_t { data[1] } << 8) | uint32_t { data[2] } };
+                event = OVSMFEvent::of(OVSMFTempo { _tick,
+                    (uint32_t { data[0] } << 16) | (uint32_t { data[1] } << 8) | uint32_t { data[2] } });
                 step = Step::kept;
             } else if (type == metaTimeSignature && data.size() >= 2) {
-                event.kind = OVSMFEvent::Kind::timeSignature;
-                event.timeSignature = { _tick, data[0], data[1] };
+                event = OVSMFEvent::of(OVSMFTimeSignature { _tick, data[0], data[1] });
                 step = Step::kept;
             }
             return std::nullopt;
@@ -170,8 +168,7 @@ namespace {
                 ++_at;
             }
             if (kind == 0x8 || kind == 0x9 || kind == 0xB) {
-                event.kind = OVSMFEvent::Kind::channel;
-                event.channel = { _tick, status, data[0], data[1] };
+                event = OVSMFEvent::of(OVSMFChannelEvent { _tick, status, data[0], data[1] });
                 step = Step::kept;
             }
             return std::nullopt;
@@ -230,11 +227,11 @@ namespace {
             if (step != Step::kept || !keep)
                 continue;
             if (event.kind == OVSMFEvent::Kind::channel)
-                track.events.push_back(event.channel);
+                track.events.push_back(event.channel());
             else if (event.kind == OVSMFEvent::Kind::tempo)
-                file.tempos.push_back(event.tempo);
+                file.tempos.push_back(event.tempo());
             else
-                file.timeSignatures.push_back(event.timeSignature);
+                file.timeSignatures.push_back(event.timeSignature());
         }
         return std::nullopt;
     }

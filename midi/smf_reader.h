@@ -4,6 +4,7 @@
 // the tracks' note and controller messages with their absolute ticks, the
 // tempo map, the time signatures and where each track ends.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -87,17 +88,32 @@ struct OVSMFReadOptions {
 // times as many bytes as the file.
 [[nodiscard]] OVSMFReadResult OVReadSMF(std::span<const uint8_t> bytes, const OVSMFReadOptions& options = {});
 
-// One event of a track that the reader keeps.
+// One event of a track that the reader keeps, in 16 bytes: a walk over
+// many tracks holds one for each.
 struct OVSMFEvent {
     enum class Kind : uint8_t { channel, tempo, timeSignature };
+    uint64_t tick = 0;
+    uint32_t microsecondsPerQuarter = 0; // tempo
     Kind kind = Kind::channel;
-    OVSMFChannelEvent channel; // kind channel
-    OVSMFTempo tempo; // kind tempo
-    OVSMFTimeSignature timeSignature; // kind timeSignature
-    [[nodiscard]] uint64_t tick() const
+    // Channel: status, data1, data2. Time signature: numerator, denominator power.
+    std::array<uint8_t, 3> bytes {};
+
+    [[nodiscard]] static OVSMFEvent of(const OVSMFChannelEvent& event)
     {
-        return kind == Kind::channel ? channel.tick : kind == Kind::tempo ? tempo.tick : timeSignature.tick;
+        return { event.tick, 0, Kind::channel, { event.status, event.data1, event.data2 } };
     }
+    [[nodiscard]] static OVSMFEvent of(const OVSMFTempo& tempo)
+    {
+        return { tempo.tick, tempo.microsecondsPerQuarter, Kind::tempo, {} };
+    }
+    [[nodiscard]] static OVSMFEvent of(const OVSMFTimeSignature& signature)
+    {
+        return { signature.tick, 0, Kind::timeSignature,
+            { signature.numerator, signature.denominatorPower, 0 } };
+    }
+    [[nodiscard]] OVSMFChannelEvent channel() const { return { tick, bytes[0], bytes[1], bytes[2] }; }
+    [[nodiscard]] OVSMFTempo tempo() const { return { tick, microsecondsPerQuarter }; }
+    [[nodiscard]] OVSMFTimeSignature timeSignature() const { return { tick, bytes[0], bytes[1] }; }
 };
 
 // Walks one track of a file that OVReadSMF accepted, straight from its

@@ -353,10 +353,17 @@ namespace {
     Merged<KindCursor> mergedOfBytes(
         std::span<const uint8_t> bytes, const OVSMFFile& file, OVSMFEvent::Kind kind)
     {
+        // Only the tracks that hold such events: most hold no tempo at all.
+        const auto holds = [kind](const OVSMFTrack& track) {
+            return kind == OVSMFEvent::Kind::channel ? track.channelEventCount
+                : kind == OVSMFEvent::Kind::tempo    ? track.tempoCount
+                                                     : track.timeSignatureCount;
+        };
         std::vector<KindCursor> cursors;
-        cursors.reserve(file.tracks.size());
-        for (const OVSMFTrack& track : file.tracks)
-            cursors.emplace_back(bytes, track, kind);
+        for (const OVSMFTrack& track : file.tracks) {
+            if (holds(track) > 0)
+                cursors.emplace_back(bytes, track, kind);
+        }
         return Merged<KindCursor>(std::move(cursors));
     }
 

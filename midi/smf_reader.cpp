@@ -224,7 +224,12 @@ namespace {
                 return failure;
             if (step == Step::trackEnd)
                 return std::nullopt;
-            if (step != Step::kept || !keep)
+            if (step != Step::kept)
+                continue;
+            ++(event.kind == OVSMFEvent::Kind::channel      ? track.channelEventCount
+                    : event.kind == OVSMFEvent::Kind::tempo ? track.tempoCount
+                                                            : track.timeSignatureCount);
+            if (!keep)
                 continue;
             if (event.kind == OVSMFEvent::Kind::channel)
                 track.events.push_back(event.channel());

@@ -56,6 +56,11 @@ struct OVSMFTrack {
     // Where the chunk's events lie in the file's bytes: [dataBegin, dataEnd).
     std::size_t dataBegin = 0;
     std::size_t dataEnd = 0;
+    // How many of its events are of each kind the reader keeps, whether
+    // they are kept or not.
+    std::size_t channelEventCount = 0;
+    std::size_t tempoCount = 0;
+    std::size_t timeSignatureCount = 0;
 };
 
 struct OVSMFFile {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,9 @@ struct ChartOptions {
     bool merge = true;
     ChartKey key;
     NamingPreferences naming;
+    // The file's bytes when it was read without its channel events (but
+    // with its tempos and time signatures): the events are read from them.
+    std::span<const uint8_t> bytes;
 };
 
 // One chord of the chart and where it stands.
@@ -131,6 +135,8 @@ struct ChartTrackInfo {
     std::vector<int> channels;
     uint64_t notes = 0;
 };
-[[nodiscard]] std::vector<ChartTrackInfo> ChartTracks(const OVSMFFile& file);
+// `bytes` as in ChartOptions.
+[[nodiscard]] std::vector<ChartTrackInfo> ChartTracks(
+    const OVSMFFile& file, std::span<const uint8_t> bytes = {});
 
 } // namespace orvane

@@ -192,7 +192,8 @@ namespace {
             load.bytes = std::make_shared<const std::vector<uint8_t>>(std::move(*file.bytes));
         }
         if (!load.file) {
-            OVSMFReadResult read = OVReadSMF(*load.bytes, { .keepEvents = false, .keepTempoMap = true });
+            OVSMFReadResult read = OVReadSMF(*load.bytes,
+                { .keepEvents = false, .keepTempoMap = true, .mostMapEntries = mostChartedMapEntries });
             if (!read.file) {
                 load.error = read.error;
                 return false;
@@ -494,6 +495,16 @@ void HistoryController::readFile()
     if (!_midiFile)
         return;
     ChartOptions options = fileChartOptions();
+    // A file whose tempo map or keys were too long to keep is read only as
+    // every change, in the key chosen.
+    const bool mapped = options.rhythm != ChartRhythm::Change || options.key.fromFile;
+    const std::string mapError = mapped ? ChartMapError(*_midiFile) : std::string();
+    if (!mapError.empty()) {
+        options.rhythm = ChartRhythm::Change;
+        options.key.fromFile = false;
+        showError(QStringLiteral("Couldn't open the MIDI file"),
+            QString::fromStdString(_midiFileName) + QStringLiteral(": ") + QString::fromStdString(mapError));
+    }
     std::vector<std::pair<uint64_t, std::string>> keys;
     for (const OVSMFKeySignature& signature : _midiFile->keySignatures) {
         const auto key = ChartKeyForSignature(signature);
@@ -738,8 +749,10 @@ void HistoryController::exportChart(QWidget* parent)
     if (_midiFile) {
         const ChartOptions options = fileChartOptions();
         // A chart counts beats: a file timed in SMPTE frames has none.
-        error
-            = ChartRhythmError(*_midiFile, _midiFile->division.smpte() ? ChartRhythm::Beat : options.rhythm);
+        error = ChartMapError(*_midiFile);
+        if (error.empty())
+            error = ChartRhythmError(
+                *_midiFile, _midiFile->division.smpte() ? ChartRhythm::Beat : options.rhythm);
         if (error.empty()) {
             ChartOptions fromBytes = options;
             fromBytes.bytes = *_midiBytes;

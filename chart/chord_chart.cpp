@@ -398,6 +398,14 @@ std::optional<std::string> ChartKeyForSignature(const OVSMFKeySignature& signatu
     return std::nullopt;
 }
 
+std::string ChartMapError(const OVSMFFile& file)
+{
+    if (!file.mapCut)
+        return "";
+    return "the file holds more than " + std::to_string(mostChartedMapEntries)
+        + " tempo changes, time signatures or key signatures of one kind, too many to follow";
+}
+
 std::string ChartRhythmError(const OVSMFFile& file, ChartRhythm rhythm)
 {
     if (rhythm == ChartRhythm::Change)

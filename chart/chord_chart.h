@@ -86,6 +86,11 @@ struct ChartChord {
 // signature the file uses.
 [[nodiscard]] std::string ChartRhythmError(const OVSMFFile& file, ChartRhythm rhythm);
 
+// Why the windows, the charts and the file's keys cannot follow a file
+// read with at most mostChartedMapEntries tempos, time signatures and key
+// signatures ("" when nothing was left out).
+[[nodiscard]] std::string ChartMapError(const OVSMFFile& file);
+
 // The chords in time order, handed over one at a time; the rhythm must be
 // one ChartRhythmError accepts. Windows run from the one where the first
 // note sounds to the one where the last note ends; a time signature that

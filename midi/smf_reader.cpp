@@ -220,6 +220,18 @@ namespace {
         std::span<const uint8_t> _metaData;
     };
 
+    // A tempo, time signature or key signature kept while the list holds
+    // fewer than the read keeps.
+    template <typename Entry>
+    void keepMapEntry(
+        std::vector<Entry>& list, const Entry& entry, OVSMFFile& file, const OVSMFReadOptions& options)
+    {
+        if (list.size() < options.mostMapEntries)
+            list.push_back(entry);
+        else
+            file.mapCut = true;
+    }
+
     // Reads one track chunk's data, bytes [begin, end) of the file, into a
     // track; tempos and time signatures go to the file's lists.
     std::optional<Failure> readTrack(
@@ -242,7 +254,8 @@ namespace {
                 return std::nullopt;
             const std::span<const uint8_t> data = reader.metaData();
             if (step == Step::keySignature && options.keepKeySignatures)
-                file.keySignatures.push_back({ tick, static_cast<int8_t>(data[0]), data[1] });
+                keepMapEntry(
+                    file.keySignatures, { tick, static_cast<int8_t>(data[0]), data[1] }, file, options);
             if (step == Step::trackName && !track.name) {
                 const std::size_t length = std::min(data.size(), trackNameLimit);
                 track.name = std::string(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(length));
@@ -257,10 +270,11 @@ namespace {
                     track.events.push_back(event.channel());
             } else if (!keep && !options.keepTempoMap) {
                 continue;
-            } else if (event.kind == OVSMFEvent::Kind::tempo)
-                file.tempos.push_back(event.tempo());
-            else
-                file.timeSignatures.push_back(event.timeSignature());
+            } else if (event.kind == OVSMFEvent::Kind::tempo) {
+                keepMapEntry(file.tempos, event.tempo(), file, options);
+            } else {
+                keepMapEntry(file.timeSignatures, event.timeSignature(), file, options);
+            }
         }
         return std::nullopt;
     }

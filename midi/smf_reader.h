@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -82,6 +83,9 @@ struct OVSMFFile {
     std::vector<OVSMFTempo> tempos;
     std::vector<OVSMFTimeSignature> timeSignatures;
     std::vector<OVSMFKeySignature> keySignatures;
+    // The file holds more tempos, time signatures or key signatures than
+    // the read kept (OVSMFReadOptions::mostMapEntries).
+    bool mapCut = false;
 };
 
 struct OVSMFReadResult {
@@ -103,7 +107,14 @@ struct OVSMFReadOptions {
     // false: the key signatures are not kept either (a file may hold
     // millions of them).
     bool keepKeySignatures = true;
+    // The most tempos, time signatures and key signatures kept, of each:
+    // the rest are left out and the file says so.
+    std::size_t mostMapEntries = std::numeric_limits<std::size_t>::max();
 };
+
+// As many tempos, time signatures and key signatures as any real file
+// holds, and few enough that they cost little beside the file's bytes.
+inline constexpr std::size_t mostChartedMapEntries = 250000;
 
 // Reads a whole Standard MIDI File. Unknown chunks, SysEx and meta events
 // other than Set Tempo, Time Signature, Key Signature, Track Name and End

@@ -505,9 +505,14 @@ int RunMidiFileMode(int argc, char** argv)
     const OVSMFReadResult read = OVReadSMF(*bytes.bytes,
         { .keepEvents = false,
             .keepTempoMap = charted,
-            .keepKeySignatures = charted || options.key.fromFile });
+            .keepKeySignatures = charted || options.key.fromFile,
+            .mostMapEntries = mostChartedMapEntries });
     if (!read.file) {
         printError(read.error);
+        return 1;
+    }
+    if (const std::string error = ChartMapError(*read.file); !error.empty()) {
+        printError(error);
         return 1;
     }
     const OVSMFFile& file = *read.file;

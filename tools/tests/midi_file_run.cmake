@@ -34,17 +34,23 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "mkfifo failed: ${status}")
 endif()
 file(CREATE_LINK /dev/zero ${work}/zero.mid SYMBOLIC)
+# The track list, the windows and the charts open the file the same way.
 foreach(case "fifo.mid|a FIFO (named pipe)" "zero.mid|a character device" ".|a directory")
   string(REPLACE "|" ";" parts "${case}")
   list(GET parts 0 name)
   list(GET parts 1 kind)
-  execute_process(COMMAND ${TOOL} --midi ${work}/${name} TIMEOUT 10
-    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  set(expected "{\"error\": \"cannot open ${work}/${name}: ${kind}, not a regular file\"}\n")
-  if(NOT status EQUAL 1 OR NOT out STREQUAL expected)
-    message(FATAL_ERROR "${name}: exit status ${status} (expected 1), output: ${out}")
-  endif()
+  foreach(mode "--key;C" "--list-tracks" "--per;beat" "--chordpro;-" "--musicxml;${work}/refused.musicxml")
+    execute_process(COMMAND ${TOOL} --midi ${work}/${name} ${mode} TIMEOUT 10
+      RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    set(expected "{\"error\": \"cannot open ${work}/${name}: ${kind}, not a regular file\"}\n")
+    if(NOT status EQUAL 1 OR NOT out STREQUAL expected)
+      message(FATAL_ERROR "${name} ${mode}: exit status ${status} (expected 1), output: ${out}")
+    endif()
+  endforeach()
 endforeach()
+if(EXISTS ${work}/refused.musicxml)
+  message(FATAL_ERROR "a refused file left a chart behind")
+endif()
 
 # A read error on standard input is a failure with a message.
 execute_process(COMMAND ${TOOL} --jsonl INPUT_FILE ${work} TIMEOUT 10

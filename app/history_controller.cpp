@@ -511,7 +511,6 @@ void HistoryController::readFile()
         if (options.key.fromFile && key)
             keys.emplace_back(signature.tick, *key);
     }
-    _model.setFileKeys(std::move(keys));
     const std::string error = ChartRhythmError(*_midiFile, options.rhythm);
     if (!error.empty()) {
         options.rhythm = ChartRhythm::Change;
@@ -527,7 +526,7 @@ void HistoryController::readFile()
     load->bytes = _midiBytes;
     load->file = _midiFile;
     load->keyName = keyName();
-    load->fileKeys = _model.fileKeys();
+    load->fileKeys = std::move(keys);
     load->naming = _model.naming();
     loadInBackground(load, std::string(), options, QString::fromStdString(_midiFileName));
     if (load->cancelled)
@@ -538,6 +537,7 @@ void HistoryController::readFile()
                 + QString::fromStdString(load->error));
         return;
     }
+    _model.setFileKeys(std::move(load->fileKeys));
     _model.openFile(_midiFileName, std::move(load->states), std::move(load->listed), keyName());
     refreshRows();
     if (_redraw)

@@ -389,6 +389,46 @@ namespace {
         EXPECT_EQ(app.history().model().row(1).chord.symbol, "C E");
     }
 
+    // A choice above the rows reads the file again the same way: off the
+    // window's thread, with progress, and cancelled it leaves the rows.
+    TEST(HistoryController, AChoiceReadsTheFileAgainWithoutHoldingTheWindow)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        QTemporaryDir folder;
+        ASSERT_TRUE(app.openMidiFile(writeDenseSong(folder, 1'500'000)));
+        HistoryWindow* window = app.history().window();
+        ASSERT_TRUE(window);
+        const std::size_t everyChange = app.history().model().rowCount();
+        const uint64_t revision = app.history().model().revision();
+        app.history().setProgressDelay(0);
+        bool progressShown = false;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) {
+                progressShown = true;
+                if (auto* cancel = progress->findChild<QPushButton*>())
+                    cancel->click();
+            }
+        });
+        timer.start();
+        window->pedalBox()->click(); // Ignore Pedal
+        timer.stop();
+        EXPECT_TRUE(progressShown);
+        EXPECT_TRUE(harness.dialogs().shown.empty());
+        EXPECT_EQ(app.history().model().rowCount(), everyChange);
+        EXPECT_EQ(app.history().model().revision(), revision);
+
+        // Let through, the rows are read per bar.
+        app.history().setProgressDelay(500);
+        window->rhythmBox()->setCurrentIndex(int(HistoryWindow::Rhythm::Bar));
+        processEvents();
+        EXPECT_LT(app.history().model().rowCount(), everyChange);
+        EXPECT_GT(app.history().model().rowCount(), 0u);
+    }
+
     TEST(HistoryController, SpacePlaysTheFileFromTheChosenRowAndStops)
     {
         AppHarness harness;

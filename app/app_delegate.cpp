@@ -406,6 +406,11 @@ void AppDelegate::applyViewChoices()
 
 bool AppDelegate::openMidiFile(const QString& path) { return _history && _history->openFile(path); }
 
+bool AppDelegate::openEncodedMidiFile(const QByteArray& path)
+{
+    return _history && _history->openEncodedFile(path);
+}
+
 void AppDelegate::clear()
 {
     if (_panel)

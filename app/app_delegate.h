@@ -66,6 +66,8 @@ public:
     void layoutMainInterface();
     // Opens the MIDI file into the chord history; a broken one shows why.
     bool openMidiFile(const QString& path);
+    // The same for a path as the system's bytes (from the command line).
+    bool openEncodedMidiFile(const QByteArray& path);
     // View ▸ Zoom: the canvas's size in percent, one of the zoom steps
     // (stored as "OrvaneZoom"); View ▸ Hold Last Chord ("OrvaneHoldChord").
     void setZoomPercent(int percent);

@@ -7,32 +7,36 @@
 #include "chart/chart_writers.h"
 #include "chart/chord_chart.h"
 #include "engine/pitch.h"
+#include "midi/midi_file_bytes.h"
 #include "midi/midi_timeline.h"
 #include "midi/smf_reader.h"
 
 #include <QClipboard>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QSaveFile>
-#include <QTreeWidget>
+#include <QTimer>
+#include <QTreeView>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <span>
+#include <thread>
 #include <vector>
 
 namespace orvane {
 
 namespace {
-
-    // Files beyond this are not read: no MIDI clip or song comes near it.
-    constexpr qint64 largestMidiFile = 64 * 1024 * 1024;
 
     HistoryClock steadyClock()
     {
@@ -143,6 +147,128 @@ namespace {
         }
         chart.endTick = chart.chords.empty() ? 0 : chart.chords.back().endTick;
         return chart;
+    }
+
+} // namespace
+
+// A MIDI file read on a worker thread. The worker writes error, readFailed
+// and states before it sets done; the window's thread reads them only after
+// joining it. The counters only show progress.
+struct FileLoad {
+    std::atomic<bool> cancelled = false;
+    std::atomic<bool> done = false;
+    std::atomic<std::size_t> found = 0; // states gathered so far
+    std::atomic<std::size_t> total = 0; // states in the file, once counted
+    std::string error;
+    bool readFailed = false; // the bytes could not be read, rather than understood
+    // The file's bytes and the file read from them without its channel
+    // events: given when it is read again, else read first.
+    std::shared_ptr<const std::vector<uint8_t>> bytes;
+    std::optional<OVSMFFile> file;
+    std::vector<OVMIDIFileState> states;
+    // How the rows are listed, given before the work starts; then the rows
+    // it found.
+    std::string keyName;
+    HistoryFileKeys fileKeys;
+    NamingPreferences naming;
+    std::vector<std::size_t> listed;
+};
+
+namespace {
+
+    // Far beyond any song, and what keeps the app's memory bounded for any
+    // file under the size limit: each state costs some 80 bytes.
+    constexpr std::size_t largestTimeline = 3'000'000;
+
+    bool readFileOnce(const std::string& path, FileLoad& load)
+    {
+        if (!load.bytes) {
+            OVMIDIFileBytes file = OVReadMIDIFileBytes(path);
+            if (!file.bytes) {
+                load.error = file.error;
+                load.readFailed = true;
+                return false;
+            }
+            load.bytes = std::make_shared<const std::vector<uint8_t>>(std::move(*file.bytes));
+        }
+        if (!load.file) {
+            OVSMFReadResult read = OVReadSMF(*load.bytes,
+                { .keepEvents = false, .keepTempoMap = true, .mostMapEntries = mostChartedMapEntries });
+            if (!read.file) {
+                load.error = read.error;
+                return false;
+            }
+            load.file = std::move(read.file);
+        }
+        return true;
+    }
+
+    // The windows' chords as states: each chord's kept notes sound, and the
+    // last ends in silence.
+    void gatherChords(const ChartOptions& options, FileLoad& load)
+    {
+        OVForEachChartChord(*load.file, options, [&](const ChartChord& chord) {
+            if (load.cancelled.load(std::memory_order_relaxed) || load.states.size() > largestTimeline)
+                return;
+            std::vector<OVMIDIFileState>& states = load.states;
+            states.push_back(stateOfChord(chord));
+            OVMIDIFileState end;
+            end.tick = chord.endTick;
+            end.timeMilliseconds = chord.endMilliseconds;
+            if (states.size() >= 2 && states[states.size() - 2].notes.empty())
+                states.erase(states.end() - 2);
+            states.push_back(end);
+            load.found = states.size();
+        });
+        if (load.states.size() > largestTimeline)
+            load.error = "more than " + std::to_string(largestTimeline) + " chords, too many to list";
+    }
+
+    // The file's bytes, then its timeline straight from them. The states are
+    // counted first and then gathered into a list of exactly that size: a
+    // growing list would hold twice the room and copy itself on the way.
+    void readStates(const std::string& path, ChartOptions options, FileLoad& load)
+    {
+        if (!readFileOnce(path, load))
+            return;
+        options.bytes = *load.bytes;
+        if (options.rhythm != ChartRhythm::Change) {
+            gatherChords(options, load);
+            return;
+        }
+        const auto going = [&load] { return !load.cancelled.load(std::memory_order_relaxed); };
+        std::size_t count = 0;
+        OVForEachMIDIFileStateOfRead(*load.bytes, *load.file, options.timeline, [&](const OVMIDIFileState&) {
+            ++count;
+            return going() && count <= largestTimeline;
+        });
+        if (!going())
+            return;
+        if (count > largestTimeline) {
+            load.error = "more than " + std::to_string(largestTimeline)
+                + " changes of the sounding notes and pedal, too many to list";
+            return;
+        }
+        load.total = std::max<std::size_t>(count, 1);
+        load.states.reserve(count);
+        OVForEachMIDIFileStateOfRead(
+            *load.bytes, *load.file, options.timeline, [&](const OVMIDIFileState& state) {
+                load.states.push_back(state);
+                if (load.states.size() % 4096 == 0)
+                    load.found = load.states.size();
+                return going();
+            });
+    }
+
+    // The states, then the rows they make: the chords are named here, off
+    // the window's thread, and only the rows' indices are kept.
+    void readTimeline(const std::string& path, const ChartOptions& options, FileLoad& load)
+    {
+        readStates(path, options, load);
+        if (!load.error.empty() || load.cancelled)
+            return;
+        load.listed = HistoryListedStates(load.states, load.keyName, load.fileKeys, load.naming,
+            [&load] { return !load.cancelled.load(std::memory_order_relaxed); });
     }
 
 } // namespace
@@ -290,7 +416,9 @@ void HistoryController::refreshRows()
     if (!_window)
         return;
     const auto& file = _model.file();
-    _window->setRows(_model.rows(), file.has_value(), file ? QString::fromStdString(file->name) : QString());
+    _window->setRows(
+        _model.rowCount(), [this](std::size_t row) { return _model.row(row); }, _model.revision(),
+        file.has_value(), file ? QString::fromStdString(file->name) : QString());
 }
 
 void HistoryController::retitle()
@@ -308,43 +436,48 @@ void HistoryController::chooseFile(QWidget* parent)
         openFile(path);
 }
 
-bool HistoryController::openFile(const QString& path)
+bool HistoryController::openFile(const QString& path) { return openEncodedFile(QFile::encodeName(path)); }
+
+bool HistoryController::openEncodedFile(const QByteArray& path)
 {
-    const QString name = QFileInfo(path).fileName();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        showError(
-            QStringLiteral("Couldn't open the MIDI file"), path + QStringLiteral(": ") + file.errorString());
+    // One file at a time: a second asked for while one opens is refused.
+    if (_opening)
         return false;
-    }
-    if (file.size() > largestMidiFile) {
+    _opening = true;
+    const QString shownPath = QFile::decodeName(path);
+    const QString name = QFileInfo(shownPath).fileName();
+    // A file opens read as every change, whatever the choices were.
+    ChartOptions options;
+    options.rhythm = ChartRhythm::Change;
+    options.timeline.minimumDurationMilliseconds = ChordHistory::minimumStandMilliseconds;
+    const auto load = std::make_shared<FileLoad>();
+    load->keyName = keyName();
+    load->naming = _model.naming();
+    loadInBackground(load, path.toStdString(), options, name);
+    _opening = false;
+    if (load->cancelled)
+        return false;
+    if (!load->error.empty()) {
         showError(QStringLiteral("Couldn't open the MIDI file"),
-            name + QStringLiteral(": larger than %1 MB").arg(largestMidiFile / (1024 * 1024)));
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        showError(
-            QStringLiteral("Couldn't open the MIDI file"), path + QStringLiteral(": ") + file.errorString());
-        return false;
-    }
-    const OVSMFReadResult read = OVReadSMF(std::span<const uint8_t>(
-        reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())));
-    if (!read.file) {
-        showError(QStringLiteral("Couldn't open the MIDI file"),
-            name + QStringLiteral(": ") + QString::fromStdString(read.error));
+            (load->readFailed ? shownPath : name) + QStringLiteral(": ")
+                + QString::fromStdString(load->error));
         return false;
     }
     stopPlayback();
-    _midiFile = std::move(read.file);
+    _midiBytes = load->bytes;
+    _midiFile = std::move(load->file);
     _midiFileName = name.toStdString();
+    _model.setFileKeys({});
+    _model.openFile(_midiFileName, std::move(load->states), std::move(load->listed), keyName());
     if (!windowShown())
         toggleWindow();
     std::vector<std::string> trackNames;
     for (const OVSMFTrack& track : _midiFile->tracks)
         trackNames.push_back(track.name.value_or(std::string()));
     _window->showFileChoices(true, trackNames, !_midiFile->keySignatures.empty());
-    readFile();
+    refreshRows();
+    if (_redraw)
+        _redraw();
     return true;
 }
 
@@ -370,13 +503,22 @@ void HistoryController::readFile()
     if (!_midiFile)
         return;
     ChartOptions options = fileChartOptions();
+    // A file whose tempo map or keys were too long to keep is read only as
+    // every change, in the key chosen.
+    const bool mapped = options.rhythm != ChartRhythm::Change || options.key.fromFile;
+    const std::string mapError = mapped ? ChartMapError(*_midiFile) : std::string();
+    if (!mapError.empty()) {
+        options.rhythm = ChartRhythm::Change;
+        options.key.fromFile = false;
+        showError(QStringLiteral("Couldn't open the MIDI file"),
+            QString::fromStdString(_midiFileName) + QStringLiteral(": ") + QString::fromStdString(mapError));
+    }
     std::vector<std::pair<uint64_t, std::string>> keys;
     for (const OVSMFKeySignature& signature : _midiFile->keySignatures) {
         const auto key = ChartKeyForSignature(signature);
         if (options.key.fromFile && key)
             keys.emplace_back(signature.tick, *key);
     }
-    _model.setFileKeys(std::move(keys));
     const std::string error = ChartRhythmError(*_midiFile, options.rhythm);
     if (!error.empty()) {
         options.rhythm = ChartRhythm::Change;
@@ -386,25 +528,89 @@ void HistoryController::readFile()
             QString::fromStdString(_midiFileName) + QStringLiteral(": ") + QString::fromStdString(error));
     }
     stopPlayback();
-    std::vector<OVMIDIFileState> states;
-    if (options.rhythm == ChartRhythm::Change) {
-        states = OVMIDIFileTimeline(*_midiFile, options.timeline);
-    } else {
-        OVForEachChartChord(*_midiFile, options, [&](const ChartChord& chord) {
-            states.push_back(stateOfChord(chord));
-            // The last chord ends in silence.
-            OVMIDIFileState end;
-            end.tick = chord.endTick;
-            end.timeMilliseconds = chord.endMilliseconds;
-            if (states.size() >= 2 && states[states.size() - 2].notes.empty())
-                states.erase(states.end() - 2);
-            states.push_back(end);
-        });
+    // Read again off the window's thread from the bytes kept; cancelled,
+    // the rows stay as they were.
+    const auto load = std::make_shared<FileLoad>();
+    load->bytes = _midiBytes;
+    load->file = _midiFile;
+    load->keyName = keyName();
+    load->fileKeys = std::move(keys);
+    load->naming = _model.naming();
+    loadInBackground(load, std::string(), options, QString::fromStdString(_midiFileName));
+    if (load->cancelled)
+        return;
+    if (!load->error.empty()) {
+        showError(QStringLiteral("Couldn't open the MIDI file"),
+            QString::fromStdString(_midiFileName) + QStringLiteral(": ")
+                + QString::fromStdString(load->error));
+        return;
     }
-    _model.openFile(_midiFileName, std::move(states), keyName());
+    _model.setFileKeys(std::move(load->fileKeys));
+    _model.openFile(_midiFileName, std::move(load->states), std::move(load->listed), keyName());
     refreshRows();
     if (_redraw)
         _redraw();
+}
+
+void HistoryController::loadInBackground(const std::shared_ptr<FileLoad>& load, const std::string& path,
+    const ChartOptions& options, const QString& name)
+{
+    std::thread worker([load, path, options] {
+        readTimeline(path, options, *load);
+        load->done = true;
+    });
+    // Most files are read at once; the window waits only for longer ones,
+    // and goes on drawing meanwhile.
+    for (int waited = 0; waited < std::min(_progressDelay, 100) && !load->done; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!load->done)
+        waitWithProgress(*load, name);
+    worker.join();
+}
+
+void HistoryController::waitWithProgress(FileLoad& load, const QString& name)
+{
+    const Language language = _state.language();
+    QWidget* parent = _window && _window->isVisible() ? static_cast<QWidget*>(_window) : _dialogParent.data();
+    QProgressDialog progress(
+        appTr(language, QStringLiteral("Opening the MIDI file…")) + QLatin1Char('\n') + name,
+        appTr(language, QStringLiteral("Cancel")), 0, 0, parent);
+    progress.setWindowTitle(QStringLiteral("Orvane"));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    // Shown once the work has gone on for half a second.
+    progress.setMinimumDuration(std::max(_progressDelay - 100, 0));
+    QEventLoop loop;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (load.done || progress.wasCanceled()) {
+            load.cancelled = load.cancelled || progress.wasCanceled();
+            loop.quit();
+            return;
+        }
+        // While the states are counted no end is known; then they are
+        // gathered. Only a change is passed on: setting the dialog's first
+        // value again would put off its showing.
+        const std::size_t total = load.total;
+        if (total == 0)
+            return;
+        constexpr int scale = 1000;
+        if (progress.maximum() != scale)
+            progress.setMaximum(scale);
+        const int value = static_cast<int>(std::min<std::size_t>(load.found * scale / total, scale - 1));
+        if (value > progress.value())
+            progress.setValue(value);
+    });
+    connect(&progress, &QProgressDialog::canceled, &loop, [&] {
+        load.cancelled = true;
+        loop.quit();
+    });
+    // The application quitting ends this loop too: the work stops with it.
+    poll.start(30);
+    loop.exec();
+    if (!load.done)
+        load.cancelled = true;
 }
 
 void HistoryController::chooseRow(std::size_t row)
@@ -478,14 +684,24 @@ void HistoryController::copySelectedRows()
 {
     if (!_window)
         return;
-    std::vector<HistoryRow> chosen;
-    const auto& rows = _model.rows();
+    // The text is made a block of rows at a time: a whole long file may be
+    // selected, and its rows are never all held at once.
+    std::string text;
+    std::vector<HistoryRow> block;
+    const auto flush = [&] {
+        text += HistoryRowsText(block);
+        block.clear();
+    };
     for (const std::size_t row : _window->selectedRows()) {
-        if (row < rows.size())
-            chosen.push_back(rows[row]);
+        if (row >= _model.rowCount())
+            continue;
+        block.push_back(_model.row(row));
+        if (block.size() == 4096)
+            flush();
     }
-    if (!chosen.empty())
-        putOnClipboard(HistoryRowsText(chosen));
+    flush();
+    if (!text.empty())
+        putOnClipboard(text);
 }
 
 void HistoryController::clearHistory()
@@ -495,6 +711,7 @@ void HistoryController::clearHistory()
     _model.clear(now());
     _model.setFileKeys({});
     _midiFile.reset();
+    _midiBytes.reset();
     if (_window)
         _window->showFileChoices(false);
     refreshRows();
@@ -510,10 +727,17 @@ void HistoryController::saveHistory()
     if (path.isEmpty())
         return;
     QSaveFile file(path);
-    const std::string text = HistoryRowsText(_model.rows());
-    const bool saved = file.open(QIODevice::WriteOnly)
-        && file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size())
-        && file.commit();
+    bool saved = file.open(QIODevice::WriteOnly);
+    // A block of rows at a time: a long file's text is never held whole.
+    constexpr std::size_t block = 4096;
+    for (std::size_t first = 0; saved && first < _model.rowCount(); first += block) {
+        std::vector<HistoryRow> rows;
+        for (std::size_t row = first; row < std::min(first + block, _model.rowCount()); ++row)
+            rows.push_back(_model.row(row));
+        const std::string text = HistoryRowsText(rows);
+        saved = file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
+    }
+    saved = saved && file.commit();
     if (!saved)
         showError(
             QStringLiteral("Couldn't save the history"), path + QStringLiteral(": ") + file.errorString());
@@ -533,10 +757,15 @@ void HistoryController::exportChart(QWidget* parent)
     if (_midiFile) {
         const ChartOptions options = fileChartOptions();
         // A chart counts beats: a file timed in SMPTE frames has none.
-        error
-            = ChartRhythmError(*_midiFile, _midiFile->division.smpte() ? ChartRhythm::Beat : options.rhythm);
+        error = ChartMapError(*_midiFile);
         if (error.empty())
-            chart = OVMakeChordChart(*_midiFile, options, _midiFileName);
+            error = ChartRhythmError(
+                *_midiFile, _midiFile->division.smpte() ? ChartRhythm::Beat : options.rhythm);
+        if (error.empty()) {
+            ChartOptions fromBytes = options;
+            fromBytes.bytes = *_midiBytes;
+            chart = OVMakeChordChart(*_midiFile, fromBytes, _midiFileName);
+        }
     } else {
         chart = liveChart(_model.live(), _state.naming().noteNames);
     }

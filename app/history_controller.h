@@ -19,10 +19,12 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
 
 namespace orvane {
 
 class DialogRunner;
+struct FileLoad;
 
 // How the file choosers run; tests answer them without a person.
 class FileDialogs {
@@ -77,13 +79,21 @@ public:
     void chooseFile(QWidget* parent);
     // Reads the file into the history window; a file that cannot be read
     // or is not a MIDI file shows why and changes nothing. True when opened.
+    // The reading runs on a thread of its own while the windows go on; one
+    // that takes a while shows its progress, and may be cancelled (false).
     bool openFile(const QString& path);
+    // The same for a path as the system's bytes, which need not be text in
+    // any encoding (a name from the command line).
+    bool openEncodedFile(const QByteArray& path);
     // The file's row chosen: its state shows on the display.
     void chooseRow(std::size_t row);
     // Space: plays the file from the chosen row through the display; again
     // stops.
     void togglePlayback();
     [[nodiscard]] bool playing() const { return _playing; }
+    // How long an opening goes on before its progress shows (500 ms); tests
+    // shorten it.
+    void setProgressDelay(int milliseconds) { _progressDelay = milliseconds; }
 
     void copySelectedRows();
     void clearHistory();
@@ -116,6 +126,12 @@ private:
     [[nodiscard]] ChartOptions fileChartOptions() const;
     void retitle();
     void showError(const QString& title, const QString& detail);
+    // Reads the file at `path` (or the bytes the load holds) as `options`
+    // say on a worker thread, with a progress dialog and Cancel when it
+    // takes long.
+    void loadInBackground(const std::shared_ptr<FileLoad>& load, const std::string& path,
+        const ChartOptions& options, const QString& name);
+    void waitWithProgress(FileLoad& load, const QString& name);
 
     AppState& _state;
     const NoteSource* _live;
@@ -128,12 +144,16 @@ private:
     HistoryModel _model;
     QPointer<HistoryWindow> _window;
     QPointer<QWidget> _dialogParent;
-    // The open file, kept to be read again with other choices.
+    // The open file's bytes and the file read from them without its
+    // channel events, kept to be read again with other choices.
+    std::shared_ptr<const std::vector<uint8_t>> _midiBytes;
     std::optional<OVSMFFile> _midiFile;
     std::string _midiFileName;
     QTimer _standTimer;
     QTimer _playTimer;
     bool _playing = false;
+    bool _opening = false;
+    int _progressDelay = 500;
 };
 
 } // namespace orvane

@@ -6,20 +6,23 @@
 
 #include "app/app_translations.h"
 
+#include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 namespace orvane {
 
@@ -35,17 +38,83 @@ namespace {
 
 } // namespace
 
+// The list's rows as a table whose texts are made when a row is drawn, so a
+// file of a million chords costs no more than the few on the screen.
+class HistoryWindow::Rows final : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void reset(std::size_t count, RowSource row)
+    {
+        beginResetModel();
+        _count = std::min<std::size_t>(count, std::numeric_limits<int>::max());
+        _row = std::move(row);
+        _cachedRow.reset();
+        endResetModel();
+    }
+
+    void setHeaders(const QStringList& headers)
+    {
+        _headers = headers;
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    }
+
+    [[nodiscard]] QStringList texts(std::size_t row) const
+    {
+        if (row >= _count || !_row)
+            return {};
+        // The columns of one row are asked for one after another.
+        if (!_cachedRow || *_cachedRow != row) {
+            const HistoryRow made = _row(row);
+            _cachedTexts = { QString::fromStdString(made.position), QString::fromStdString(made.chord.symbol),
+                notesText(made.chord) };
+            _cachedRow = row;
+        }
+        return _cachedTexts;
+    }
+
+    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(_count);
+    }
+    [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : 3;
+    }
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        return texts(static_cast<std::size_t>(index.row())).value(index.column());
+    }
+    [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+            return {};
+        return _headers.value(section);
+    }
+
+private:
+    std::size_t _count = 0;
+    RowSource _row;
+    QStringList _headers;
+    mutable std::optional<std::size_t> _cachedRow;
+    mutable QStringList _cachedTexts;
+};
+
 HistoryWindow::HistoryWindow(QWidget* parent)
     : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("chordHistory"));
     resize(420, 480);
-    _list = new QTreeWidget(this);
+    _rows = new Rows(this);
+    _list = new QTreeView(this);
     _list->setObjectName(QStringLiteral("chordHistoryList"));
-    _list->setColumnCount(3);
+    _list->setModel(_rows);
     _list->setRootIsDecorated(false);
     _list->setUniformRowHeights(true);
     _list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    _list->setSelectionBehavior(QAbstractItemView::SelectRows);
     _list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _list->header()->setStretchLastSection(true);
     _list->installEventFilter(this);
@@ -87,56 +156,59 @@ HistoryWindow::HistoryWindow(QWidget* parent)
     layout->addLayout(buttons);
     connect(_clearButton, &QPushButton::clicked, this, &HistoryWindow::clearRequested);
     connect(_saveButton, &QPushButton::clicked, this, &HistoryWindow::saveRequested);
-    connect(_list, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (_announcing && item)
-            emit rowChosen(_list->indexOfTopLevelItem(item));
-    });
+    connect(_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        [this](const QModelIndex& current) {
+            if (_announcing && current.isValid())
+                emit rowChosen(current.row());
+        });
     applyTitles();
 }
 
-void HistoryWindow::setRows(const std::vector<HistoryRow>& rows, bool positions, const QString& fileName)
+void HistoryWindow::setRows(
+    std::size_t count, RowSource row, uint64_t revision, bool positions, const QString& fileName)
 {
     const bool titlesChanged = positions != _positions || fileName != _fileName;
     _positions = positions;
     _fileName = fileName;
     if (titlesChanged)
         applyTitles();
-    if (rows == _rows)
+    if (_revision == revision)
         return;
+    _revision = revision;
     _announcing = false;
-    _list->clear();
-    QList<QTreeWidgetItem*> items;
-    items.reserve(static_cast<qsizetype>(rows.size()));
-    for (const HistoryRow& row : rows) {
-        items << new QTreeWidgetItem(QStringList { QString::fromStdString(row.position),
-            QString::fromStdString(row.chord.symbol), notesText(row.chord) });
-    }
-    _list->addTopLevelItems(items);
-    _rows = rows;
+    _rows->reset(count, std::move(row));
     _announcing = true;
 }
+
+std::size_t HistoryWindow::rowCount() const { return static_cast<std::size_t>(_rows->rowCount()); }
+
+QStringList HistoryWindow::rowTexts(std::size_t row) const { return _rows->texts(row); }
 
 std::vector<std::size_t> HistoryWindow::selectedRows() const
 {
     std::vector<std::size_t> rows;
-    for (int i = 0; i < _list->topLevelItemCount(); ++i) {
-        if (_list->topLevelItem(i)->isSelected())
-            rows.push_back(static_cast<std::size_t>(i));
+    // By ranges, not row by row: a whole long file may be selected.
+    for (const QItemSelectionRange& range : _list->selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.push_back(static_cast<std::size_t>(row));
     }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     // Nothing selected: the row the keyboard is on.
-    if (rows.empty() && _list->currentItem())
-        rows.push_back(static_cast<std::size_t>(_list->indexOfTopLevelItem(_list->currentItem())));
+    if (rows.empty() && _list->currentIndex().isValid())
+        rows.push_back(static_cast<std::size_t>(_list->currentIndex().row()));
     return rows;
 }
 
 void HistoryWindow::showRow(std::size_t row)
 {
-    QTreeWidgetItem* item = _list->topLevelItem(static_cast<int>(row));
-    if (!item)
+    if (row >= rowCount())
         return;
+    const QModelIndex index = _rows->index(static_cast<int>(row), 0);
     _announcing = false;
-    _list->setCurrentItem(item);
-    _list->scrollToItem(item);
+    _list->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    _list->scrollTo(index);
     _announcing = true;
 }
 
@@ -229,9 +301,8 @@ void HistoryWindow::applyTitles()
     const QString title = appTr(_language, QStringLiteral("Chord History"));
     setWindowTitle(_fileName.isEmpty() ? title : title + QStringLiteral(" - ") + elidedFileName(title));
     fitTitle();
-    _list->setHeaderLabels(
-        { appTr(_language, _positions ? QStringLiteral("Position") : QStringLiteral("Time")),
-            appTr(_language, QStringLiteral("Chord")), appTr(_language, QStringLiteral("Notes")) });
+    _rows->setHeaders({ appTr(_language, _positions ? QStringLiteral("Position") : QStringLiteral("Time")),
+        appTr(_language, QStringLiteral("Chord")), appTr(_language, QStringLiteral("Notes")) });
     const QString rhythms[] = { QStringLiteral("Every Change"), QStringLiteral("Beat"),
         QStringLiteral("Half Bar"), QStringLiteral("Bar") };
     for (int i = 0; i < 4; ++i)

@@ -5,9 +5,13 @@
 
 #include <QFontMetrics>
 #include <QRect>
+#include <QStringList>
 #include <QWidget>
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +20,7 @@ class QComboBox;
 class QMenu;
 class QPushButton;
 class QToolButton;
-class QTreeWidget;
+class QTreeView;
 
 namespace orvane {
 
@@ -31,9 +35,17 @@ class HistoryWindow : public QWidget {
 public:
     explicit HistoryWindow(QWidget* parent = nullptr);
 
-    // Shows the rows; `positions` says whether the first column holds bar
-    // and beat ("Position") or the time ("Time").
-    void setRows(const std::vector<HistoryRow>& rows, bool positions, const QString& fileName);
+    // Where the list takes its rows from, one at a time as it shows them.
+    using RowSource = std::function<HistoryRow(std::size_t)>;
+
+    // Shows `count` rows made by `row`; `revision` changes whenever they do
+    // (the list starts again only then). `positions` says whether the first
+    // column holds bar and beat ("Position") or the time ("Time").
+    void setRows(
+        std::size_t count, RowSource row, uint64_t revision, bool positions, const QString& fileName);
+    [[nodiscard]] std::size_t rowCount() const;
+    // The texts of a row's columns: position, chord, notes.
+    [[nodiscard]] QStringList rowTexts(std::size_t row) const;
     // The selected rows, top to bottom; without a selection the current row.
     [[nodiscard]] std::vector<std::size_t> selectedRows() const;
     // Selects and shows the row without announcing it.
@@ -55,7 +67,7 @@ public:
     // One per track, true when it is read.
     [[nodiscard]] std::vector<bool> chosenTracks() const;
 
-    [[nodiscard]] QTreeWidget* list() const { return _list; }
+    [[nodiscard]] QTreeView* list() const { return _list; }
     [[nodiscard]] QComboBox* rhythmBox() const { return _rhythmBox; }
     [[nodiscard]] QCheckBox* pedalBox() const { return _pedalBox; }
     [[nodiscard]] QCheckBox* fileKeyBox() const { return _fileKeyBox; }
@@ -95,13 +107,15 @@ private:
     QCheckBox* _fileKeyBox = nullptr;
     QToolButton* _tracksButton = nullptr;
     QMenu* _tracksMenu = nullptr;
-    QTreeWidget* _list = nullptr;
+    class Rows;
+    Rows* _rows = nullptr;
+    QTreeView* _list = nullptr;
     QPushButton* _clearButton = nullptr;
     QPushButton* _saveButton = nullptr;
     Language _language = Language::English;
     bool _positions = false;
     QString _fileName;
-    std::vector<HistoryRow> _rows;
+    std::optional<uint64_t> _revision;
     bool _announcing = true;
 };
 

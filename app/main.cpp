@@ -12,6 +12,8 @@
 #include "update/update_settings.h"
 
 #include <QApplication>
+#include <QByteArray>
+#include <QFile>
 #include <QFileInfo>
 #include <QPalette>
 #include <QStyleFactory>
@@ -113,15 +115,17 @@ std::optional<int> commandLineAnswer(int argc, char** argv)
 }
 
 // The first argument that names a MIDI file: one ending in .mid or .midi,
-// or any existing file. Qt's own options are already taken out.
-QString midiFileArgument(const QStringList& arguments)
+// or any existing file. Qt's own options are already taken out. The name
+// stays the bytes it was given, so a name in no encoding still opens.
+QByteArray midiFileArgument(int argc, char** argv)
 {
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (argument.startsWith(QLatin1Char('-')))
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument.startsWith('-'))
             continue;
-        if (argument.endsWith(QLatin1String(".mid"), Qt::CaseInsensitive)
-            || argument.endsWith(QLatin1String(".midi"), Qt::CaseInsensitive) || QFileInfo(argument).isFile())
+        const QByteArray lower = argument.toLower();
+        if (lower.endsWith(".mid") || lower.endsWith(".midi")
+            || QFileInfo(QFile::decodeName(argument)).isFile())
             return argument;
     }
     return {};
@@ -200,8 +204,9 @@ int main(int argc, char** argv)
         [&delegate] { delegate.applicationWillTerminate(); });
     delegate.applicationDidFinishLaunching();
     // Once the event loop runs, so an error dialog has its window.
-    if (const QString file = midiFileArgument(QCoreApplication::arguments()); !file.isEmpty())
-        QTimer::singleShot(0, &delegate, [&delegate, file] { delegate.openMidiFile(file); });
+    // QApplication has taken its own options out of argc and argv.
+    if (const QByteArray file = midiFileArgument(argc, argv); !file.isEmpty())
+        QTimer::singleShot(0, &delegate, [&delegate, file] { delegate.openEncodedMidiFile(file); });
     application.exec();
     return 0;
 }

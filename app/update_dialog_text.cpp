@@ -82,12 +82,48 @@ namespace {
 
 } // namespace
 
-QString shownUpdateVersion(std::string_view version)
+QString LimitCombiningMarks(const QString& text, int maximum)
 {
-    return QString::fromStdString(ShownUpdateVersion(version));
+    QString out;
+    out.reserve(text.size());
+    int marks = 0;
+    for (qsizetype at = 0; at < text.size();) {
+        const bool pair = text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate();
+        const char32_t point = pair ? QChar::surrogateToUcs4(text[at], text[at + 1]) : text[at].unicode();
+        const qsizetype length = pair ? 2 : 1;
+        const QChar::Category category = QChar::category(point);
+        const bool mark = category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
+            || category == QChar::Mark_Enclosing;
+        marks = mark ? marks + 1 : 0;
+        if (!mark || marks <= maximum) {
+            out += text.mid(at, length);
+        }
+        at += length;
+    }
+    return out;
 }
 
-QString shownReleaseNotes(std::string_view notes) { return QString::fromStdString(ShownReleaseNotes(notes)); }
+namespace {
+
+    // The marks are limited before the text is bounded, so that the bounds
+    // count only what will show; the controls go first, so that none can
+    // part a run of marks from its base.
+    std::string withFewMarks(std::string_view text)
+    {
+        return LimitCombiningMarks(QString::fromStdString(StripInvisibleControls(text))).toStdString();
+    }
+
+} // namespace
+
+QString shownUpdateVersion(std::string_view version)
+{
+    return QString::fromStdString(ShownUpdateVersion(withFewMarks(version)));
+}
+
+QString shownReleaseNotes(std::string_view notes)
+{
+    return QString::fromStdString(ShownReleaseNotes(withFewMarks(notes)));
+}
 
 void makeDialogTextPlain(QMessageBox& box)
 {

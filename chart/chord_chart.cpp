@@ -396,13 +396,27 @@ namespace {
         std::string _fileKey;
     };
 
+    // The file's states, from its events or from its bytes.
+    void forEachState(const OVSMFFile& file, const ChartOptions& options,
+        const OVMIDITimelineOptions& timeline, const std::function<void(const OVMIDIFileState&)>& state)
+    {
+        if (options.bytes.empty()) {
+            OVForEachMIDIFileState(file, timeline, state);
+            return;
+        }
+        OVForEachMIDIFileStateOfRead(options.bytes, file, timeline, [&](const OVMIDIFileState& found) {
+            state(found);
+            return true;
+        });
+    }
+
     // Every change of the sounding notes as a chord lasting to the next;
     // with a detector, in the key estimated at its end.
     void forEachChange(
         const OVSMFFile& file, const ChartOptions& options, KeyDetector* detector, ChordNamer& namer)
     {
         std::optional<ChartChord> before;
-        OVForEachMIDIFileState(file, options.timeline, [&](const OVMIDIFileState& state) {
+        forEachState(file, options, options.timeline, [&](const OVMIDIFileState& state) {
             const double seconds = static_cast<double>(state.timeMilliseconds) / 1000.0;
             if (detector)
                 detector->advance(seconds);
@@ -474,6 +488,14 @@ std::optional<std::string> ChartKeyForSignature(const OVSMFKeySignature& signatu
     return std::nullopt;
 }
 
+std::string ChartMapError(const OVSMFFile& file)
+{
+    if (!file.mapCut)
+        return "";
+    return "the file holds more than " + std::to_string(mostChartedMapEntries)
+        + " tempo changes, time signatures or key signatures of one kind, too many to follow";
+}
+
 std::string ChartRhythmError(const OVSMFFile& file, ChartRhythm rhythm)
 {
     if (rhythm == ChartRhythm::Change)
@@ -523,7 +545,7 @@ namespace {
             }
             WindowBuilder windows(file, options.rhythm, options.merge, std::move(keyTicks), detecting,
                 [&](ChartChord&& window, bool sounded) { namer.add(std::move(window), sounded); });
-            OVForEachMIDIFileState(file, timeline, [&](const OVMIDIFileState& state) { windows.add(state); });
+            forEachState(file, options, timeline, [&](const OVMIDIFileState& state) { windows.add(state); });
             windows.finish();
         }
         namer.finish();
@@ -609,7 +631,7 @@ ChordChart OVMakeChordChart(
     return chart;
 }
 
-std::vector<ChartTrackInfo> ChartTracks(const OVSMFFile& file)
+std::vector<ChartTrackInfo> ChartTracks(const OVSMFFile& file, std::span<const uint8_t> bytes)
 {
     std::vector<ChartTrackInfo> tracks;
     for (std::size_t index = 0; index < file.tracks.size(); ++index) {
@@ -618,10 +640,20 @@ std::vector<ChartTrackInfo> ChartTracks(const OVSMFFile& file)
         info.number = index + 1;
         info.name = track.name;
         std::array<bool, 16> used {};
-        for (const OVSMFChannelEvent& event : track.events) {
+        const auto count = [&](const OVSMFChannelEvent& event) {
             used[event.status & 0x0F] = true;
             if ((event.status >> 4) == 0x9 && event.data2 != 0)
                 ++info.notes;
+        };
+        if (bytes.empty()) {
+            for (const OVSMFChannelEvent& event : track.events)
+                count(event);
+        } else {
+            OVSMFTrackCursor cursor(bytes, track);
+            for (OVSMFEvent event; cursor.next(event);) {
+                if (event.kind == OVSMFEvent::Kind::channel)
+                    count(event.channel());
+            }
         }
         for (std::size_t channel = 0; channel < used.size(); ++channel) {
             if (used[channel])

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,9 @@ struct ChartOptions {
     bool merge = true;
     ChartKey key;
     NamingPreferences naming;
+    // The file's bytes when it was read without its channel events (but
+    // with its tempos and time signatures): the events are read from them.
+    std::span<const uint8_t> bytes;
 };
 
 // One chord of the chart and where it stands.
@@ -85,6 +89,11 @@ struct ChartChord {
 // file has no bars, and a window must last a tick or more in every time
 // signature the file uses.
 [[nodiscard]] std::string ChartRhythmError(const OVSMFFile& file, ChartRhythm rhythm);
+
+// Why the windows, the charts and the file's keys cannot follow a file
+// read with at most mostChartedMapEntries tempos, time signatures and key
+// signatures ("" when nothing was left out).
+[[nodiscard]] std::string ChartMapError(const OVSMFFile& file);
 
 // The chords in time order, handed over one at a time; the rhythm must be
 // one ChartRhythmError accepts. Windows run from the one where the first
@@ -136,6 +145,8 @@ struct ChartTrackInfo {
     std::vector<int> channels;
     uint64_t notes = 0;
 };
-[[nodiscard]] std::vector<ChartTrackInfo> ChartTracks(const OVSMFFile& file);
+// `bytes` as in ChartOptions.
+[[nodiscard]] std::vector<ChartTrackInfo> ChartTracks(
+    const OVSMFFile& file, std::span<const uint8_t> bytes = {});
 
 } // namespace orvane

@@ -1,7 +1,5 @@
 #include "midi/midi_timeline.h"
 
-#include "midi/midi_clock.h"
-
 #include <algorithm>
 #include <functional>
 #include <limits>
@@ -13,7 +11,29 @@ namespace orvane {
 
 namespace {
 
+    // Tick arithmetic of long files overflows 64 bits long before 128.
+    __extension__ using Wide = unsigned __int128;
+
+    constexpr uint64_t defaultTempo = 500000; // microseconds per quarter note: 120 BPM
     constexpr uint8_t drumChannel = 9; // channel 10, counted from 0
+
+    uint64_t saturate(Wide value)
+    {
+        constexpr uint64_t largest = std::numeric_limits<uint64_t>::max();
+        return value > largest ? largest : static_cast<uint64_t>(value);
+    }
+
+    uint64_t saturatingSum(uint64_t a, uint64_t b)
+    {
+        constexpr uint64_t largest = std::numeric_limits<uint64_t>::max();
+        return b > largest - a ? largest : a + b;
+    }
+
+    // numerator / denominator rounded to the nearest integer, halves up.
+    Wide roundedQuotient(Wide numerator, Wide denominator)
+    {
+        return (numerator + denominator / 2) / denominator;
+    }
 
     struct Sounding {
         OVNoteSet notes;
@@ -41,49 +61,115 @@ namespace {
             || controller == OVMIDIController::AllNotesOff;
     }
 
-    // Hands each change of state to `change` by tick, every track merged;
-    // the final silent state included. Only times are left to fill in.
-    template <typename Change>
-    void forEachChangeByTick(const OVSMFFile& file, const OVMIDITimelineOptions& options, Change&& change)
-    {
-        // Tracks waiting to give their next events, earliest tick first and
-        // at one tick the earlier track first: that is file order.
-        using Next = std::pair<uint64_t, std::size_t>; // tick, track
-        std::priority_queue<Next, std::vector<Next>, std::greater<>> waiting;
-        std::vector<std::size_t> position(file.tracks.size(), 0);
-        uint64_t endTick = 0;
-        for (std::size_t track = 0; track < file.tracks.size(); ++track) {
-            endTick = std::max(endTick, file.tracks[track].endTick);
-            const bool read
-                = options.tracks.empty() || (track < options.tracks.size() && options.tracks[track]);
-            if (read && !file.tracks[track].events.empty())
-                waiting.push({ file.tracks[track].events.front().tick, track });
+    // The events of one kind from a list already in order.
+    template <typename Item> class ListCursor {
+    public:
+        explicit ListCursor(const std::vector<Item>& items)
+            : _items(items)
+        {
+        }
+        bool next(OVSMFEvent& event)
+        {
+            if (_at >= _items.size())
+                return false;
+            event = OVSMFEvent::of(_items[_at++]);
+            return true;
         }
 
+    private:
+        const std::vector<Item>& _items;
+        std::size_t _at = 0;
+    };
+
+    // The events of one kind of a track, read from the file's bytes.
+    class KindCursor {
+    public:
+        KindCursor(std::span<const uint8_t> bytes, const OVSMFTrack& track, OVSMFEvent::Kind kind)
+            : _cursor(bytes, track)
+            , _kind(kind)
+        {
+        }
+        bool next(OVSMFEvent& event)
+        {
+            while (_cursor.next(event)) {
+                if (event.kind == _kind)
+                    return true;
+            }
+            return false;
+        }
+
+    private:
+        OVSMFTrackCursor _cursor;
+        OVSMFEvent::Kind _kind;
+    };
+
+    // Several sources merged by tick; at one tick the earlier source first,
+    // and each source in its own order: that is file order.
+    template <typename Cursor> class Merged {
+    public:
+        explicit Merged(std::vector<Cursor> cursors)
+            : _cursors(std::move(cursors))
+            , _heads(_cursors.size())
+        {
+            for (std::size_t source = 0; source < _cursors.size(); ++source) {
+                if (_cursors[source].next(_heads[source]))
+                    _waiting.push({ _heads[source].tick, source });
+            }
+        }
+        // The next event, or nothing at the end of every source.
+        [[nodiscard]] const OVSMFEvent* peek() const
+        {
+            return _waiting.empty() ? nullptr : &_heads[_waiting.top().second];
+        }
+        void pop()
+        {
+            const std::size_t source = _waiting.top().second;
+            _waiting.pop();
+            if (_cursors[source].next(_heads[source]))
+                _waiting.push({ _heads[source].tick, source });
+        }
+
+    private:
+        using Next = std::pair<uint64_t, std::size_t>; // tick, source
+        std::vector<Cursor> _cursors;
+        std::vector<OVSMFEvent> _heads;
+        std::priority_queue<Next, std::vector<Next>, std::greater<>> _waiting;
+    };
+
+    uint64_t fileEndTick(const OVSMFFile& file)
+    {
+        uint64_t endTick = 0;
+        for (const OVSMFTrack& track : file.tracks)
+            endTick = std::max(endTick, track.endTick);
+        return endTick;
+    }
+
+    // Hands each change of state to `change` by tick from the merged channel
+    // events; the final silent state included. Only times are left to fill in.
+    // `stopped` is asked before each tick.
+    template <typename Events, typename Change, typename Stopped>
+    void forEachChangeByTick(Events& events, uint64_t endTick, const OVMIDITimelineOptions& options,
+        Change&& change, Stopped&& stopped)
+    {
         OVMIDIChannelMap states;
         Sounding before;
         std::vector<uint8_t> records;
-        while (!waiting.empty()) {
-            const uint64_t tick = waiting.top().first;
+        while (const OVSMFEvent* first = events.peek()) {
+            if (stopped())
+                return;
+            const uint64_t tick = first->tick;
             records.clear();
-            while (!waiting.empty() && waiting.top().first == tick) {
-                const std::size_t track = waiting.top().second;
-                waiting.pop();
-                const std::vector<OVSMFChannelEvent>& events = file.tracks[track].events;
-                std::size_t& at = position[track];
-                for (; at < events.size() && events[at].tick == tick; ++at) {
-                    const OVSMFChannelEvent& event = events[at];
-                    const auto kind = static_cast<uint8_t>(event.status >> 4);
-                    const auto channel = static_cast<uint8_t>(event.status & 0x0F);
-                    if (!options.channels.test(channel))
-                        continue;
-                    if (kind == OVMIDIEventKind::ControlChange
-                        && !isKeptController(event.data1, options.ignorePedal))
-                        continue;
-                    OVAppendMIDIEventRecord(records, { kind, channel, event.data1, event.data2 });
-                }
-                if (at < events.size())
-                    waiting.push({ events[at].tick, track });
+            for (const OVSMFEvent* next = first; next && next->tick == tick; next = events.peek()) {
+                const OVSMFChannelEvent event = next->channel();
+                events.pop();
+                const auto kind = static_cast<uint8_t>(event.status >> 4);
+                const auto channel = static_cast<uint8_t>(event.status & 0x0F);
+                if (!options.channels.test(channel))
+                    continue;
+                if (kind == OVMIDIEventKind::ControlChange
+                    && !isKeptController(event.data1, options.ignorePedal))
+                    continue;
+                OVAppendMIDIEventRecord(records, { kind, channel, event.data1, event.data2 });
             }
             if (records.empty())
                 continue;
@@ -105,6 +191,101 @@ namespace {
             change(std::move(state));
         }
     }
+
+    // Milliseconds at ticks that never decrease, along the tempo map.
+    template <typename Tempos> class TempoClock {
+    public:
+        TempoClock(const OVSMFDivision& division, Tempos& tempos)
+            : _division(division)
+            , _tempos(tempos)
+        {
+        }
+
+        uint64_t milliseconds(uint64_t tick)
+        {
+            const OVSMFDivision& division = _division;
+            if (division.smpte()) {
+                // 29 stands for 30 drop-frame, which runs at 30000/1001 frames a second.
+                const bool dropFrame = division.framesPerSecond == 29;
+                const Wide framesNumerator = dropFrame ? 30000 : division.framesPerSecond;
+                const Wide framesDenominator = dropFrame ? 1001 : 1;
+                return saturate(roundedQuotient(
+                    Wide { tick } * 1000 * framesDenominator, framesNumerator * division.ticksPerFrame));
+            }
+            // Time in microseconds times ticks per quarter, exact.
+            while (const OVSMFEvent* next = _tempos.peek()) {
+                if (next->tick > tick)
+                    break;
+                _elapsed += Wide { next->tick - _segmentTick } * _tempo;
+                _segmentTick = next->tick;
+                _tempo = next->microsecondsPerQuarter;
+                _tempos.pop();
+            }
+            const Wide elapsed = _elapsed + Wide { tick - _segmentTick } * _tempo;
+            return saturate(roundedQuotient(elapsed, Wide { division.ticksPerQuarter } * 1000));
+        }
+
+    private:
+        OVSMFDivision _division;
+        Tempos& _tempos;
+        uint64_t _segmentTick = 0;
+        uint64_t _tempo = defaultTempo;
+        Wide _elapsed = 0;
+    };
+
+    // Bar and beat at ticks that never decrease, as OVMIDIBarClock counts
+    // them but from a stream of time signatures. A time signature that
+    // differs from the one in force starts a new bar at its tick, and a bar holds `numerator` beats of
+    // 4 / 2^denominatorPower quarter notes.
+    template <typename Signatures> class BarClock {
+    public:
+        BarClock(const OVSMFDivision& division, Signatures& signatures)
+            : _division(division)
+            , _signatures(signatures)
+        {
+        }
+
+        std::pair<uint64_t, uint64_t> barAndBeatThousandths(uint64_t tick)
+        {
+            while (const OVSMFEvent* next = _signatures.peek()) {
+                if (next->tick > tick)
+                    break;
+                const OVSMFTimeSignature signature = next->timeSignature();
+                _signatures.pop();
+                // A zero numerator or an absurd denominator cannot make a bar,
+                // and one equal to the signature in force changes nothing.
+                if (signature.numerator == 0 || signature.denominatorPower > maximumDenominatorPower)
+                    continue;
+                if (signature.numerator == _numerator && signature.denominatorPower == _denominatorPower)
+                    continue;
+                const Wide beats = beatUnits(signature.tick);
+                const Wide barLength = beatLength() * _numerator;
+                _startBar = saturatingSum(_startBar, saturate((beats + barLength - 1) / barLength));
+                _startTick = signature.tick;
+                _numerator = signature.numerator;
+                _denominatorPower = signature.denominatorPower;
+            }
+            const Wide beats = beatUnits(tick);
+            const Wide barLength = beatLength() * _numerator;
+            const uint64_t bar = saturatingSum(_startBar, saturate(beats / barLength));
+            const Wide intoBar = beats % barLength;
+            return { bar, saturate(1000 + roundedQuotient(intoBar * 1000, beatLength())) };
+        }
+
+    private:
+        static constexpr uint8_t maximumDenominatorPower = 30;
+
+        // Beats since the segment's start in units of 1 / beatLength().
+        Wide beatUnits(uint64_t tick) const { return Wide { tick - _startTick } << _denominatorPower; }
+        Wide beatLength() const { return Wide { _division.ticksPerQuarter } * 4; }
+
+        OVSMFDivision _division;
+        Signatures& _signatures;
+        uint64_t _startTick = 0;
+        uint64_t _startBar = 1;
+        uint64_t _numerator = 4;
+        uint8_t _denominatorPower = 2;
+    };
 
     // Holds each state back until the next one says how long it lasted.
     class ShortStateFilter {
@@ -155,22 +336,95 @@ OVMIDIChannelSet OVDefaultMIDIFileChannels()
     return channels;
 }
 
+namespace {
+
+    // The states from merged channel events, tempos and time signatures.
+    template <typename Events, typename Tempos, typename Signatures, typename Stopped>
+    void forEachState(const OVSMFFile& file, const OVMIDITimelineOptions& options, Events& events,
+        Tempos& tempos, Signatures& signatures, const std::function<void(const OVMIDIFileState&)>& state,
+        Stopped&& stopped)
+    {
+        TempoClock clock(file.division, tempos);
+        BarClock bars(file.division, signatures);
+        ShortStateFilter filter(options.minimumDurationMilliseconds, state);
+        forEachChangeByTick(
+            events, fileEndTick(file), options,
+            [&](OVMIDIFileState change) {
+                change.timeMilliseconds = clock.milliseconds(change.tick);
+                if (!file.division.smpte()) {
+                    const auto [bar, beat] = bars.barAndBeatThousandths(change.tick);
+                    change.bar = bar;
+                    change.beatThousandths = beat;
+                }
+                filter.add(std::move(change));
+            },
+            stopped);
+        if (!stopped())
+            filter.finish();
+    }
+
+    bool readsTrack(const OVMIDITimelineOptions& options, std::size_t track)
+    {
+        return options.tracks.empty() || (track < options.tracks.size() && options.tracks[track]);
+    }
+
+    // Channel events come only from the tracks read; tempos and time
+    // signatures from every track.
+    Merged<KindCursor> mergedOfBytes(std::span<const uint8_t> bytes, const OVSMFFile& file,
+        OVSMFEvent::Kind kind, const OVMIDITimelineOptions& options)
+    {
+        // Only the tracks that hold such events: most hold no tempo at all.
+        const auto holds = [kind](const OVSMFTrack& track) {
+            return kind == OVSMFEvent::Kind::channel ? track.channelEventCount
+                : kind == OVSMFEvent::Kind::tempo    ? track.tempoCount
+                                                     : track.timeSignatureCount;
+        };
+        std::vector<KindCursor> cursors;
+        for (std::size_t index = 0; index < file.tracks.size(); ++index) {
+            const OVSMFTrack& track = file.tracks[index];
+            if (holds(track) > 0 && (kind != OVSMFEvent::Kind::channel || readsTrack(options, index)))
+                cursors.emplace_back(bytes, track, kind);
+        }
+        return Merged<KindCursor>(std::move(cursors));
+    }
+
+} // namespace
+
 void OVForEachMIDIFileState(const OVSMFFile& file, const OVMIDITimelineOptions& options,
     const std::function<void(const OVMIDIFileState&)>& state)
 {
-    OVMIDITempoClock clock(file);
-    OVMIDIBarClock bars(file);
-    ShortStateFilter filter(options.minimumDurationMilliseconds, state);
-    forEachChangeByTick(file, options, [&](OVMIDIFileState change) {
-        change.timeMilliseconds = clock.milliseconds(change.tick);
-        if (!file.division.smpte()) {
-            const auto [bar, beat] = bars.barAndBeatThousandths(change.tick);
-            change.bar = bar;
-            change.beatThousandths = beat;
-        }
-        filter.add(std::move(change));
-    });
-    filter.finish();
+    std::vector<ListCursor<OVSMFChannelEvent>> tracks;
+    tracks.reserve(file.tracks.size());
+    for (std::size_t index = 0; index < file.tracks.size(); ++index) {
+        if (readsTrack(options, index))
+            tracks.emplace_back(file.tracks[index].events);
+    }
+    Merged<ListCursor<OVSMFChannelEvent>> events(std::move(tracks));
+    Merged<ListCursor<OVSMFTempo>> tempos({ ListCursor<OVSMFTempo>(file.tempos) });
+    Merged<ListCursor<OVSMFTimeSignature>> signatures(
+        { ListCursor<OVSMFTimeSignature>(file.timeSignatures) });
+    forEachState(file, options, events, tempos, signatures, state, [] { return false; });
+}
+
+OVSMFReadResult OVForEachMIDIFileStateOfBytes(std::span<const uint8_t> bytes,
+    const OVMIDITimelineOptions& options, const std::function<bool(const OVMIDIFileState&)>& state)
+{
+    OVSMFReadResult read = OVReadSMF(bytes, { .keepEvents = false, .keepKeySignatures = false });
+    if (read.file)
+        OVForEachMIDIFileStateOfRead(bytes, *read.file, options, state);
+    return read;
+}
+
+void OVForEachMIDIFileStateOfRead(std::span<const uint8_t> bytes, const OVSMFFile& file,
+    const OVMIDITimelineOptions& options, const std::function<bool(const OVMIDIFileState&)>& state)
+{
+    auto events = mergedOfBytes(bytes, file, OVSMFEvent::Kind::channel, options);
+    auto tempos = mergedOfBytes(bytes, file, OVSMFEvent::Kind::tempo, options);
+    auto signatures = mergedOfBytes(bytes, file, OVSMFEvent::Kind::timeSignature, options);
+    bool stopped = false;
+    const std::function<void(const OVMIDIFileState&)> each
+        = [&](const OVMIDIFileState& found) { stopped = stopped || !state(found); };
+    forEachState(file, options, events, tempos, signatures, each, [&] { return stopped; });
 }
 
 std::vector<OVMIDIFileState> OVMIDIFileTimeline(const OVSMFFile& file, const OVMIDITimelineOptions& options)

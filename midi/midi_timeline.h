@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace orvane {
@@ -60,5 +61,19 @@ struct OVMIDITimelineOptions {
 // file's timeline is never held whole.
 void OVForEachMIDIFileState(const OVSMFFile& file, const OVMIDITimelineOptions& options,
     const std::function<void(const OVMIDIFileState&)>& state);
+
+// The same states of the file in `bytes`, read straight from them: no event
+// is held, so the work needs little memory beyond the bytes whatever the
+// file holds. The read is checked whole first; when it fails, no state is
+// handed over and the result says why (as OVReadSMF). On success the result
+// holds the file without its events (OVSMFReadOptions::keepEvents false).
+// `state` returning false stops the walk there.
+OVSMFReadResult OVForEachMIDIFileStateOfBytes(std::span<const uint8_t> bytes,
+    const OVMIDITimelineOptions& options, const std::function<bool(const OVMIDIFileState&)>& state);
+
+// The same walk over `file`, which OVReadSMF read from `bytes` (with or
+// without its events): the events are read from the bytes.
+void OVForEachMIDIFileStateOfRead(std::span<const uint8_t> bytes, const OVSMFFile& file,
+    const OVMIDITimelineOptions& options, const std::function<bool(const OVMIDIFileState&)>& state);
 
 } // namespace orvane

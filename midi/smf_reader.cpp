@@ -18,6 +18,8 @@ namespace {
     constexpr uint8_t metaTimeSignature = 0x58;
     constexpr uint8_t metaKeySignature = 0x59;
     constexpr uint8_t metaTrackName = 0x03;
+    // A track name longer than this keeps only its first bytes.
+    constexpr std::size_t trackNameLimit = 1024;
 
     struct Failure {
         std::size_t offset = 0;
@@ -63,105 +65,128 @@ namespace {
         return static_cast<uint16_t>((bytes[at] << 8) | bytes[at + 1]);
     }
 
-    // Reads one track chunk's data, bytes [begin, end) of the file, into a
-    // track; tempos and time signatures go to the file's lists.
-    class TrackReader {
+    enum class Step {
+        kept, // an event the reader keeps
+        skipped, // an event it reads past
+        trackEnd, // End of Track: anything after it in the chunk is not part of the track
+        keySignature, // a Key Signature meta event; its data is in metaData()
+        trackName, // a Track Name meta event; its data is in metaData()
+    };
+
+    // Reads one event of a track chunk whose data ends at byte `end`, from
+    // `at` on, with the tick and running status so far.
+    class EventReader {
     public:
-        TrackReader(std::span<const uint8_t> bytes, std::size_t begin, std::size_t end)
+        EventReader(std::span<const uint8_t> bytes, std::size_t& at, std::size_t end, uint64_t& tick,
+            uint8_t& runningStatus)
             : _bytes(bytes)
-            , _at(begin)
+            , _at(at)
             , _end(end)
+            , _tick(tick)
+            , _runningStatus(runningStatus)
         {
         }
 
-        std::optional<Failure> read(OVSMFTrack& track, OVSMFFile& file)
+        std::optional<Failure> read(OVSMFEvent& event, Step& step)
         {
-            uint64_t tick = 0;
-            // Running status carries across meta and SysEx events: the format
-            // says they cancel it, but writers that rely on it are common and
-            // the meaning is never in doubt.
-            uint8_t runningStatus = 0;
-            while (_at < _end) {
-                const std::size_t eventStart = _at;
-                uint32_t delta = 0;
-                if (auto failure = readVariableLength(delta, "delta time"))
+            const std::size_t eventStart = _at;
+            uint32_t delta = 0;
+            if (auto failure = readVariableLength(delta, "delta time"))
+                return failure;
+            _tick += delta;
+            if (_at >= _end)
+                return pastTrack(eventStart);
+            const uint8_t first = _bytes[_at];
+            step = Step::skipped;
+            if (first == metaStatus)
+                return readMeta(eventStart, event, step);
+            if (first == sysExStatus || first == sysExEscapeStatus) {
+                ++_at;
+                uint32_t length = 0;
+                if (auto failure = readVariableLength(length, "SysEx length"))
                     return failure;
-                tick += delta;
-                track.endTick = tick;
-                if (_at >= _end)
+                if (length > _end - _at)
                     return pastTrack(eventStart);
-                const uint8_t first = _bytes[_at];
-                if (first == metaStatus) {
-                    ++_at;
-                    if (_at >= _end)
-                        return pastTrack(eventStart);
-                    const uint8_t type = _bytes[_at++];
-                    uint32_t length = 0;
-                    if (auto failure = readVariableLength(length, "meta event length"))
-                        return failure;
-                    if (length > _end - _at)
-                        return pastTrack(eventStart);
-                    const std::span<const uint8_t> data = _bytes.subspan(_at, length);
-                    _at += length;
-                    if (type == metaEndOfTrack)
-                        return std::nullopt; // anything after it in the chunk is not part of the track
-                    if (type == metaSetTempo && data.size() >= 3) {
-                        const uint32_t tempo = (uint32_t { data[0] } << 16) | (uint32_t { data[1] } << 8)
-                            | uint32_t { data[2] };
-                        file.tempos.push_back({ tick, tempo });
-                    } else if (type == metaTimeSignature && data.size() >= 2) {
-                        file.timeSignatures.push_back({ tick, data[0], data[1] });
-                    } else if (type == metaKeySignature && data.size() >= 2) {
-                        file.keySignatures.push_back({ tick, static_cast<int8_t>(data[0]), data[1] });
-                    } else if (type == metaTrackName && !track.name) {
-                        track.name = std::string(data.begin(), data.end());
-                    }
-                    continue;
-                }
-                if (first == sysExStatus || first == sysExEscapeStatus) {
-                    ++_at;
-                    uint32_t length = 0;
-                    if (auto failure = readVariableLength(length, "SysEx length"))
-                        return failure;
-                    if (length > _end - _at)
-                        return pastTrack(eventStart);
-                    _at += length;
-                    continue;
-                }
-                uint8_t status = runningStatus;
-                if (first & 0x80) {
-                    if (first >= 0xF0)
-                        return Failure { _at,
-                            "unexpected status byte " + hexByte(first) + " at byte " + offsetText(_at) };
-                    status = first;
-                    ++_at;
-                } else if (status == 0) {
-                    return Failure { _at,
-                        "running status with no status before it at byte " + offsetText(_at) };
-                }
-                runningStatus = status;
-                const uint8_t kind = status >> 4;
-                const std::size_t dataCount = (kind == 0xC || kind == 0xD) ? 1 : 2;
-                if (dataCount > _end - _at)
-                    return pastTrack(eventStart);
-                std::array<uint8_t, 2> data {};
-                for (std::size_t i = 0; i < dataCount; ++i) {
-                    const uint8_t byte = _bytes[_at];
-                    if (byte & 0x80)
-                        return Failure { _at,
-                            "status byte " + hexByte(byte) + " where a data byte belongs at byte "
-                                + offsetText(_at) };
-                    data[i] = byte;
-                    ++_at;
-                }
-                if (kind == 0x8 || kind == 0x9 || kind == 0xB)
-                    track.events.push_back({ tick, status, data[0], data[1] });
+                _at += length;
+                return std::nullopt;
+            }
+            return readChannel(eventStart, event, step);
+        }
+
+        // The data of the last meta event read.
+        [[nodiscard]] std::span<const uint8_t> metaData() const { return _metaData; }
+
+    private:
+        static std::string offsetText(std::size_t offset) { return std::to_string(offset); }
+
+        // Running status carries across meta and SysEx events: the format
+        // says they cancel it, but writers that rely on it are common and
+        // the meaning is never in doubt.
+        std::optional<Failure> readMeta(std::size_t eventStart, OVSMFEvent& event, Step& step)
+        {
+            ++_at;
+            if (_at >= _end)
+                return pastTrack(eventStart);
+            const uint8_t type = _bytes[_at++];
+            uint32_t length = 0;
+            if (auto failure = readVariableLength(length, "meta event length"))
+                return failure;
+            if (length > _end - _at)
+                return pastTrack(eventStart);
+            const std::span<const uint8_t> data = _bytes.subspan(_at, length);
+            _at += length;
+            _metaData = data;
+            if (type == metaEndOfTrack) {
+                step = Step::trackEnd;
+            } else if (type == metaSetTempo && data.size() >= 3) {
+                event = OVSMFEvent::of(OVSMFTempo { _tick,
+                    (uint32_t { data[0] } << 16) | (uint32_t { data[1] } << 8) | uint32_t { data[2] } });
+                step = Step::kept;
+            } else if (type == metaTimeSignature && data.size() >= 2) {
+                event = OVSMFEvent::of(OVSMFTimeSignature { _tick, data[0], data[1] });
+                step = Step::kept;
+            } else if (type == metaKeySignature && data.size() >= 2) {
+                step = Step::keySignature;
+            } else if (type == metaTrackName) {
+                step = Step::trackName;
             }
             return std::nullopt;
         }
 
-    private:
-        static std::string offsetText(std::size_t offset) { return std::to_string(offset); }
+        std::optional<Failure> readChannel(std::size_t eventStart, OVSMFEvent& event, Step& step)
+        {
+            const uint8_t first = _bytes[_at];
+            uint8_t status = _runningStatus;
+            if (first & 0x80) {
+                if (first >= 0xF0)
+                    return Failure { _at,
+                        "unexpected status byte " + hexByte(first) + " at byte " + offsetText(_at) };
+                status = first;
+                ++_at;
+            } else if (status == 0) {
+                return Failure { _at, "running status with no status before it at byte " + offsetText(_at) };
+            }
+            _runningStatus = status;
+            const uint8_t kind = status >> 4;
+            const std::size_t dataCount = (kind == 0xC || kind == 0xD) ? 1 : 2;
+            if (dataCount > _end - _at)
+                return pastTrack(eventStart);
+            std::array<uint8_t, 2> data {};
+            for (std::size_t i = 0; i < dataCount; ++i) {
+                const uint8_t byte = _bytes[_at];
+                if (byte & 0x80)
+                    return Failure { _at,
+                        "status byte " + hexByte(byte) + " where a data byte belongs at byte "
+                            + offsetText(_at) };
+                data[i] = byte;
+                ++_at;
+            }
+            if (kind == 0x8 || kind == 0x9 || kind == 0xB) {
+                event = OVSMFEvent::of(OVSMFChannelEvent { _tick, status, data[0], data[1] });
+                step = Step::kept;
+            }
+            return std::nullopt;
+        }
 
         Failure pastTrack(std::size_t eventStart) const
         {
@@ -188,11 +213,74 @@ namespace {
         }
 
         std::span<const uint8_t> _bytes;
-        std::size_t _at;
+        std::size_t& _at;
         std::size_t _end;
+        uint64_t& _tick;
+        uint8_t& _runningStatus;
+        std::span<const uint8_t> _metaData;
     };
 
-    std::optional<Failure> readFile(std::span<const uint8_t> bytes, OVSMFFile& file)
+    // A tempo, time signature or key signature kept while the list holds
+    // fewer than the read keeps.
+    template <typename Entry>
+    void keepMapEntry(
+        std::vector<Entry>& list, const Entry& entry, OVSMFFile& file, const OVSMFReadOptions& options)
+    {
+        if (list.size() < options.mostMapEntries)
+            list.push_back(entry);
+        else
+            file.mapCut = true;
+    }
+
+    // Reads one track chunk's data, bytes [begin, end) of the file, into a
+    // track; tempos and time signatures go to the file's lists.
+    std::optional<Failure> readTrack(
+        std::span<const uint8_t> bytes, OVSMFTrack& track, OVSMFFile& file, const OVSMFReadOptions& options)
+    {
+        const bool keep = options.keepEvents;
+        std::size_t at = track.dataBegin;
+        uint64_t tick = 0;
+        uint8_t runningStatus = 0;
+        EventReader reader(bytes, at, track.dataEnd, tick, runningStatus);
+        OVSMFEvent event;
+        while (at < track.dataEnd) {
+            Step step = Step::skipped;
+            const auto failure = reader.read(event, step);
+            // The tick of the last delta time read, even of a broken event.
+            track.endTick = tick;
+            if (failure)
+                return failure;
+            if (step == Step::trackEnd)
+                return std::nullopt;
+            const std::span<const uint8_t> data = reader.metaData();
+            if (step == Step::keySignature && options.keepKeySignatures)
+                keepMapEntry(
+                    file.keySignatures, { tick, static_cast<int8_t>(data[0]), data[1] }, file, options);
+            if (step == Step::trackName && !track.name) {
+                const std::size_t length = std::min(data.size(), trackNameLimit);
+                track.name = std::string(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(length));
+            }
+            if (step != Step::kept)
+                continue;
+            ++(event.kind == OVSMFEvent::Kind::channel      ? track.channelEventCount
+                    : event.kind == OVSMFEvent::Kind::tempo ? track.tempoCount
+                                                            : track.timeSignatureCount);
+            if (event.kind == OVSMFEvent::Kind::channel) {
+                if (keep)
+                    track.events.push_back(event.channel());
+            } else if (!keep && !options.keepTempoMap) {
+                continue;
+            } else if (event.kind == OVSMFEvent::Kind::tempo) {
+                keepMapEntry(file.tempos, event.tempo(), file, options);
+            } else {
+                keepMapEntry(file.timeSignatures, event.timeSignature(), file, options);
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::optional<Failure> readFile(
+        std::span<const uint8_t> bytes, OVSMFFile& file, const OVSMFReadOptions& options)
     {
         const auto at = [](std::size_t offset) { return " at byte " + std::to_string(offset); };
         constexpr std::array<uint8_t, 4> headerType { 'M', 'T', 'h', 'd' };
@@ -249,8 +337,9 @@ namespace {
                         + ", beyond the end of the file at byte " + std::to_string(bytes.size()) };
             if (std::equal(trackType.begin(), trackType.end(), type.begin())) {
                 OVSMFTrack& track = file.tracks.emplace_back();
-                TrackReader reader(bytes, dataStart, dataStart + length);
-                if (auto failure = reader.read(track, file))
+                track.dataBegin = dataStart;
+                track.dataEnd = dataStart + length;
+                if (auto failure = readTrack(bytes, track, file, options))
                     return failure;
             }
             offset = dataStart + length;
@@ -264,17 +353,40 @@ namespace {
 
 } // namespace
 
-OVSMFReadResult OVReadSMF(std::span<const uint8_t> bytes)
+OVSMFReadResult OVReadSMF(std::span<const uint8_t> bytes, const OVSMFReadOptions& options)
 {
     OVSMFReadResult result;
     OVSMFFile file;
-    if (auto failure = readFile(bytes, file)) {
+    if (auto failure = readFile(bytes, file, options)) {
         result.error = std::move(failure->message);
         result.errorOffset = failure->offset;
         return result;
     }
     result.file = std::move(file);
     return result;
+}
+
+OVSMFTrackCursor::OVSMFTrackCursor(std::span<const uint8_t> bytes, const OVSMFTrack& track)
+    : _bytes(bytes)
+    , _at(track.dataBegin)
+    , _end(std::min(track.dataEnd, bytes.size()))
+{
+}
+
+bool OVSMFTrackCursor::next(OVSMFEvent& event)
+{
+    EventReader reader(_bytes, _at, _end, _tick, _runningStatus);
+    while (_at < _end) {
+        Step step = Step::skipped;
+        // A broken event ends the walk (the read refused such a file).
+        if (reader.read(event, step) || step == Step::trackEnd) {
+            _at = _end;
+            return false;
+        }
+        if (step == Step::kept)
+            return true;
+    }
+    return false;
 }
 
 } // namespace orvane

@@ -4,8 +4,10 @@
 // the tracks' note and controller messages with their absolute ticks, the
 // tempo map, the time signatures and where each track ends.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -57,12 +59,20 @@ struct OVSMFKeySignature {
 
 struct OVSMFTrack {
     std::vector<OVSMFChannelEvent> events; // in file order, ticks never decreasing
-    // The text of the track's first Track Name event, its bytes as written;
-    // absent when it has none.
+    // The text of the track's first Track Name event, its bytes as written
+    // (at most the first 1024); absent when it has none.
     std::optional<std::string> name;
     // The tick of the End of Track event, or of the last event when the
     // chunk ends without one.
     uint64_t endTick = 0;
+    // Where the chunk's events lie in the file's bytes: [dataBegin, dataEnd).
+    std::size_t dataBegin = 0;
+    std::size_t dataEnd = 0;
+    // How many of its events are of each kind the reader keeps, whether
+    // they are kept or not.
+    std::size_t channelEventCount = 0;
+    std::size_t tempoCount = 0;
+    std::size_t timeSignatureCount = 0;
 };
 
 struct OVSMFFile {
@@ -73,6 +83,9 @@ struct OVSMFFile {
     std::vector<OVSMFTempo> tempos;
     std::vector<OVSMFTimeSignature> timeSignatures;
     std::vector<OVSMFKeySignature> keySignatures;
+    // The file holds more tempos, time signatures or key signatures than
+    // the read kept (OVSMFReadOptions::mostMapEntries).
+    bool mapCut = false;
 };
 
 struct OVSMFReadResult {
@@ -83,11 +96,75 @@ struct OVSMFReadResult {
     std::size_t errorOffset = 0;
 };
 
+struct OVSMFReadOptions {
+    // false: the file is checked whole, but the tracks' events, the tempos
+    // and the time signatures are not kept; OVSMFTrackCursor reads them from
+    // the bytes when they are needed, so the result holds a few bytes a track.
+    bool keepEvents = true;
+    // With keepEvents false, the tempos and time signatures are kept all
+    // the same (the channel events alone are left in the bytes).
+    bool keepTempoMap = false;
+    // false: the key signatures are not kept either (a file may hold
+    // millions of them).
+    bool keepKeySignatures = true;
+    // The most tempos, time signatures and key signatures kept, of each:
+    // the rest are left out and the file says so.
+    std::size_t mostMapEntries = std::numeric_limits<std::size_t>::max();
+};
+
+// As many tempos, time signatures and key signatures as any real file
+// holds, and few enough that they cost little beside the file's bytes.
+inline constexpr std::size_t mostChartedMapEntries = 250000;
+
 // Reads a whole Standard MIDI File. Unknown chunks, SysEx and meta events
 // other than Set Tempo, Time Signature, Key Signature, Track Name and End
 // of Track are skipped; format 2
 // is refused. Never reads outside bytes; the result holds at most a few
 // times as many bytes as the file.
-[[nodiscard]] OVSMFReadResult OVReadSMF(std::span<const uint8_t> bytes);
+[[nodiscard]] OVSMFReadResult OVReadSMF(std::span<const uint8_t> bytes, const OVSMFReadOptions& options = {});
+
+// One event of a track that the reader keeps, in 16 bytes: a walk over
+// many tracks holds one for each.
+struct OVSMFEvent {
+    enum class Kind : uint8_t { channel, tempo, timeSignature };
+    uint64_t tick = 0;
+    uint32_t microsecondsPerQuarter = 0; // tempo
+    Kind kind = Kind::channel;
+    // Channel: status, data1, data2. Time signature: numerator, denominator power.
+    std::array<uint8_t, 3> bytes {};
+
+    [[nodiscard]] static OVSMFEvent of(const OVSMFChannelEvent& event)
+    {
+        return { event.tick, 0, Kind::channel, { event.status, event.data1, event.data2 } };
+    }
+    [[nodiscard]] static OVSMFEvent of(const OVSMFTempo& tempo)
+    {
+        return { tempo.tick, tempo.microsecondsPerQuarter, Kind::tempo, {} };
+    }
+    [[nodiscard]] static OVSMFEvent of(const OVSMFTimeSignature& signature)
+    {
+        return { signature.tick, 0, Kind::timeSignature,
+            { signature.numerator, signature.denominatorPower, 0 } };
+    }
+    [[nodiscard]] OVSMFChannelEvent channel() const { return { tick, bytes[0], bytes[1], bytes[2] }; }
+    [[nodiscard]] OVSMFTempo tempo() const { return { tick, microsecondsPerQuarter }; }
+    [[nodiscard]] OVSMFTimeSignature timeSignature() const { return { tick, bytes[0], bytes[1] }; }
+};
+
+// Walks one track of a file that OVReadSMF accepted, straight from its
+// bytes: the same events, in the same order, as the read keeps.
+class OVSMFTrackCursor {
+public:
+    OVSMFTrackCursor(std::span<const uint8_t> bytes, const OVSMFTrack& track);
+    // The next kept event; false at the end of the track.
+    bool next(OVSMFEvent& event);
+
+private:
+    std::span<const uint8_t> _bytes;
+    std::size_t _at;
+    std::size_t _end;
+    uint64_t _tick = 0;
+    uint8_t _runningStatus = 0;
+};
 
 } // namespace orvane

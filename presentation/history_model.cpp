@@ -3,11 +3,17 @@
 #include "presentation/displayed_chord.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace orvane {
 
 namespace {
+
+    std::string_view keyAtTick(const HistoryFileKeys& keys, uint64_t tick, std::string_view keyName)
+    {
+        const auto after = std::upper_bound(keys.begin(), keys.end(), tick,
+            [](uint64_t at, const std::pair<uint64_t, std::string>& key) { return at < key.first; });
+        return after == keys.begin() ? keyName : std::string_view(std::prev(after)->second);
+    }
 
     std::set<int> notesOf(const OVNoteSet& notes)
     {
@@ -27,22 +33,21 @@ HistoryModel::HistoryModel(uint64_t start)
 void HistoryModel::showLive(uint64_t now, const std::set<int>& notes, std::string_view keyName)
 {
     _live.show(now, displayedChord(notes, keyName, _naming));
-    _rowsCurrent = false;
+    rowsChanged();
 }
 
 void HistoryModel::advance(uint64_t now)
 {
     _live.advance(now);
-    _rowsCurrent = false;
+    rowsChanged();
 }
 
 void HistoryModel::clear(uint64_t now)
 {
     _live.clear(now);
     _file.reset();
-    _fileChords.clear();
     _shownState.reset();
-    _rowsCurrent = false;
+    rowsChanged();
 }
 
 void HistoryModel::noteShown(uint64_t now, std::optional<ChordHistoryChord> chord)
@@ -64,34 +69,50 @@ std::optional<ChordHistoryChord> HistoryModel::lastShown(uint64_t now) const
     return _lastStood ? _lastStood : _lastShown;
 }
 
-void HistoryModel::openFile(std::string name, std::vector<OVMIDIFileState> states, std::string_view keyName)
+std::vector<std::size_t> HistoryListedStates(const std::vector<OVMIDIFileState>& states,
+    std::string_view keyName, const HistoryFileKeys& fileKeys, const NamingPreferences& naming,
+    const std::function<bool()>& going)
 {
-    HistoryFile file { std::move(name), std::move(states), {} };
-    _fileChords.clear();
-    // A chord is listed where it starts: a state that names another chord
-    // than the row before it, or that follows silence.
+    // Only the symbol of the row before is kept: no state's name is held.
+    std::vector<std::size_t> listed;
     std::optional<std::string> before;
-    for (std::size_t i = 0; i < file.states.size(); ++i) {
-        const OVMIDIFileState& state = file.states[i];
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        if (going && i % 4096 == 0 && !going())
+            break;
+        const OVMIDIFileState& state = states[i];
         if (state.notes == OVNoteSet()) {
             before.reset();
             continue;
         }
-        if (i > 0 && before && file.states[i - 1].notes == state.notes
-            && keyAt(file.states[i - 1].tick, keyName) == keyAt(state.tick, keyName))
+        const std::string_view key = keyAtTick(fileKeys, state.tick, keyName);
+        if (i > 0 && before && states[i - 1].notes == state.notes
+            && keyAtTick(fileKeys, states[i - 1].tick, keyName) == key)
             continue;
-        ChordHistoryChord chord = displayedChord(notesOf(state.notes), keyAt(state.tick, keyName), _naming)
-                                      .value_or(ChordHistoryChord {});
-        if (before == chord.symbol)
+        std::string symbol
+            = displayedChord(notesOf(state.notes), key, naming).value_or(ChordHistoryChord {}).symbol;
+        if (before == symbol)
             continue;
-        before = chord.symbol;
-        file.listed.push_back(i);
-        _fileChords.push_back(std::move(chord));
+        before = std::move(symbol);
+        listed.push_back(i);
     }
+    listed.shrink_to_fit();
+    return listed;
+}
+
+void HistoryModel::openFile(std::string name, std::vector<OVMIDIFileState> states, std::string_view keyName)
+{
+    std::vector<std::size_t> listed = HistoryListedStates(states, keyName, _fileKeys, _naming);
+    openFile(std::move(name), std::move(states), std::move(listed), keyName);
+}
+
+void HistoryModel::openFile(std::string name, std::vector<OVMIDIFileState> states,
+    std::vector<std::size_t> listed, std::string_view keyName)
+{
+    HistoryFile file { std::move(name), std::move(states), std::move(listed) };
     _file = std::move(file);
     _shownState.reset();
-    _fileKey = std::string(keyName);
-    _rowsCurrent = false;
+    _fileKey = "\x01"; // respelled below whatever the key
+    respell(keyName);
 }
 
 void HistoryModel::respell(std::string_view keyName)
@@ -99,25 +120,18 @@ void HistoryModel::respell(std::string_view keyName)
     if (!_file || keyName == _fileKey)
         return;
     _fileKey = std::string(keyName);
-    _fileChords.clear();
-    for (const std::size_t state : _file->listed) {
-        const OVMIDIFileState& shown = _file->states[state];
-        _fileChords.push_back(displayedChord(notesOf(shown.notes), keyAt(shown.tick, keyName), _naming)
-                                  .value_or(ChordHistoryChord {}));
-    }
-    _rowsCurrent = false;
+    rowsChanged();
 }
 
 void HistoryModel::setFileKeys(std::vector<std::pair<uint64_t, std::string>> keys)
 {
     _fileKeys = std::move(keys);
+    rowsChanged();
 }
 
 std::string_view HistoryModel::keyAt(uint64_t tick, std::string_view keyName) const
 {
-    const auto after = std::upper_bound(_fileKeys.begin(), _fileKeys.end(), tick,
-        [](uint64_t at, const std::pair<uint64_t, std::string>& key) { return at < key.first; });
-    return after == _fileKeys.begin() ? keyName : std::string_view(std::prev(after)->second);
+    return keyAtTick(_fileKeys, tick, keyName);
 }
 
 void HistoryModel::setNaming(const NamingPreferences& naming)
@@ -130,26 +144,45 @@ void HistoryModel::setNaming(const NamingPreferences& naming)
     respell(key);
 }
 
-const std::vector<HistoryRow>& HistoryModel::rows() const
+void HistoryModel::rowsChanged()
 {
-    if (!_rowsCurrent)
-        rebuildRows();
-    return _rows;
+    ++_revision;
+    _chordCache.clear();
 }
 
-void HistoryModel::rebuildRows() const
+std::size_t HistoryModel::rowCount() const { return _file ? _file->listed.size() : _live.size(); }
+
+ChordHistoryChord HistoryModel::fileChord(std::size_t listed) const
 {
-    _rows.clear();
-    if (_file) {
-        for (std::size_t i = 0; i < _file->listed.size(); ++i)
-            _rows.push_back({ HistoryFilePosition(_file->states[_file->listed[i]]), _fileChords[i] });
-    } else {
-        for (std::size_t i = 0; i < _live.size(); ++i) {
-            const ChordHistoryEntry& entry = _live.newest(i);
-            _rows.push_back({ ChordHistoryTime(entry.milliseconds), entry.chord });
-        }
-    }
-    _rowsCurrent = true;
+    constexpr std::size_t cached = 4096;
+    if (const auto found = _chordCache.find(listed); found != _chordCache.end())
+        return found->second;
+    if (_chordCache.size() >= cached)
+        _chordCache.clear();
+    const OVMIDIFileState& state = _file->states[_file->listed[listed]];
+    ChordHistoryChord chord = displayedChord(notesOf(state.notes), keyAt(state.tick, _fileKey), _naming)
+                                  .value_or(ChordHistoryChord {});
+    _chordCache.emplace(listed, chord);
+    return chord;
+}
+
+HistoryRow HistoryModel::row(std::size_t index) const
+{
+    if (index >= rowCount())
+        return {};
+    if (_file)
+        return { HistoryFilePosition(_file->states[_file->listed[index]]), fileChord(index) };
+    const ChordHistoryEntry& entry = _live.newest(index);
+    return { ChordHistoryTime(entry.milliseconds), entry.chord };
+}
+
+std::vector<HistoryRow> HistoryModel::rows() const
+{
+    std::vector<HistoryRow> rows;
+    rows.reserve(rowCount());
+    for (std::size_t i = 0; i < rowCount(); ++i)
+        rows.push_back(row(i));
+    return rows;
 }
 
 void HistoryModel::showFileState(std::optional<std::size_t> state)

@@ -11,11 +11,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -38,6 +40,17 @@ struct HistoryFile {
     std::vector<OVMIDIFileState> states;
     std::vector<std::size_t> listed; // indices into states, in time order
 };
+
+// The keys of a file by tick ("Eb", "F#m").
+using HistoryFileKeys = std::vector<std::pair<uint64_t, std::string>>;
+
+// The states of a file that start a row: where the chord named differs
+// from the row before it, or follows silence. Neighbouring states that name
+// the same chord (another voicing, say) are one row. `going` returning false
+// stops the listing (the rows found so far are returned).
+[[nodiscard]] std::vector<std::size_t> HistoryListedStates(const std::vector<OVMIDIFileState>& states,
+    std::string_view keyName, const HistoryFileKeys& fileKeys, const NamingPreferences& naming,
+    const std::function<bool()>& going = {});
 
 class HistoryModel {
 public:
@@ -62,6 +75,12 @@ public:
     // Opens the file's timeline in place of the live history; the key spells
     // its chords. Neighbouring states that name the same chord are one row.
     void openFile(std::string name, std::vector<OVMIDIFileState> states, std::string_view keyName);
+    // The same with its rows listed already (HistoryListedStates with this
+    // model's file keys and naming).
+    void openFile(std::string name, std::vector<OVMIDIFileState> states, std::vector<std::size_t> listed,
+        std::string_view keyName);
+    [[nodiscard]] const HistoryFileKeys& fileKeys() const { return _fileKeys; }
+    [[nodiscard]] const NamingPreferences& naming() const { return _naming; }
     [[nodiscard]] const std::optional<HistoryFile>& file() const { return _file; }
     // The file's chords spelled for another key.
     void respell(std::string_view keyName);
@@ -74,8 +93,16 @@ public:
     void setNaming(const NamingPreferences& naming);
 
     // The rows of the window: the file's listed states in time order while
-    // a file is open, else the live history newest first.
-    [[nodiscard]] const std::vector<HistoryRow>& rows() const;
+    // a file is open, else the live history newest first. A file's rows are
+    // made as they are asked for, not kept: a long file costs its states.
+    [[nodiscard]] std::size_t rowCount() const;
+    // One row; an empty row past the end.
+    [[nodiscard]] HistoryRow row(std::size_t index) const;
+    // Every row at once, for the live history or a short file.
+    [[nodiscard]] std::vector<HistoryRow> rows() const;
+    // Changes whenever the rows may have changed (another file, key, naming
+    // or live chord), never otherwise.
+    [[nodiscard]] uint64_t revision() const { return _revision; }
 
     // The state of the file the display shows instead of the live notes;
     // nothing for live notes. An index past the states shows live notes.
@@ -93,8 +120,9 @@ public:
     [[nodiscard]] std::optional<std::size_t> stateOfRow(std::size_t row) const;
 
 private:
-    void rebuildRows() const;
     [[nodiscard]] std::string_view keyAt(uint64_t tick, std::string_view keyName) const;
+    [[nodiscard]] ChordHistoryChord fileChord(std::size_t listed) const;
+    void rowsChanged();
 
     ChordHistory _live;
     std::optional<ChordHistoryChord> _shown;
@@ -105,10 +133,11 @@ private:
     std::string _fileKey;
     std::vector<std::pair<uint64_t, std::string>> _fileKeys; // by tick
     NamingPreferences _naming;
-    std::vector<ChordHistoryChord> _fileChords; // one per listed state
     std::optional<std::size_t> _shownState;
-    mutable std::vector<HistoryRow> _rows;
-    mutable bool _rowsCurrent = false;
+    // The chords of the file's rows named lately, by listed index; a view
+    // asks for the same few rows again and again.
+    mutable std::unordered_map<std::size_t, ChordHistoryChord> _chordCache;
+    uint64_t _revision = 0;
 };
 
 // Where a state of a file stands: "bar:beat", the beat without trailing

@@ -7,6 +7,7 @@ const TranslationTable& controllerTranslations()
     // Ordered by English text, as the table is keyed.
     static const TranslationTable table {
         { "All Devices", "全部设备" },
+        { "Cancel", "取消" },
         { "Check for Updates", "检查更新" },
         { "Checking for Updates", "正在检查更新" },
         { "Choose a major or minor key. Auto spells the current notes without a key signature.",
@@ -50,6 +51,7 @@ const TranslationTable& controllerTranslations()
         { "Notes", "音符" },
         { "OK", "好" },
         { "Open MIDI File…", "打开 MIDI 文件…" },
+        { "Opening the MIDI file…", "正在打开 MIDI 文件…" },
         { "Position", "位置" },
         { "Quit Orvane", "退出 Orvane" },
         { "Save History…", "保存记录…" },

@@ -9,6 +9,7 @@
 
 #include "chart/chart_writers.h"
 #include "chart/chord_chart.h"
+#include "midi/midi_file_bytes.h"
 #include "midi/midi_timeline.h"
 #include "midi/smf_reader.h"
 #include "spelling/keys.h"
@@ -208,27 +209,6 @@ namespace {
         return std::nullopt;
     }
 
-    std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path, std::string& error)
-    {
-        std::FILE* stream = std::fopen(path.c_str(), "rb");
-        if (stream == nullptr) {
-            error = "cannot open " + path + ": " + std::strerror(errno);
-            return std::nullopt;
-        }
-        std::vector<uint8_t> bytes;
-        std::vector<uint8_t> block(1 << 16);
-        std::size_t got = 0;
-        while ((got = std::fread(block.data(), 1, block.size(), stream)) > 0)
-            bytes.insert(bytes.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(got));
-        const bool failed = std::ferror(stream) != 0;
-        std::fclose(stream);
-        if (failed) {
-            error = "cannot read " + path;
-            return std::nullopt;
-        }
-        return bytes;
-    }
-
     void appendNumber(std::string& out, uint64_t value)
     {
         std::array<char, 24> digits {};
@@ -349,10 +329,10 @@ namespace {
         std::size_t _next = 0;
     };
 
-    int printTracks(const OVSMFFile& file)
+    int printTracks(const OVSMFFile& file, std::span<const uint8_t> bytes)
     {
         std::string out;
-        for (const ChartTrackInfo& track : ChartTracks(file)) {
+        for (const ChartTrackInfo& track : ChartTracks(file, bytes)) {
             out += "{\"track\": ";
             appendNumber(out, track.number);
             out += ", \"name\": ";
@@ -374,9 +354,11 @@ namespace {
         return 0;
     }
 
-    ChartOptions chartOptions(const MidiFileOptions& options, ChartRhythm rhythm)
+    ChartOptions chartOptions(
+        const MidiFileOptions& options, ChartRhythm rhythm, std::span<const uint8_t> bytes)
     {
         ChartOptions chart;
+        chart.bytes = bytes;
         chart.timeline = options.timeline;
         chart.rhythm = rhythm;
         chart.merge = !options.noMerge;
@@ -415,7 +397,7 @@ namespace {
         out += "}\n";
     }
 
-    int printWindows(const OVSMFFile& file, const MidiFileOptions& options)
+    int printWindows(const OVSMFFile& file, std::span<const uint8_t> bytes, const MidiFileOptions& options)
     {
         const std::string error = ChartRhythmError(file, *options.rhythm);
         if (!error.empty()) {
@@ -423,13 +405,14 @@ namespace {
             return 1;
         }
         std::string out;
-        OVForEachChartChord(file, chartOptions(options, *options.rhythm), [&](const ChartChord& chord) {
-            appendChordLine(out, chord, options.detect);
-            if (out.size() >= (1 << 20)) {
-                std::fwrite(out.data(), 1, out.size(), stdout);
-                out.clear();
-            }
-        });
+        OVForEachChartChord(
+            file, chartOptions(options, *options.rhythm, bytes), [&](const ChartChord& chord) {
+                appendChordLine(out, chord, options.detect);
+                if (out.size() >= (1 << 20)) {
+                    std::fwrite(out.data(), 1, out.size(), stdout);
+                    out.clear();
+                }
+            });
         std::fwrite(out.data(), 1, out.size(), stdout);
         std::fflush(stdout);
         return 0;
@@ -482,7 +465,7 @@ namespace {
         return slash == std::string::npos ? path : path.substr(slash + 1);
     }
 
-    int writeCharts(const OVSMFFile& file, const MidiFileOptions& options)
+    int writeCharts(const OVSMFFile& file, std::span<const uint8_t> bytes, const MidiFileOptions& options)
     {
         const ChartRhythm rhythm = options.rhythm.value_or(ChartRhythm::Beat);
         std::string error = ChartRhythmError(file, rhythm);
@@ -491,7 +474,7 @@ namespace {
             return 1;
         }
         const ChordChart chart
-            = OVMakeChordChart(file, chartOptions(options, rhythm), fileNameOf(options.path));
+            = OVMakeChordChart(file, chartOptions(options, rhythm, bytes), fileNameOf(options.path));
         const std::pair<const std::string*, ChartText> charts[] = {
             { &options.chordProPath, options.chordProPath.empty() ? ChartText {} : ChordProText(chart) },
             { &options.musicXMLPath,
@@ -520,20 +503,31 @@ int RunMidiFileMode(int argc, char** argv)
     MidiFileOptions options;
     if (const auto status = parseOptions(argc, argv, options))
         return *status;
-    std::string error;
-    const auto bytes = readWholeFile(options.path, error);
-    if (!bytes) {
-        printError(error);
+    const OVMIDIFileBytes bytes = OVReadMIDIFileBytes(options.path);
+    if (!bytes.bytes) {
+        printError("cannot open " + options.path + ": " + bytes.error);
         return 1;
     }
-    const OVSMFReadResult read = OVReadSMF(*bytes);
+    // The file is checked whole first, then its events are read straight
+    // from the bytes: however many it holds, none is kept. The windows and
+    // the charts keep the tempos and time signatures.
+    const bool charted = options.rhythm || options.exports();
+    const OVSMFReadResult read = OVReadSMF(*bytes.bytes,
+        { .keepEvents = false,
+            .keepTempoMap = charted,
+            .keepKeySignatures = charted || options.key.fromFile,
+            .mostMapEntries = mostChartedMapEntries });
     if (!read.file) {
         printError(read.error);
         return 1;
     }
+    if (const std::string error = ChartMapError(*read.file); !error.empty()) {
+        printError(error);
+        return 1;
+    }
     const OVSMFFile& file = *read.file;
     if (options.listTracks)
-        return printTracks(file);
+        return printTracks(file, *bytes.bytes);
     if (!options.tracks.empty()) {
         options.timeline.tracks.assign(file.tracks.size(), false);
         for (const uint64_t track : options.tracks) {
@@ -546,14 +540,14 @@ int RunMidiFileMode(int argc, char** argv)
         }
     }
     if (options.exports())
-        return writeCharts(file, options);
+        return writeCharts(file, *bytes.bytes, options);
     if (options.rhythm)
-        return printWindows(file, options);
+        return printWindows(file, *bytes.bytes, options);
 
     std::string out;
     FileKeys keys(file, options.key);
     DetectingLines detecting(out);
-    OVForEachMIDIFileState(file, options.timeline, [&](const OVMIDIFileState& state) {
+    OVForEachMIDIFileStateOfRead(*bytes.bytes, file, options.timeline, [&](const OVMIDIFileState& state) {
         if (options.detect)
             detecting.add(state);
         else
@@ -562,6 +556,7 @@ int RunMidiFileMode(int argc, char** argv)
             std::fwrite(out.data(), 1, out.size(), stdout);
             out.clear();
         }
+        return true;
     });
     detecting.flush();
     std::fwrite(out.data(), 1, out.size(), stdout);

@@ -237,10 +237,17 @@ int runBatch()
         }
         lines.feed(std::string_view(input.get(), got), answer);
     }
+    const int readError = std::ferror(stdin) != 0 ? errno : 0;
     lines.finish(answer);
     blocks.finish();
     if (writeFailed || !flushedStandardOutput()) {
         return failedWrite();
+    }
+    if (readError != 0 || std::ferror(stdin) != 0) {
+        // What was read is answered; the rest is lost, and that is a failure.
+        std::fprintf(stderr, "orvane-chord: cannot read standard input: %s\n",
+            readError != 0 ? std::strerror(readError) : "read error");
+        return 1;
     }
     return allGood ? 0 : 1;
 }

@@ -27,10 +27,56 @@ namespace {
 
 using namespace orvane;
 
+// Whether the code point of the UTF-8 sequence at `at` reorders or hides
+// what a terminal shows: a C1 control, a bidirectional mark, embedding,
+// override or isolate, or a line or paragraph separator.
+std::size_t steeringLength(std::string_view text, std::size_t at)
+{
+    const auto byte = [&](std::size_t offset) {
+        return at + offset < text.size() ? static_cast<unsigned char>(text[at + offset]) : 0u;
+    };
+    if (byte(0) == 0xC2 && byte(1) >= 0x80 && byte(1) <= 0x9F) {
+        return 2; // U+0080-U+009F
+    }
+    if (byte(0) == 0xD8 && byte(1) == 0x9C) {
+        return 2; // U+061C arabic letter mark
+    }
+    if (byte(0) == 0xE2 && byte(1) == 0x80
+        && (byte(2) == 0x8E || byte(2) == 0x8F || (byte(2) >= 0xA8 && byte(2) <= 0xAE))) {
+        return 3; // U+200E, U+200F, U+2028-U+202E
+    }
+    if (byte(0) == 0xE2 && byte(1) == 0x81 && byte(2) >= 0xA6 && byte(2) <= 0xA9) {
+        return 3; // U+2066-U+2069
+    }
+    return 0;
+}
+
+// A JSON string in which, like the C0 controls, every character that could
+// steer the terminal's display is written as a \u escape.
 std::string quoted(std::string_view text)
 {
+    std::string json;
+    AppendJsonString(json, text);
+    static constexpr char hex[] = "0123456789abcdef";
     std::string out;
-    AppendJsonString(out, text);
+    out.reserve(json.size());
+    for (std::size_t at = 0; at < json.size();) {
+        const std::size_t length = steeringLength(json, at);
+        if (length == 0) {
+            out += json[at++];
+            continue;
+        }
+        const auto lead = static_cast<unsigned char>(json[at]);
+        char32_t value = lead & (0x7Fu >> length);
+        for (std::size_t index = 1; index < length; ++index) {
+            value = (value << 6) | (static_cast<unsigned char>(json[at + index]) & 0x3Fu);
+        }
+        out += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4) {
+            out += hex[(value >> shift) & 0xF];
+        }
+        at += length;
+    }
     return out;
 }
 

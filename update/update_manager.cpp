@@ -1,14 +1,17 @@
 #include "update/update_manager.h"
 
+#include "update/http_response_parser.h"
 #include "update/update_response.h"
 #include "update/update_settings.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QHostAddress>
 #include <QList>
 #include <QNetworkReply>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QSslError>
 #include <QSslSocket>
 #include <QThread>
 #include <QTimer>
@@ -19,6 +22,7 @@
 #include <cstdlib>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace orvane {
 
@@ -47,50 +51,17 @@ namespace {
             Qt::QueuedConnection);
     }
 
-    // Where a response's head ends: after the first empty line.
-    [[nodiscard]] qsizetype headEnd(const QByteArray& buffer, qsizetype& separatorLength)
+    // A DNS name against one name of a certificate: equal ignoring case, or
+    // "*.example.com" standing for exactly one whole leftmost label.
+    [[nodiscard]] bool dnsNameMatches(const QString& pattern, const QString& host)
     {
-        const qsizetype crlf = buffer.indexOf("\r\n\r\n");
-        const qsizetype lf = buffer.indexOf("\n\n");
-        if (crlf >= 0 && (lf < 0 || crlf < lf)) {
-            separatorLength = 4;
-            return crlf;
+        const QString name = pattern.toLower();
+        if (!name.startsWith(QLatin1String("*."))) {
+            return name == host;
         }
-        separatorLength = 2;
-        return lf;
-    }
-
-    enum class ChunkedBody { incomplete, complete, malformed };
-
-    // Decodes a body sent with "Transfer-Encoding: chunked"; trailers are ignored.
-    ChunkedBody decodeChunked(const QByteArray& encoded, QByteArray& body)
-    {
-        body.clear();
-        qsizetype at = 0;
-        for (;;) {
-            const qsizetype lineEnd = encoded.indexOf("\r\n", at);
-            if (lineEnd < 0) {
-                return encoded.size() - at > 64 ? ChunkedBody::malformed : ChunkedBody::incomplete;
-            }
-            QByteArray sizeText = encoded.mid(at, lineEnd - at);
-            if (const qsizetype extension = sizeText.indexOf(';'); extension >= 0) {
-                sizeText.truncate(extension);
-            }
-            bool ok = false;
-            const qlonglong size = sizeText.trimmed().toLongLong(&ok, 16);
-            if (!ok || size < 0 || size > static_cast<qlonglong>(maximumUpdateResponseBytes)) {
-                return ChunkedBody::malformed;
-            }
-            at = lineEnd + 2;
-            if (size == 0) {
-                return ChunkedBody::complete;
-            }
-            if (encoded.size() - at < size + 2) {
-                return ChunkedBody::incomplete;
-            }
-            body += encoded.mid(at, size);
-            at += size + 2;
-        }
+        const qsizetype dot = host.indexOf(QLatin1Char('.'));
+        // The wildcard covers a label of its own, never the last two.
+        return dot > 0 && name.count(QLatin1Char('.')) >= 2 && host.mid(dot) == name.mid(1);
     }
 
     [[nodiscard]] QNetworkReply::NetworkError networkError(QAbstractSocket::SocketError error)
@@ -195,24 +166,31 @@ namespace {
                 _socket->deleteLater();
             }
             _current = url;
-            _buffer.clear();
             _received = 0;
-            _headParsed = false;
-            _status.reset();
-            _contentType.clear();
-            _contentLength.reset();
-            _chunked = false;
-            _location.clear();
+            _parser.emplace(maximumUpdateResponseBytes);
 
             _socket = new QSslSocket(this);
             _socket->setSslConfiguration(sslConfiguration());
             // Bounds what the socket itself buffers between two reads.
             _socket->setReadBufferSize(64 * 1024);
-            connect(_socket, &QSslSocket::encrypted, this, &UpdateCheck::sendRequest);
+            connect(_socket, &QSslSocket::encrypted, this, &UpdateCheck::encrypted);
             connect(_socket, &QIODevice::readyRead, this, &UpdateCheck::receive);
             connect(_socket, &QAbstractSocket::disconnected, this, &UpdateCheck::closed);
             connect(_socket, &QAbstractSocket::errorOccurred, this, &UpdateCheck::socketFailed);
             _socket->connectToHostEncrypted(url.host(), static_cast<quint16>(url.port(443)));
+        }
+
+        // Qt's check of the peer's name accepts the certificate's common name
+        // even beside a subjectAltName; once a certificate lists names there,
+        // they alone count, and an address only against its address entries.
+        void encrypted()
+        {
+            if (!PeerNameMatchesAltNames(_socket->peerCertificate(), _current.host())) {
+                transportFailure(QNetworkReply::SslHandshakeFailedError,
+                    QSslError(QSslError::HostNameMismatch, _socket->peerCertificate()).errorString());
+                return;
+            }
+            sendRequest();
         }
 
         void sendRequest()
@@ -236,147 +214,62 @@ namespace {
             _socket->write(request);
         }
 
+        // Each arrival is read once, as far as it goes: the work of a whole
+        // answer is linear in its length however finely it is split.
         void receive()
         {
             while (!_finished && _socket->bytesAvailable() > 0) {
-                const QByteArray data = _socket->read(64 * 1024);
-                _received += static_cast<std::size_t>(data.size());
+                // Into one buffer for the whole check: an answer in a great
+                // many tiny records costs no allocation per record.
+                const qint64 got = _socket->read(_block.data(), static_cast<qint64>(_block.size()));
+                if (got <= 0) {
+                    return;
+                }
+                _received += static_cast<std::size_t>(got);
                 if (_received > maximumUpdateResponseBytes) {
                     // Too much, whether in the head or in the body: stop reading.
                     finish(UpdateResult::ownFailure(invalidDataMessage));
                     return;
                 }
-                _buffer += data;
-            }
-            if (!_finished) {
-                advance(false);
+                _parser->feed(std::string_view(_block.data(), static_cast<std::size_t>(got)));
+                if (judge(false)) {
+                    return;
+                }
             }
         }
 
-        // Reads what has arrived; `atEnd` when the server has closed.
-        void advance(bool atEnd)
+        // Acts on what has been read; `atEnd` when the server has closed.
+        // True when the check is over (or moved on to a redirect).
+        bool judge(bool atEnd)
         {
-            while (!_headParsed) {
-                qsizetype separator = 0;
-                const qsizetype end = headEnd(_buffer, separator);
-                if (end < 0) {
-                    if (atEnd) {
-                        transportFailure(QNetworkReply::RemoteHostClosedError,
-                            QCoreApplication::translate("QHttp", "Connection closed"));
-                    }
-                    return;
-                }
-                const QByteArray head = _buffer.left(end);
-                _buffer.remove(0, end + separator);
-                if (!parseHead(head)) {
-                    transportFailure(QNetworkReply::ProtocolFailure,
-                        QCoreApplication::translate("QHttp", "Invalid HTTP response header"));
-                    return;
-                }
-                // An interim answer (100 Continue and the like) is followed by the real one.
-                if (*_status >= 100 && *_status < 200) {
-                    resetHead();
-                    continue;
-                }
-                _headParsed = true;
+            using Progress = HTTPResponseParser::Progress;
+            const Progress progress = atEnd ? _parser->finish() : _parser->progress();
+            if (progress == Progress::malformedHead) {
+                transportFailure(QNetworkReply::ProtocolFailure,
+                    QCoreApplication::translate("QHttp", "Invalid HTTP response header"));
+                return true;
             }
-            if (isRedirect(*_status) && !_location.isEmpty()) {
-                redirect();
-                return;
+            if (progress == Progress::malformedBody) {
+                transportFailure(QNetworkReply::ProtocolFailure,
+                    QCoreApplication::translate("QHttp", "Invalid HTTP chunked body"));
+                return true;
             }
-            QByteArray body;
-            if (_chunked) {
-                switch (decodeChunked(_buffer, body)) {
-                case ChunkedBody::incomplete:
-                    if (atEnd) {
-                        transportFailure(QNetworkReply::RemoteHostClosedError,
-                            QCoreApplication::translate("QHttp", "Connection closed"));
-                    }
-                    return;
-                case ChunkedBody::malformed:
-                    transportFailure(QNetworkReply::ProtocolFailure,
-                        QCoreApplication::translate("QHttp", "Invalid HTTP chunked body"));
-                    return;
-                case ChunkedBody::complete:
-                    break;
+            if (_parser->headRead() && isRedirect(_parser->status()) && !_parser->location().empty()) {
+                redirect(QByteArray::fromStdString(_parser->location()));
+                return true;
+            }
+            if (progress == Progress::needMore) {
+                if (atEnd) {
+                    transportFailure(QNetworkReply::RemoteHostClosedError,
+                        QCoreApplication::translate("QHttp", "Connection closed"));
                 }
-            } else if (_contentLength) {
-                if (_buffer.size() < *_contentLength) {
-                    if (atEnd) {
-                        transportFailure(QNetworkReply::RemoteHostClosedError,
-                            QCoreApplication::translate("QHttp", "Connection closed"));
-                    }
-                    return;
-                }
-                body = _buffer.left(*_contentLength);
-            } else if (*_status == 204 || *_status == 304) {
-                body.clear();
-            } else if (!atEnd) {
-                // The body ends when the server closes the connection.
-                return;
-            } else {
-                body = _buffer;
+                return atEnd;
             }
             UpdateHTTPResponse response;
-            response.status = *_status;
-            response.contentType
-                = std::string_view(_contentType.constData(), static_cast<std::size_t>(_contentType.size()));
-            response.body = std::string_view(body.constData(), static_cast<std::size_t>(body.size()));
+            response.status = _parser->status();
+            response.contentType = _parser->contentType();
+            response.body = _parser->body();
             finish(OVHandleUpdateResponse(response, _currentVersion, OVUpdatePlatform()));
-        }
-
-        void resetHead()
-        {
-            _status.reset();
-            _contentType.clear();
-            _contentLength.reset();
-            _chunked = false;
-            _location.clear();
-        }
-
-        // Status line and the headers the client needs; false for text that is
-        // not an HTTP/1 response head.
-        bool parseHead(const QByteArray& head)
-        {
-            resetHead();
-            const QList<QByteArray> lines = head.split('\n');
-            const QByteArray statusLine = lines.value(0).trimmed();
-            if (!statusLine.startsWith("HTTP/1.") || statusLine.size() < 12 || statusLine[8] != ' ') {
-                return false;
-            }
-            bool ok = false;
-            const int status = statusLine.mid(9, 3).toInt(&ok);
-            if (!ok || status < 100 || status > 999 || (statusLine.size() > 12 && statusLine[12] != ' ')) {
-                return false;
-            }
-            _status = status;
-            bool typeSeen = false;
-            for (qsizetype index = 1; index < lines.size(); ++index) {
-                const QByteArray line = lines[index].trimmed();
-                const qsizetype colon = line.indexOf(':');
-                if (colon <= 0) {
-                    return false;
-                }
-                const QByteArray name = line.left(colon).trimmed().toLower();
-                const QByteArray value = line.mid(colon + 1).trimmed();
-                if (name == "content-type" && !typeSeen) {
-                    _contentType = value;
-                    typeSeen = true;
-                } else if (name == "content-length") {
-                    const qlonglong length = value.toLongLong(&ok);
-                    if (!ok || length < 0 || (_contentLength && *_contentLength != length)) {
-                        return false;
-                    }
-                    _contentLength = length;
-                } else if (name == "transfer-encoding") {
-                    _chunked = value.toLower().endsWith("chunked");
-                } else if (name == "location") {
-                    _location = value;
-                }
-            }
-            if (_chunked) {
-                _contentLength.reset();
-            }
             return true;
         }
 
@@ -385,9 +278,9 @@ namespace {
             return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
         }
 
-        void redirect()
+        void redirect(const QByteArray& location)
         {
-            const QUrl target = _current.resolved(QUrl::fromEncoded(_location, QUrl::StrictMode));
+            const QUrl target = _current.resolved(QUrl::fromEncoded(location, QUrl::StrictMode));
             const bool sameOrigin = target.isValid() && target.scheme().toLower() == QLatin1String("https")
                 && target.host().toLower() == _current.host().toLower()
                 && target.port(443) == _current.port(443) && target.userInfo().isEmpty();
@@ -412,17 +305,20 @@ namespace {
             // Whatever is still buffered belongs to the answer.
             receive();
             if (!_finished) {
-                advance(true);
+                judge(true);
             }
         }
 
         void socketFailed(QAbstractSocket::SocketError error)
         {
-            if (_finished || error == QAbstractSocket::RemoteHostClosedError) {
-                // A closed connection may end a body; closed() judges that.
-                if (!_finished && _socket->state() == QAbstractSocket::UnconnectedState) {
-                    closed();
-                }
+            if (_finished) {
+                return;
+            }
+            if (error == QAbstractSocket::RemoteHostClosedError) {
+                // The server's close_notify, or its orderly TCP close: either
+                // ends a body that has no length. It may come while the TCP
+                // connection is still up, the server waiting for ours.
+                closed();
                 return;
             }
             transportFailure(networkError(error), _socket->errorString());
@@ -445,7 +341,7 @@ namespace {
                 _socket->disconnect(this);
                 _socket->abort();
             }
-            _buffer.clear();
+            _parser.reset();
             deliver(std::move(_completion), std::move(result));
             deleteLater();
         }
@@ -457,14 +353,9 @@ namespace {
         UpdateCompletion _completion;
         QSslSocket* _socket = nullptr;
         QTimer _deadline;
-        QByteArray _buffer;
         std::size_t _received = 0;
-        bool _headParsed = false;
-        std::optional<int> _status;
-        QByteArray _contentType;
-        std::optional<qlonglong> _contentLength;
-        bool _chunked = false;
-        QByteArray _location;
+        std::vector<char> _block = std::vector<char>(64 * 1024);
+        std::optional<HTTPResponseParser> _parser;
         int _redirects = 0;
         bool _finished = false;
     };
@@ -484,6 +375,34 @@ namespace {
     }
 
 } // namespace
+
+bool PeerNameMatchesAltNames(const QSslCertificate& certificate, const QString& host)
+{
+    const auto names = certificate.subjectAlternativeNames();
+    const QList<QString> dnsNames = names.values(QSsl::DnsEntry);
+    const QList<QString> addresses = names.values(QSsl::IpAddressEntry);
+    if (dnsNames.isEmpty() && addresses.isEmpty()) {
+        return true; // nothing listed: the common name stands, as Qt checked it
+    }
+    QString bare = host;
+    if (bare.startsWith(QLatin1Char('[')) && bare.endsWith(QLatin1Char(']'))) {
+        bare = bare.mid(1, bare.size() - 2);
+    }
+    const QHostAddress address(bare);
+    if (!address.isNull()) {
+        return std::any_of(addresses.begin(), addresses.end(),
+            [&](const QString& entry) { // Loopbacks of the two families are different addresses here.
+                return QHostAddress(entry).isEqual(address, QHostAddress::ConvertV4MappedToIPv4);
+            });
+    }
+    QString name = QString::fromLatin1(QUrl::toAce(bare)).toLower();
+    if (name.endsWith(QLatin1Char('.'))) {
+        name.chop(1);
+    }
+    return !name.isEmpty() && std::any_of(dnsNames.begin(), dnsNames.end(), [&](const QString& entry) {
+        return dnsNameMatches(entry, name);
+    });
+}
 
 OVUpdateManager::OVUpdateManager(QObject* parent)
     : QObject(parent)

@@ -3,11 +3,20 @@
 #include "update/update_client.h"
 
 #include <QObject>
+#include <QString>
 
 #include <optional>
 #include <string>
 
+class QSslCertificate;
+
 namespace orvane {
+
+// Whether `host` (a name or an address, as a URL holds it) is one of the
+// subjectAltName entries of `certificate`: an address only among its
+// address entries, a name among its DNS names. True when it lists none of
+// either, so that the common name Qt matched stands.
+[[nodiscard]] bool PeerNameMatchesAltNames(const QSslCertificate& certificate, const QString& host);
 
 // Asks the update service over HTTPS whether a newer version exists.
 //

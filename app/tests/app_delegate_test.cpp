@@ -1589,6 +1589,15 @@ namespace {
                 "Orvane 1.3.0 Is Available", "" },
             { "a faked host name", "1.3.0", "Download from github.com\u202Emoc.live",
                 "Orvane 1.3.0 Is Available", "Download from github.commoc.live" },
+            { "50,000 combining marks on one letter", "1.3.0\u0301\u0301\u0301\u0301\u0301\u0301",
+                [] {
+                    std::string notes = "Z";
+                    for (int index = 0; index < 50'000; ++index)
+                        notes += index % 2 == 0 ? "\u0301" : "\u0489";
+                    return notes + "\u202E\u0301 done\n\u0301\u0301\u0301\u0301\u0301\u0301";
+                }(),
+                "Orvane 1.3.0\u0301\u0301\u0301\u0301 Is Available",
+                "Z\u0301\u0489\u0301\u0489 done\n\u0301\u0301\u0301\u0301" },
             { "2,000 leading newlines", "1.3.0", std::string(2000, '\n') + "Notes at last.",
                 "Orvane 1.3.0 Is Available", "Notes at last." },
             { "2,000 lines", "1.3.0",

@@ -6,21 +6,28 @@
 #include "app/window_modes.h"
 #include "midi/tests/smf_bytes.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace orvane {
 namespace {
@@ -45,9 +52,11 @@ namespace {
     QStringList rowTexts(const HistoryWindow& window)
     {
         QStringList rows;
-        for (int i = 0; i < window.list()->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* item = window.list()->topLevelItem(i);
-            rows << item->text(0) + QLatin1Char('|') + item->text(1) + QLatin1Char('|') + item->text(2);
+        const QAbstractItemModel* list = window.list()->model();
+        for (int i = 0; i < list->rowCount(); ++i) {
+            rows << list->index(i, 0).data().toString() + QLatin1Char('|')
+                    + list->index(i, 1).data().toString() + QLatin1Char('|')
+                    + list->index(i, 2).data().toString();
         }
         return rows;
     }
@@ -191,7 +200,7 @@ namespace {
         EXPECT_EQ(app.mainMenu().openMidiFileAction()->text(), QStringLiteral("打开 MIDI 文件…"));
 
         window->clearButton()->click();
-        EXPECT_EQ(window->list()->topLevelItemCount(), 0);
+        EXPECT_EQ(window->list()->model()->rowCount(), 0);
         app.mainMenu().chordHistoryAction()->trigger();
         EXPECT_FALSE(window->isVisible());
         EXPECT_EQ(app.mainMenu().chordHistoryAction()->text(), QStringLiteral("显示和弦记录"));
@@ -209,12 +218,13 @@ namespace {
         processEvents();
         HistoryWindow* window = app.history().window();
         ASSERT_TRUE(window && window->isVisible());
-        EXPECT_EQ(window->list()->headerItem()->text(0), QStringLiteral("Position"));
+        EXPECT_EQ(
+            window->list()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Position"));
         // The drum on channel 10 is left out.
         EXPECT_EQ(rowTexts(*window),
             (QStringList { QStringLiteral("1:1|Cmaj|C E G"), QStringLiteral("1:3|Dm|D F A") }));
 
-        window->list()->setCurrentItem(window->list()->topLevelItem(1));
+        window->list()->setCurrentIndex(window->list()->model()->index(1, 0));
         EXPECT_EQ(app.history().activeNotes(), (std::set<int> { 62, 65, 69 }));
         app.mainMenu().copyChordAction()->trigger();
         EXPECT_EQ(clipboardText(), QStringLiteral("Dm"));
@@ -222,7 +232,7 @@ namespace {
         // Live notes take the display back.
         play(harness, { 72 });
         EXPECT_EQ(app.history().activeNotes(), (std::set<int> { 72 }));
-        EXPECT_EQ(window->list()->topLevelItemCount(), 2);
+        EXPECT_EQ(window->list()->model()->rowCount(), 2);
 
         // A broken file: a dialog, and nothing else changes.
         const QString broken = folder.filePath(QStringLiteral("broken.mid"));
@@ -234,7 +244,7 @@ namespace {
         ASSERT_EQ(harness.dialogs().shown.size(), 1u);
         EXPECT_EQ(harness.dialogs().shown[0].title, QStringLiteral("Couldn't open the MIDI file"));
         EXPECT_TRUE(harness.dialogs().shown[0].text.startsWith(QStringLiteral("broken.mid: ")));
-        EXPECT_EQ(window->list()->topLevelItemCount(), 2);
+        EXPECT_EQ(window->list()->model()->rowCount(), 2);
         EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral("song.mid")));
     }
 
@@ -270,6 +280,155 @@ namespace {
         EXPECT_LE(window->width(), window->screen()->availableGeometry().width());
     }
 
+    TEST(HistoryController, RefusesWhatIsNotAFileAtOnceAndOpensAnyNameTheSystemGives)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        QTemporaryDir folder;
+        const QByteArray base = QFile::encodeName(folder.path()) + '/';
+        ASSERT_EQ(::mkfifo(base + "fifo.mid", 0600), 0);
+        ASSERT_EQ(::symlink("/dev/zero", base + "zero.mid"), 0);
+        ASSERT_EQ(::mkdir(base + "folder.mid", 0700), 0);
+        const struct {
+            QByteArray name;
+            QString reason;
+        } cases[] = {
+            { "fifo.mid", QStringLiteral("a FIFO (named pipe), not a regular file") },
+            { "zero.mid", QStringLiteral("a character device, not a regular file") },
+            { "folder.mid", QStringLiteral("a directory, not a regular file") },
+        };
+        QElapsedTimer timer;
+        timer.start();
+        for (const auto& each : cases) {
+            harness.dialogs().shown.clear();
+            EXPECT_FALSE(app.openEncodedMidiFile(base + each.name)) << each.name.constData();
+            ASSERT_EQ(harness.dialogs().shown.size(), 1u);
+            EXPECT_TRUE(harness.dialogs().shown[0].text.endsWith(each.reason))
+                << harness.dialogs().shown[0].text.toStdString();
+        }
+        EXPECT_LT(timer.elapsed(), 2000);
+
+        // A Latin-1 name, not text in a UTF-8 locale, opens by its bytes.
+        const QByteArray latin = base + "caf\xe9.mid";
+        ASSERT_EQ(::rename(QFile::encodeName(writeSong(folder)), latin), 0);
+        harness.dialogs().shown.clear();
+        EXPECT_TRUE(app.openEncodedMidiFile(latin));
+        EXPECT_TRUE(harness.dialogs().shown.empty());
+        ASSERT_TRUE(app.history().window());
+        EXPECT_EQ(app.history().window()->list()->model()->rowCount(), 2);
+    }
+
+    // Millions of chords, each a change from the one before: a file that
+    // takes a while to read. Each stands about 208 ms (40 ticks at 96 a
+    // quarter and 120 BPM), long enough to be a row of its own.
+    QString writeDenseSong(const QTemporaryDir& folder, std::size_t changes)
+    {
+        std::string data = { 0x00, char(0x90), 60, 100 };
+        data.reserve(changes * 3 + 8);
+        for (std::size_t i = 0; i < changes; ++i) {
+            const char note = char(64 + i % 8);
+            data += { 0x28, note, char(i % 16 < 8 ? 100 : 0) };
+        }
+        data += { 0x00, char(0xFF), 0x2F, 0x00 };
+        const uint32_t length = uint32_t(data.size());
+        const std::string head = std::string("MThd\0\0\0\6\0\0\0\1\0\x60", 14) + "MTrk"
+            + std::string { char(length >> 24), char(length >> 16), char(length >> 8), char(length) };
+        const QString path = folder.filePath(QStringLiteral("dense.mid"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(head.data(), qint64(head.size()));
+        file.write(data.data(), qint64(data.size()));
+        return path;
+    }
+
+    TEST(HistoryController, ALongOpeningLetsTheWindowsGoOnShowsProgressAndCanBeCancelled)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        QTemporaryDir folder;
+        const QString path = writeDenseSong(folder, 2'900'000);
+        app.history().setProgressDelay(150);
+        int ticks = 0;
+        bool progressShown = false;
+        QTimer timer;
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            ++ticks;
+            auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (progress && ticks >= 3) {
+                progressShown = true;
+                if (auto* cancel = progress->findChild<QPushButton*>())
+                    cancel->click();
+            }
+        });
+        timer.start();
+        EXPECT_FALSE(app.openMidiFile(path));
+        timer.stop();
+        EXPECT_TRUE(progressShown);
+        EXPECT_GE(ticks, 3); // the event loop ran all along
+        EXPECT_TRUE(harness.dialogs().shown.empty());
+        EXPECT_FALSE(app.history().model().file());
+
+        // Past three million changes a file is refused, before its states are held.
+        harness.dialogs().shown.clear();
+        EXPECT_FALSE(app.openMidiFile(writeDenseSong(folder, 3'000'001)));
+        ASSERT_EQ(harness.dialogs().shown.size(), 1u);
+        EXPECT_EQ(harness.dialogs().shown[0].text,
+            QStringLiteral(
+                "dense.mid: more than 3000000 changes of the sounding notes and pedal, too many to list"));
+
+        // Opened to the end, a file's rows cost its states, not their texts.
+        const QString shorter = writeDenseSong(folder, 300'000);
+        ASSERT_TRUE(app.openMidiFile(shorter));
+        ASSERT_TRUE(app.history().model().file());
+        EXPECT_EQ(app.history().window()->list()->model()->rowCount(), int(app.history().model().rowCount()));
+        EXPECT_GT(app.history().model().rowCount(), 200'000u);
+        EXPECT_EQ(app.history().model().row(0).chord.symbol, "C");
+        EXPECT_EQ(app.history().model().row(1).chord.symbol, "C E");
+    }
+
+    // A choice above the rows reads the file again the same way: off the
+    // window's thread, with progress, and cancelled it leaves the rows.
+    TEST(HistoryController, AChoiceReadsTheFileAgainWithoutHoldingTheWindow)
+    {
+        AppHarness harness;
+        harness.launch();
+        AppDelegate& app = harness.app();
+        QTemporaryDir folder;
+        ASSERT_TRUE(app.openMidiFile(writeDenseSong(folder, 1'500'000)));
+        HistoryWindow* window = app.history().window();
+        ASSERT_TRUE(window);
+        const std::size_t everyChange = app.history().model().rowCount();
+        const uint64_t revision = app.history().model().revision();
+        app.history().setProgressDelay(0);
+        bool progressShown = false;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) {
+                progressShown = true;
+                if (auto* cancel = progress->findChild<QPushButton*>())
+                    cancel->click();
+            }
+        });
+        timer.start();
+        window->pedalBox()->click(); // Ignore Pedal
+        timer.stop();
+        EXPECT_TRUE(progressShown);
+        EXPECT_TRUE(harness.dialogs().shown.empty());
+        EXPECT_EQ(app.history().model().rowCount(), everyChange);
+        EXPECT_EQ(app.history().model().revision(), revision);
+
+        // Let through, the rows are read per bar.
+        app.history().setProgressDelay(500);
+        window->rhythmBox()->setCurrentIndex(int(HistoryWindow::Rhythm::Bar));
+        processEvents();
+        EXPECT_LT(app.history().model().rowCount(), everyChange);
+        EXPECT_GT(app.history().model().rowCount(), 0u);
+    }
+
     TEST(HistoryController, SpacePlaysTheFileFromTheChosenRowAndStops)
     {
         AppHarness harness;
@@ -280,7 +439,7 @@ namespace {
         HistoryWindow* window = app.history().window();
         ASSERT_TRUE(window);
 
-        window->list()->setCurrentItem(window->list()->topLevelItem(0));
+        window->list()->setCurrentIndex(window->list()->model()->index(0, 0));
         QTest::keyClick(window->list(), Qt::Key_Space);
         EXPECT_TRUE(app.history().playing());
         QTest::keyClick(window->list(), Qt::Key_Space);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,13 +24,35 @@ struct Expected {
     bool sustain = false;
 };
 
+bool sameState(const OVMIDIFileState& a, const OVMIDIFileState& b)
+{
+    return a.tick == b.tick && a.timeMilliseconds == b.timeMilliseconds && a.bar == b.bar
+        && a.beatThousandths == b.beatThousandths && a.notes == b.notes && a.sustain == b.sustain;
+}
+
+// The timeline of the events read, checked to be the same as the one read
+// straight from the bytes.
 std::vector<OVMIDIFileState> timelineOf(const Bytes& bytes, const OVMIDITimelineOptions& options = {})
 {
     const OVSMFReadResult read = OVReadSMF(bytes);
     EXPECT_TRUE(read.file) << read.error;
     if (!read.file)
         return {};
-    return OVMIDIFileTimeline(*read.file, options);
+    std::vector<OVMIDIFileState> states = OVMIDIFileTimeline(*read.file, options);
+    std::vector<OVMIDIFileState> streamed;
+    const OVSMFReadResult layout
+        = OVForEachMIDIFileStateOfBytes(bytes, options, [&](const OVMIDIFileState& state) {
+              streamed.push_back(state);
+              return true;
+          });
+    EXPECT_TRUE(layout.file);
+    EXPECT_TRUE(std::equal(states.begin(), states.end(), streamed.begin(), streamed.end(), sameState));
+    if (layout.file) {
+        EXPECT_TRUE(layout.file->tempos.empty() && layout.file->timeSignatures.empty());
+        for (const OVSMFTrack& track : layout.file->tracks)
+            EXPECT_TRUE(track.events.empty());
+    }
+    return states;
 }
 
 void expectStates(const std::vector<OVMIDIFileState>& states, const std::vector<Expected>& expected)
@@ -298,4 +322,33 @@ TEST(MIDIFileTimeline, MinimumDurationDropsShortStatesAndThenRepeats)
             { 1500, 1, 4000, { 67 } },
             { 2009, 2, 1019, {} },
         });
+}
+
+TEST(MIDIFileTimeline, FromTheBytesABrokenFileGivesItsErrorAndNoState)
+{
+    const Bytes broken = file(
+        { header(1, 2, 480), track({ event(0, { 0x90, 60, 100 }) }), chunk("MTrk", { 0x00, 0x90, 60 }) });
+    int states = 0;
+    const OVSMFReadResult read = OVForEachMIDIFileStateOfBytes(broken, {}, [&](const OVMIDIFileState&) {
+        ++states;
+        return true;
+    });
+    EXPECT_FALSE(read.file);
+    EXPECT_EQ(read.error, OVReadSMF(broken).error);
+    EXPECT_FALSE(read.error.empty());
+    EXPECT_EQ(states, 0);
+}
+
+TEST(MIDIFileTimeline, FromTheBytesTheWalkStopsWhenAsked)
+{
+    const Bytes song = file({ header(0, 1, 480),
+        track({ event(0, { 0x90, 60, 100 }), event(10, { 0x90, 64, 100 }), event(10, { 0x90, 67, 100 }),
+            event(10, { 0x80, 60, 0 }) }) });
+    std::vector<uint64_t> ticks;
+    const OVSMFReadResult read = OVForEachMIDIFileStateOfBytes(song, {}, [&](const OVMIDIFileState& state) {
+        ticks.push_back(state.tick);
+        return ticks.size() < 2;
+    });
+    EXPECT_TRUE(read.file);
+    EXPECT_EQ(ticks, (std::vector<uint64_t> { 0, 10 }));
 }

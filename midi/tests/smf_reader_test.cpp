@@ -68,6 +68,50 @@ TEST(SMFReader, ReadsRunningStatusMetaEventsAndSkipsWhatItDoesNotUse)
     EXPECT_EQ(read.file->keySignatures[1].minor, 1);
 }
 
+TEST(SMFReader, KeepsWhatItIsAskedForAndNoMoreMapEntriesThanTheLimit)
+{
+    const std::string longName(1500, 'n');
+    // 1500 as a variable-length quantity.
+    Bytes nameEvent = event(0, { 0xFF, 0x03, 0x8B, 0x5C });
+    append(nameEvent, Bytes(longName.begin(), longName.end()));
+    const Bytes bytes = file({ chunk("MThd", { 0, 0, 0, 1, 0, 96 }),
+        track({
+            nameEvent,
+            tempo(0, 600000),
+            tempo(10, 500000),
+            timeSignature(0, 3, 2),
+            event(0, { 0xFF, 0x59, 0x02, 0x01, 0x00 }),
+            event(5, { 0xFF, 0x59, 0x02, 0x02, 0x00 }),
+            event(0, { 0x90, 60, 100 }),
+            event(20, { 0x80, 60, 0 }),
+        }) });
+    const struct {
+        OVSMFReadOptions options;
+        std::size_t events, tempos, signatures, keys;
+        bool cut;
+    } cases[] = {
+        { {}, 2, 2, 1, 2, false },
+        { { .keepEvents = false }, 0, 0, 0, 2, false },
+        { { .keepEvents = false, .keepKeySignatures = false }, 0, 0, 0, 0, false },
+        { { .keepEvents = false, .keepTempoMap = true }, 0, 2, 1, 2, false },
+        { { .keepEvents = false, .keepTempoMap = true, .mostMapEntries = 1 }, 0, 1, 1, 1, true },
+        { { .mostMapEntries = 2 }, 2, 2, 1, 2, false },
+    };
+    for (const auto& each : cases) {
+        const OVSMFReadResult read = OVReadSMF(bytes, each.options);
+        ASSERT_TRUE(read.file) << read.error;
+        const OVSMFFile& got = *read.file;
+        EXPECT_EQ(got.tracks[0].events.size(), each.events);
+        EXPECT_EQ(got.tempos.size(), each.tempos);
+        EXPECT_EQ(got.timeSignatures.size(), each.signatures);
+        EXPECT_EQ(got.keySignatures.size(), each.keys);
+        EXPECT_EQ(got.mapCut, each.cut);
+        // Counted whether kept or not; a long name keeps its first 1024 bytes.
+        EXPECT_EQ(got.tracks[0].tempoCount, 2u);
+        EXPECT_EQ(got.tracks[0].name, longName.substr(0, 1024));
+    }
+}
+
 TEST(SMFReader, StopsAtEndOfTrackAndTakesTracksInFileOrder)
 {
     const Bytes bytes = file({ header(1, 2, 480),

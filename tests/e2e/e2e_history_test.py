@@ -100,6 +100,13 @@ def main():
                 x.run("xdotool", "key", "--clearmodifiers", "ctrl+shift+c")
                 wait_for(lambda: copied() == "Dm \u2014 D F A" or None, "Dm with its notes copied")
             x.quit()
+
+            # A name that is not UTF-8 opens by its bytes, as the system gives them.
+            latin = os.path.join(os.fsencode(folder), b"caf\xe9.mid")
+            shutil.copyfile(song, latin)
+            x.start(binary, args=[latin])
+            wait_for(lambda: x.find("^Chord History .*caf.*\\.mid$"), "the history window of caf\\xe9.mid")
+            x.quit()
     finally:
         shutil.rmtree(folder, ignore_errors=True)
     print("PASS" if clipboard else "PASS (no xclip: the clipboard was not checked)")

@@ -56,13 +56,13 @@ namespace {
                     "keyUsage=critical,keyCertSign,cRLSign" });
     }
 
-    ServerIdentity makeServer(
-        const QString& folder, const QString& name, const QString& authority, const QString& subjectAltName)
+    ServerIdentity makeServer(const QString& folder, const QString& name, const QString& authority,
+        const QString& subjectAltName, const QString& commonName = QStringLiteral("Orvane test server"))
     {
         runOpenSSL(folder,
             QStringList { "req" } + ecKey
                 + QStringList {
-                    "-keyout", name + ".key", "-out", name + ".csr", "-subj", "/CN=Orvane test server" });
+                    "-keyout", name + ".key", "-out", name + ".csr", "-subj", "/CN=" + commonName });
         writeFile(folder + "/" + name + ".ext",
             "basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=serverAuth\n"
             "subjectAltName="
@@ -92,6 +92,8 @@ TestCertificates::TestCertificates()
     _trusted = makeServer(folder, "trusted", "ca", "IP:127.0.0.1");
     _untrusted = makeServer(folder, "untrusted", "stranger", "IP:127.0.0.1");
     _wrongHost = makeServer(folder, "wronghost", "ca", "DNS:update.invalid");
+    _commonNameOnly = makeServer(folder, "commonname", "ca", "DNS:update.invalid", "127.0.0.1");
+    _wildcard = makeServer(folder, "wildcard", "ca", "DNS:*.example.test,DNS:update.invalid,IP:::1");
 }
 
 const TestCertificates& TestCertificates::shared()

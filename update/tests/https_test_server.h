@@ -38,6 +38,19 @@ public:
     [[nodiscard]] const ServerIdentity& untrusted() const { return _untrusted; }
     // Signed by the test authority, but for the name "update.invalid" only.
     [[nodiscard]] const ServerIdentity& wrongHost() const { return _wrongHost; }
+    // Signed by the test authority, its subjectAltName "update.invalid"
+    // only but its common name 127.0.0.1.
+    [[nodiscard]] const ServerIdentity& commonNameOnly() const { return _commonNameOnly; }
+    // Signed by the test authority for "*.example.test", "update.invalid"
+    // and the address ::1.
+    [[nodiscard]] const ServerIdentity& wildcard() const { return _wildcard; }
+    // PEM files of a server identity by name ("trusted", "commonname"), for
+    // servers run outside this process.
+    [[nodiscard]] QString certificateFile(const QString& name) const
+    {
+        return _folder.filePath(name + ".pem");
+    }
+    [[nodiscard]] QString keyFile(const QString& name) const { return _folder.filePath(name + ".key"); }
 
 private:
     TestCertificates();
@@ -46,6 +59,8 @@ private:
     ServerIdentity _trusted;
     ServerIdentity _untrusted;
     ServerIdentity _wrongHost;
+    ServerIdentity _commonNameOnly;
+    ServerIdentity _wildcard;
 };
 
 // What the server answers to every request until told otherwise.

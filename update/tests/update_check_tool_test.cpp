@@ -91,6 +91,27 @@ namespace {
         ASSERT_EQ(server->requests().size(), 2);
     }
 
+    // Like the C0 controls, whatever could reorder the terminal's line is
+    // printed escaped, never raw.
+    TEST_F(UpdateCheckToolTest, EscapesBidirectionalControlsInTheNotes)
+    {
+        QByteArray steering = answer;
+        steering.replace("Fixes ", "Fixes \u202Egnp.exe\u2066x\u2069\u200F\u0085\u061C\u2028 ");
+        server->setResponse(TestResponse { 200, "OK", "application/json", steering, {}, false });
+        const ToolRun run = runTool({ "--current", "1.2.0" }, environment);
+        EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        EXPECT_TRUE(run.output.contains(
+            "\"releaseNotes\":\"Fixes \\u202egnp.exe\\u2066x\\u2069\\u200f\\u0085\\u061c\\u2028 \\\"quoted"))
+            << run.output.toStdString();
+        for (const char* raw : { "\u202E", "\u2066", "\u2069", "\u200F", "\u0085", "\u061C", "\u2028" }) {
+            EXPECT_FALSE(run.output.contains(raw));
+        }
+        // Still the same text once read as JSON; other characters stay as they are.
+        const QJsonObject record = QJsonDocument::fromJson(run.output).object();
+        EXPECT_TRUE(
+            record.value("releaseNotes").toString().startsWith(QStringLiteral("Fixes \u202Egnp.exe")));
+    }
+
     TEST_F(UpdateCheckToolTest, PrintsTheError)
     {
         server->setResponse(TestResponse { 503, "Service Unavailable", "text/plain", "busy", {}, false });

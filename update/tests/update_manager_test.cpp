@@ -7,11 +7,14 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
+#include <QProcess>
 #include <QSslSocket>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
@@ -419,13 +422,18 @@ namespace {
         };
         HttpsTestServer stranger(TestCertificates::shared().untrusted());
         HttpsTestServer misnamed(TestCertificates::shared().wrongHost());
+        HttpsTestServer commonName(TestCertificates::shared().commonNameOnly());
         stranger.setResponse(withChanges({}));
         misnamed.setResponse(withChanges({}));
+        commonName.setResponse(withChanges({}));
         const std::vector<Case> cases {
             { "certificate from an unknown authority", [&] { return stranger.baseURL().toUtf8(); },
                 QNetworkReply::SslHandshakeFailedError },
             { "certificate for another host", [&] { return misnamed.baseURL().toUtf8(); },
                 QNetworkReply::SslHandshakeFailedError },
+            // The common name counts for nothing beside a subjectAltName.
+            { "certificate for another host, this one's address its common name",
+                [&] { return commonName.baseURL().toUtf8(); }, QNetworkReply::SslHandshakeFailedError },
             { "nothing listening", [] { return "https://127.0.0.1:" + QByteArray::number(ClosedPort()); },
                 QNetworkReply::ConnectionRefusedError },
         };
@@ -507,6 +515,143 @@ namespace {
         }
         // The client stopped reading soon after the limit.
         EXPECT_LT(server->endlessBytesSent(), 8 * 1024 * 1024);
+    }
+
+    // Once a certificate lists names, they alone count: an address only
+    // among its addresses, a name among its names, a wildcard for one label.
+    TEST(PeerName, IsMatchedAgainstTheSubjectAltNamesAlone)
+    {
+        const TestCertificates& certificates = TestCertificates::shared();
+        const QSslCertificate& wildcard = certificates.wildcard().certificate;
+        const QSslCertificate& address = certificates.trusted().certificate;
+        const QSslCertificate& commonName = certificates.commonNameOnly().certificate;
+        const struct {
+            const QSslCertificate& certificate;
+            const char* host;
+            bool matches;
+        } cases[] = {
+            { wildcard, "a.example.test", true }, { wildcard, "A.Example.Test.", true },
+            { wildcard, "example.test", false }, { wildcard, "a.b.example.test", false },
+            { wildcard, "update.invalid", true }, { wildcard, "xupdate.invalid", false },
+            { wildcard, "[::1]", true }, { wildcard, "::1", true }, { wildcard, "127.0.0.1", false },
+            { address, "127.0.0.1", true }, { address, "127.0.0.2", false }, { address, "localhost", false },
+            { commonName, "127.0.0.1", false }, { commonName, "update.invalid", true },
+            { QSslCertificate(), "anything.example", true }, // nothing listed: Qt's check stands
+        };
+        for (const auto& each : cases) {
+            EXPECT_EQ(PeerNameMatchesAltNames(each.certificate, QString::fromLatin1(each.host)), each.matches)
+                << each.host;
+        }
+    }
+
+    // A server in a process of its own sends an answer's bytes as told:
+    // record by record, then closing TCP or only sending close_notify.
+    class RawTLSServer {
+    public:
+        RawTLSServer(const QByteArray& answer, int recordSize, const char* close,
+            const QString& identity = QStringLiteral("trusted"))
+        {
+            const TestCertificates& certificates = TestCertificates::shared();
+            QFile file(_folder.filePath(QStringLiteral("answer")));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(answer) == answer.size());
+            file.close();
+            _process.start(QStringLiteral("python3"),
+                { QStringLiteral(ORVANE_RAW_TLS_SERVER), certificates.certificateFile(identity),
+                    certificates.keyFile(identity), file.fileName(), QString::number(recordSize),
+                    QString::fromLatin1(close) });
+            EXPECT_TRUE(_process.waitForReadyRead(10'000)) << _process.readAllStandardError().toStdString();
+            _port = _process.readLine().trimmed().toInt();
+        }
+        ~RawTLSServer()
+        {
+            _process.kill();
+            _process.waitForFinished(5'000);
+        }
+        [[nodiscard]] QByteArray baseURL() const { return "https://127.0.0.1:" + QByteArray::number(_port); }
+
+    private:
+        QTemporaryDir _folder;
+        QProcess _process;
+        int _port = 0;
+    };
+
+    const QByteArray jsonHead = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+
+    // Each arrival is read once: an answer in a great many tiny TLS records
+    // is read as fast as it comes, not parsed again at every one.
+    TEST_F(UpdateManagerTest, ReadsAnAnswerInTinyRecordsWithinTheLimit)
+    {
+        // 150 KB of body in one-byte chunks, a chunk a record.
+        const QByteArray body = answerWith({}) + QByteArray(150 * 1024, ' ');
+        QByteArray chunked = jsonHead + "Transfer-Encoding: chunked\r\n\r\n";
+        for (const char byte : body) {
+            chunked += "1\r\n" + QByteArray(1, byte) + "\r\n";
+        }
+        chunked += "0\r\n\r\n";
+        RawTLSServer chunks(chunked, 6, "tcp");
+        qputenv("ORVANE_UPDATE_URL", chunks.baseURL());
+        expectOutcome(runCheck(manager), Expected::updateAvailable(false));
+
+        // A long head, one byte a record.
+        QByteArray longHead = jsonHead;
+        for (int index = 0; index < 2'000; ++index) {
+            longHead += "X-Padding-" + QByteArray::number(index) + ": " + QByteArray(40, 'p') + "\r\n";
+        }
+        const QByteArray answer = answerWith({});
+        RawTLSServer bytes(
+            longHead + "Content-Length: " + QByteArray::number(answer.size()) + "\r\n\r\n" + answer, 1,
+            "tcp");
+        qputenv("ORVANE_UPDATE_URL", bytes.baseURL());
+        expectOutcome(runCheck(manager), Expected::updateAvailable(false));
+    }
+
+    // Without a length the body ends with the connection: the server's
+    // close_notify is that end, even while it keeps TCP open for ours.
+    TEST_F(UpdateManagerTest, CloseNotifyEndsABodyWithoutLength)
+    {
+        for (const char* close : { "notify-wait", "tcp" }) {
+            SCOPED_TRACE(close);
+            RawTLSServer raw(jsonHead + "Connection: close\r\n\r\n" + answerWith({}), 0, close);
+            qputenv("ORVANE_UPDATE_URL", raw.baseURL());
+            const CheckOutcome outcome = runCheck(manager);
+            expectOutcome(outcome, Expected::updateAvailable(false));
+            EXPECT_LT(outcome.milliseconds, OVUpdateManager::timeoutMilliseconds / 2);
+        }
+    }
+
+    // What a stricter peer refuses is refused: framing, versions, codings.
+    TEST_F(UpdateManagerTest, RefusesAnswersOutsideTheGrammar)
+    {
+        const QByteArray answer = answerWith({});
+        const QByteArray length = "Content-Length: " + QByteArray::number(answer.size()) + "\r\n";
+        const QByteArray size = QByteArray::number(answer.size(), 16);
+        const QByteArray header = "Invalid HTTP response header";
+        const QByteArray framing = "Invalid HTTP chunked body";
+        const std::vector<std::pair<QByteArray, QByteArray>> cases {
+            { jsonHead + "Transfer-Encoding: chunked\r\n\r\n" + size + "\r\n" + answer + "0\r\n\r\n",
+                framing },
+            { jsonHead + "Transfer-Encoding: xchunked\r\n\r\n" + size + "\r\n" + answer + "\r\n0\r\n\r\n",
+                header },
+            { jsonHead + "Transfer-Encoding: gzip, chunked\r\n" + length + "\r\n" + answer, header },
+            { jsonHead + "Transfer-Encoding: chunked\r\n\r\n0x" + size + "\r\n" + answer + "\r\n0\r\n\r\n",
+                framing },
+            { jsonHead + "Transfer-Encoding: chunked\r\n\r\n+" + size + "\r\n" + answer + "\r\n0\r\n\r\n",
+                framing },
+            { "HTTP/1.9 200 OK\r\nContent-Type: application/json\r\n" + length + "\r\n" + answer, header },
+            { "HTTP/1.2 200 OK\r\nContent-Type: application/json\r\n" + length + "\r\n" + answer, header },
+            { jsonHead + "X-Fold: a\r\n " + length + "\r\n" + answer, header },
+            { jsonHead + "X-Fold: a\r\n\t" + length + "\r\n" + answer, header },
+        };
+        for (const auto& [response, message] : cases) {
+            SCOPED_TRACE(response.left(120).toStdString());
+            RawTLSServer raw(response, 0, "tcp");
+            qputenv("ORVANE_UPDATE_URL", raw.baseURL());
+            const CheckOutcome outcome = runCheck(manager);
+            ASSERT_TRUE(outcome.error.has_value()) << describe(outcome);
+            EXPECT_EQ(outcome.error->domain, "QNetworkReply");
+            EXPECT_EQ(outcome.error->code, QNetworkReply::ProtocolFailure);
+            EXPECT_EQ(outcome.error->message, message.toStdString());
+        }
     }
 
     TEST_F(UpdateManagerTest, ReadsAChunkedBody)

@@ -4,6 +4,7 @@
 #include "display/canvas_view.h"
 #include "display/strip_geometry.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
@@ -296,6 +297,39 @@ namespace {
     // again (an opaque one, one that draws nothing), the strip and back.
     // After each the window shows, to the pixel, what a whole redraw of the
     // chord shows.
+    // A flood of chords is painted at most once a frame interval, the last
+    // paint showing the last chord whole; a lone chord is painted at once.
+    TEST(CanvasPort, AFloodOfChordsIsPaintedOnceAFrameAndEndsOnTheLastChord)
+    {
+        testing::application();
+        LiveCanvas live;
+        runFor(20);
+        const int before = live.painted.paints;
+        QElapsedTimer flood;
+        flood.start();
+        int chords = 0;
+        while (flood.elapsed() < 50) {
+            const int root = 48 + chords % 24;
+            live.notes = FixedNoteSource({ root, root + 4, root + 7 }, chords % 3 == 0);
+            live.port->refresh();
+            QCoreApplication::processEvents();
+            ++chords;
+        }
+        live.settle();
+        const int paints = live.painted.paints - before;
+        EXPECT_LE(paints, static_cast<int>(flood.elapsed()) / CanvasView::kFrameIntervalMs + 2)
+            << chords << " chords";
+        EXPECT_TRUE(live.showsTheWholePicture()) << "the last chord of the flood";
+
+        runFor(20);
+        const int quiet = live.painted.paints;
+        live.notes = FixedNoteSource({ 62, 65, 69 });
+        live.port->refresh();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(live.painted.paints, quiet + 1) << "a lone chord waits for nothing";
+        EXPECT_TRUE(live.showsTheWholePicture()) << "the lone chord";
+    }
+
     TEST(CanvasPort, TheWindowShowsEveryChordAfterResizingCoveringAndTheStrip)
     {
         testing::application();

@@ -30,6 +30,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <span>
 #include <thread>
 #include <vector>
@@ -752,7 +753,11 @@ void HistoryController::exportChart(QWidget* parent)
             + appTr(language, QStringLiteral("MusicXML Files (*.musicxml)")));
     if (path.isEmpty())
         return;
+    // A file's chords are read once for the chart's extent and again as
+    // the text is written, so that none is kept.
     ChordChart chart;
+    ChartOptions fromBytes;
+    ChartChords chords;
     std::string error;
     if (_midiFile) {
         const ChartOptions options = fileChartOptions();
@@ -762,25 +767,36 @@ void HistoryController::exportChart(QWidget* parent)
             error = ChartRhythmError(
                 *_midiFile, _midiFile->division.smpte() ? ChartRhythm::Beat : options.rhythm);
         if (error.empty()) {
-            ChartOptions fromBytes = options;
+            fromBytes = options;
             fromBytes.bytes = *_midiBytes;
-            chart = OVMakeChordChart(*_midiFile, fromBytes, _midiFileName);
+            chart = OVMakeChordChartHead(*_midiFile, fromBytes, _midiFileName);
+            chords = [&](const std::function<void(const ChartChord&)>& each) {
+                OVForEachChordChartChord(*_midiFile, fromBytes, each);
+            };
         }
     } else {
         chart = liveChart(_model.live(), _state.naming().noteNames);
+        chords = [&](const std::function<void(const ChartChord&)>& each) {
+            for (const ChartChord& chord : chart.chords)
+                each(chord);
+        };
     }
     const QString suffix = QFileInfo(path).suffix().toLower();
     const bool musicXML = suffix == QStringLiteral("musicxml") || suffix == QStringLiteral("xml");
-    ChartText text;
-    if (error.empty()) {
-        text = musicXML ? MusicXMLText(chart, _state.naming()) : ChordProText(chart);
-        error = text.error;
-    }
+    if (error.empty())
+        error = musicXML ? MusicXMLError(chart) : ChordProError(chart);
     QSaveFile file(path);
-    const bool saved = error.empty() && file.open(QIODevice::WriteOnly)
-        && file.write(text.text.data(), static_cast<qint64>(text.text.size()))
-            == static_cast<qint64>(text.text.size())
-        && file.commit();
+    bool saved = error.empty() && file.open(QIODevice::WriteOnly);
+    if (saved) {
+        const ChartOutput out = [&](std::string_view piece) {
+            saved = saved
+                && file.write(piece.data(), static_cast<qint64>(piece.size()))
+                    == static_cast<qint64>(piece.size());
+        };
+        error = musicXML ? WriteMusicXML(chart, _state.naming(), chords, out)
+                         : WriteChordPro(chart, chords, out);
+        saved = saved && error.empty() && file.commit();
+    }
     if (!saved)
         showError(QStringLiteral("Couldn't export the chord chart"),
             path + QStringLiteral(": ")

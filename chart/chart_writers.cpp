@@ -104,31 +104,6 @@ namespace {
         return key;
     }
 
-    // The chords that start in [start, end), from `next` on.
-    std::vector<const ChartChord*> chordsStartingIn(
-        const std::vector<ChartChord>& chords, std::size_t& next, Wide start, Wide end)
-    {
-        std::vector<const ChartChord*> starting;
-        for (; next < chords.size() && ChartChordStart(chords[next]) < end; ++next) {
-            if (ChartChordStart(chords[next]) >= start)
-                starting.push_back(&chords[next]);
-        }
-        return starting;
-    }
-
-    // What a beat writes: "[chord]" for each chord that starts in it, "." for
-    // none, "[N.C.]" for none before the first.
-    std::vector<std::string> chordProCell(const std::vector<const ChartChord*>& starting, bool nothingBefore)
-    {
-        if (starting.empty())
-            return { nothingBefore ? "[N.C.]" : "." };
-        std::vector<std::string> cell;
-        for (const ChartChord* chord : starting)
-            cell.push_back(
-                "[" + (chord->symbol.empty() ? std::string("N.C.") : ChordProChordName(chord->symbol)) + "]");
-        return cell;
-    }
-
     std::size_t utf8Boundary(std::string_view text, std::size_t at)
     {
         while (at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
@@ -438,7 +413,7 @@ std::vector<ChartBar> ChartBars(const ChordChart& chart, std::string* error)
         *error = "the chart has no bars: its file counts time in SMPTE frames";
         return bars;
     }
-    const Wide end = chart.chords.empty() ? 0 : ChartChordEnd(chart.chords.back());
+    const Wide end = chart.chords.empty() ? chart.chordsEnd : ChartChordEnd(chart.chords.back());
     for (std::size_t i = 0; i < chart.meters.size(); ++i) {
         const OVMIDIMeter& meter = chart.meters[i];
         const Wide meterStart = Wide { meter.tick } << fractionBits;
@@ -492,73 +467,208 @@ std::string ChordProChordName(std::string_view symbol)
     return std::string(symbol.substr(0, utf8Boundary(symbol, longestChordProName)));
 }
 
+namespace {
+
+    // What the writers need of the chords before the first is written:
+    // where the last one ends and how finely they start.
+    struct ChordExtent {
+        Wide end = 0;
+        int startZeros = fractionBits;
+    };
+
+    ChordExtent extentOf(const ChordChart& chart)
+    {
+        if (chart.chords.empty())
+            return { chart.chordsEnd, chart.chordStartZeros };
+        ChordExtent extent { ChartChordEnd(chart.chords.back()), fractionBits };
+        for (const ChartChord& chord : chart.chords)
+            extent.startZeros = std::min(extent.startZeros, trailingZeros(ChartChordStart(chord)));
+        return extent;
+    }
+
+    // The writers' text, handed on in pieces of about 64 KB.
+    class ChartBuffer {
+    public:
+        explicit ChartBuffer(const ChartOutput& out)
+            : _out(out)
+        {
+        }
+        ChartBuffer& operator+=(std::string_view piece)
+        {
+            _text += piece;
+            if (!piece.empty())
+                _last = piece.back();
+            if (_text.size() >= (std::size_t { 1 } << 16))
+                flush();
+            return *this;
+        }
+        void flush()
+        {
+            if (!_text.empty())
+                _out(_text);
+            _text.clear();
+        }
+        [[nodiscard]] char last() const { return _last; }
+
+    private:
+        const ChartOutput& _out;
+        std::string _text;
+        char _last = 0;
+    };
+
+    // The ChordPro song written as its chords come: each chord closes the
+    // beats before the one it starts in.
+    class ChordProWriter {
+    public:
+        ChordProWriter(const ChordChart& chart, std::vector<ChartBar> bars, const ChartOutput& out)
+            : _chart(chart)
+            , _bars(std::move(bars))
+            , _text(out)
+        {
+            const std::string title = directiveText(_chart.title);
+            _text += "{title: "
+                + title.substr(0, utf8Boundary(title, std::min(title.size(), longestChordProTitle))) + "}\n";
+            _key = keyStartingIn(_chart, _bars.front(), true);
+            if (_key)
+                _text += "{key: " + *_key + "}\n";
+            _text += "{time: " + timeText(_bars.front()) + "}\n";
+            if (beatsPerMinute(_chart.microsecondsPerQuarter) != 0)
+                _text += "{tempo: " + std::to_string(beatsPerMinute(_chart.microsecondsPerQuarter)) + "}\n";
+            openBar();
+        }
+
+        void chord(const ChartChord& chord)
+        {
+            const Wide start = ChartChordStart(chord);
+            while (_index < _bars.size() && start >= _cellEnd)
+                closeCell();
+            if (_index >= _bars.size() || start < _cellStart)
+                return;
+            put("[" + (chord.symbol.empty() ? std::string("N.C.") : ChordProChordName(chord.symbol)) + "]",
+                !_cellUsed);
+            _cellUsed = true;
+        }
+
+        void finish()
+        {
+            while (_index < _bars.size())
+                closeCell();
+            if (_text.last() != '\n')
+                _text += "\n";
+            _text.flush();
+        }
+
+    private:
+        void newLine()
+        {
+            _text += "\n";
+            _onLine = 0;
+            _lineLength = 0;
+        }
+
+        // A piece goes on the next line when this one would grow too long.
+        void put(const std::string& piece, bool spaced)
+        {
+            if (_lineLength != 0 && _lineLength + 1 + piece.size() > longestChordProLine)
+                newLine();
+            const bool space = spaced && _lineLength != 0;
+            if (space)
+                _text += " ";
+            _text += piece;
+            _lineLength += piece.size() + (space ? 1 : 0);
+        }
+
+        void openBar()
+        {
+            const ChartBar& bar = _bars[_index];
+            const bool newMeter = _index > 0
+                && (bar.numerator != _bars[_index - 1].numerator
+                    || bar.denominatorPower != _bars[_index - 1].denominatorPower);
+            const std::optional<std::string> newKey
+                = _index > 0 ? keyStartingIn(_chart, bar, false) : std::nullopt;
+            const bool keyChanges = newKey && newKey != _key;
+            if ((newMeter || keyChanges || _onLine == barsPerLine) && _onLine > 0)
+                newLine();
+            if (keyChanges) {
+                _key = newKey;
+                _text += "{key: " + *_key + "}\n";
+                _lineLength = 0;
+            }
+            if (newMeter) {
+                _text += "{time: " + timeText(bar) + "}\n";
+                _lineLength = 0;
+            }
+            _beat = beatLengthOf(_chart.ticksPerQuarter, bar.denominatorPower);
+            _cell = 0;
+            openCell();
+        }
+
+        void openCell()
+        {
+            const ChartBar& bar = _bars[_index];
+            _cellStart = bar.start + _beat * _cell;
+            _cellEnd = std::min(_cellStart + _beat, bar.end);
+            _cellUsed = false;
+        }
+
+        // "." where the chord before goes on, "[N.C.]" where none came before.
+        void closeCell()
+        {
+            if (!_cellUsed)
+                put(_nothingBefore ? "[N.C.]" : ".", true);
+            _nothingBefore = false;
+            if (++_cell < _bars[_index].numerator) {
+                openCell();
+                return;
+            }
+            put("|", true);
+            ++_onLine;
+            if (++_index < _bars.size())
+                openBar();
+        }
+
+        const ChordChart& _chart;
+        std::vector<ChartBar> _bars;
+        ChartBuffer _text;
+        std::optional<std::string> _key;
+        std::size_t _index = 0; // the bar
+        uint64_t _cell = 0; // the beat in it
+        Wide _beat = 0;
+        Wide _cellStart = 0;
+        Wide _cellEnd = 0;
+        bool _cellUsed = false;
+        bool _nothingBefore = true;
+        std::size_t _onLine = 0; // bars
+        std::size_t _lineLength = 0;
+    };
+
+    ChartChords chordsOf(const ChordChart& chart)
+    {
+        return [&chart](const std::function<void(const ChartChord&)>& each) {
+            for (const ChartChord& chord : chart.chords)
+                each(chord);
+        };
+    }
+
+} // namespace
+
+std::string WriteChordPro(const ChordChart& chart, const ChartChords& chords, const ChartOutput& out)
+{
+    std::string error;
+    std::vector<ChartBar> bars = ChartBars(chart, &error);
+    if (!error.empty())
+        return error;
+    ChordProWriter writer(chart, std::move(bars), out);
+    chords([&](const ChartChord& chord) { writer.chord(chord); });
+    writer.finish();
+    return "";
+}
+
 ChartText ChordProText(const ChordChart& chart)
 {
-    ChartText out;
-    const std::vector<ChartBar> bars = ChartBars(chart, &out.error);
-    if (!out.error.empty())
-        return out;
-    std::string& text = out.text;
-    const std::string title = directiveText(chart.title);
-    text += "{title: " + title.substr(0, utf8Boundary(title, std::min(title.size(), longestChordProTitle)))
-        + "}\n";
-    std::optional<std::string> key = bars.empty() ? std::nullopt : keyStartingIn(chart, bars.front(), true);
-    if (key)
-        text += "{key: " + *key + "}\n";
-    text += "{time: " + timeText(bars.front()) + "}\n";
-    if (beatsPerMinute(chart.microsecondsPerQuarter) != 0)
-        text += "{tempo: " + std::to_string(beatsPerMinute(chart.microsecondsPerQuarter)) + "}\n";
-
-    std::size_t next = 0;
-    std::size_t onLine = 0; // bars
-    std::size_t lineStart = text.size();
-    bool nothingBefore = true;
-    const auto newLine = [&] {
-        text += "\n";
-        onLine = 0;
-        lineStart = text.size();
-    };
-    // A piece goes on the next line when this one would grow too long.
-    const auto put = [&](const std::string& piece, bool spaced) {
-        const bool empty = text.size() == lineStart;
-        if (!empty && text.size() - lineStart + 1 + piece.size() > longestChordProLine)
-            newLine();
-        text += (spaced && text.size() != lineStart ? " " : "") + piece;
-    };
-    for (std::size_t index = 0; index < bars.size(); ++index) {
-        const ChartBar& bar = bars[index];
-        const bool newMeter = index > 0
-            && (bar.numerator != bars[index - 1].numerator
-                || bar.denominatorPower != bars[index - 1].denominatorPower);
-        const std::optional<std::string> newKey = index > 0 ? keyStartingIn(chart, bar, false) : std::nullopt;
-        const bool keyChanges = newKey && newKey != key;
-        if ((newMeter || keyChanges || onLine == barsPerLine) && onLine > 0)
-            newLine();
-        if (keyChanges) {
-            key = newKey;
-            text += "{key: " + *key + "}\n";
-        }
-        if (newMeter)
-            text += "{time: " + timeText(bar) + "}\n";
-        lineStart = text.rfind('\n') + 1;
-        const Wide beat = beatLengthOf(chart.ticksPerQuarter, bar.denominatorPower);
-        for (uint64_t cell = 0; cell < bar.numerator; ++cell) {
-            const Wide start = bar.start + beat * cell;
-            const std::vector<const ChartChord*> starting
-                = chordsStartingIn(chart.chords, next, start, std::min(start + beat, bar.end));
-            bool first = true;
-            for (const std::string& piece : chordProCell(starting, nothingBefore)) {
-                put(piece, first);
-                first = false;
-            }
-            nothingBefore = false;
-        }
-        put("|", true);
-        ++onLine;
-    }
-    if (text.back() != '\n')
-        text += "\n";
-    return out;
+    ChartText text;
+    text.error = WriteChordPro(chart, chordsOf(chart), [&](std::string_view piece) { text.text += piece; });
+    return text;
 }
 
 namespace {
@@ -572,11 +682,9 @@ namespace {
 
     Divisions divisionsFor(const ChordChart& chart, const std::vector<ChartBar>& bars)
     {
-        int shift = fractionBits;
+        int shift = extentOf(chart).startZeros;
         for (const ChartBar& bar : bars)
             shift = std::min({ shift, trailingZeros(bar.start), trailingZeros(bar.end) });
-        for (const ChartChord& chord : chart.chords)
-            shift = std::min(shift, trailingZeros(ChartChordStart(chord)));
         const Wide perQuarter = Wide { chart.ticksPerQuarter } << (fractionBits - shift);
         return { perQuarter > (Wide { 1 } << 30) ? 0 : perQuarter, shift };
     }
@@ -598,77 +706,150 @@ namespace {
         return xml.empty() ? "" : "<attributes>" + xml + "</attributes>";
     }
 
-    // One measure: the chords that start in it, and rests up to each.
-    std::string measureXml(const ChordChart& chart, const ChartBar& bar, std::size_t& next,
-        const Divisions& divisions, const NamingPreferences& naming)
-    {
-        std::string xml;
-        Wide at = bar.start;
-        bool harmony = false;
-        for (; next < chart.chords.size() && ChartChordStart(chart.chords[next]) < bar.end; ++next) {
-            const ChartChord& chord = chart.chords[next];
-            const std::string one = harmonyXml(chord, naming);
+    // The lead sheet written as its chords come: each chord closes the
+    // measures before the one it starts in.
+    class MusicXMLWriter {
+    public:
+        MusicXMLWriter(const ChordChart& chart, std::vector<ChartBar> bars, const Divisions& divisions,
+            const NamingPreferences& naming, const ChartOutput& out)
+            : _chart(chart)
+            , _bars(std::move(bars))
+            , _divisions(divisions)
+            , _naming(naming)
+            , _xml(out)
+        {
+            _xml += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                    "<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 4.0 Partwise//EN\" "
+                    "\"http://www.musicxml.org/dtds/partwise.dtd\">\n"
+                    "<score-partwise version=\"4.0\">\n";
+            _xml += "<work><work-title>" + xmlText(_chart.title) + "</work-title></work>\n";
+            _xml += "<part-list><score-part id=\"P1\"><part-name>Chords</part-name>"
+                    "<score-instrument "
+                    "id=\"P1-I1\"><instrument-name>Piano</instrument-name></score-instrument>"
+                    "</score-part></part-list>\n"
+                    "<part id=\"P1\">\n";
+            openMeasure();
+        }
+
+        void chord(const ChartChord& chord)
+        {
+            const Wide start = ChartChordStart(chord);
+            while (_index < _bars.size() && start >= _bars[_index].end)
+                closeMeasure();
+            if (_index >= _bars.size())
+                return;
+            const std::string one = harmonyXml(chord, _naming);
             if (one.empty())
-                continue;
-            appendRests(xml, (ChartChordStart(chord) - at) >> divisions.shift, divisions.perQuarter);
-            at = ChartChordStart(chord);
-            xml += one;
-            harmony = true;
+                return;
+            rests(start - _at);
+            _at = start;
+            _xml += one;
+            _harmony = true;
         }
-        if (!harmony) {
-            return xml + "<note><rest measure=\"yes\"/><duration>"
-                + number((bar.end - bar.start) >> divisions.shift) + "</duration><voice>1</voice></note>";
+
+        void finish()
+        {
+            while (_index < _bars.size())
+                closeMeasure();
+            _xml += "</part>\n</score-partwise>\n";
+            _xml.flush();
         }
-        appendRests(xml, (bar.end - at) >> divisions.shift, divisions.perQuarter);
-        return xml;
-    }
+
+    private:
+        void rests(Wide length)
+        {
+            std::string xml;
+            appendRests(xml, length >> _divisions.shift, _divisions.perQuarter);
+            _xml += xml;
+        }
+
+        void openMeasure()
+        {
+            const ChartBar& bar = _bars[_index];
+            std::optional<std::string> newKey = keyStartingIn(_chart, bar, _index == 0);
+            if (newKey == _key)
+                newKey.reset();
+            else if (newKey)
+                _key = newKey;
+            _xml += "<measure number=\"" + std::to_string(_index + 1) + "\">";
+            _xml += attributesXml(bar, _index == 0 ? nullptr : &_bars[_index - 1], newKey, _divisions);
+            if (_index == 0 && beatsPerMinute(_chart.microsecondsPerQuarter) != 0) {
+                const std::string tempo = std::to_string(beatsPerMinute(_chart.microsecondsPerQuarter));
+                _xml += "<direction "
+                        "placement=\"above\"><direction-type><metronome><beat-unit>quarter</beat-unit>"
+                        "<per-minute>"
+                    + tempo + "</per-minute></metronome></direction-type><sound tempo=\"" + tempo
+                    + "\"/></direction>";
+            }
+            _at = bar.start;
+            _harmony = false;
+        }
+
+        void closeMeasure()
+        {
+            const ChartBar& bar = _bars[_index];
+            if (!_harmony)
+                _xml += "<note><rest measure=\"yes\"/><duration>"
+                    + number((bar.end - bar.start) >> _divisions.shift)
+                    + "</duration><voice>1</voice></note>";
+            else
+                rests(bar.end - _at);
+            _xml += "</measure>\n";
+            if (++_index < _bars.size())
+                openMeasure();
+        }
+
+        const ChordChart& _chart;
+        std::vector<ChartBar> _bars;
+        Divisions _divisions;
+        const NamingPreferences& _naming;
+        ChartBuffer _xml;
+        std::optional<std::string> _key;
+        std::size_t _index = 0; // the measure
+        Wide _at = 0; // where the rests so far end
+        bool _harmony = false;
+    };
 
 } // namespace
 
+std::string MusicXMLError(const ChordChart& chart)
+{
+    std::string error;
+    const std::vector<ChartBar> bars = ChartBars(chart, &error);
+    if (error.empty() && divisionsFor(chart, bars).perQuarter == 0)
+        error = "the chart's beats are too short to write as MusicXML";
+    return error;
+}
+
+std::string ChordProError(const ChordChart& chart)
+{
+    std::string error;
+    (void)ChartBars(chart, &error);
+    return error;
+}
+
+std::string WriteMusicXML(const ChordChart& chart, const NamingPreferences& naming, const ChartChords& chords,
+    const ChartOutput& out)
+{
+    std::string error;
+    std::vector<ChartBar> bars = ChartBars(chart, &error);
+    if (!error.empty())
+        return error;
+    const Divisions divisions = divisionsFor(chart, bars);
+    if (divisions.perQuarter == 0)
+        return "the chart's beats are too short to write as MusicXML";
+    MusicXMLWriter writer(chart, std::move(bars), divisions, naming, out);
+    chords([&](const ChartChord& chord) { writer.chord(chord); });
+    writer.finish();
+    return "";
+}
+
 ChartText MusicXMLText(const ChordChart& chart, const NamingPreferences& naming)
 {
-    ChartText out;
-    const std::vector<ChartBar> bars = ChartBars(chart, &out.error);
-    if (!out.error.empty())
-        return out;
-    const Divisions divisions = divisionsFor(chart, bars);
-    if (divisions.perQuarter == 0) {
-        out.error = "the chart's beats are too short to write as MusicXML";
-        return out;
-    }
-    std::string& xml = out.text;
-    xml += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 4.0 Partwise//EN\" "
-           "\"http://www.musicxml.org/dtds/partwise.dtd\">\n"
-           "<score-partwise version=\"4.0\">\n";
-    xml += "<work><work-title>" + xmlText(chart.title) + "</work-title></work>\n";
-    xml += "<part-list><score-part id=\"P1\"><part-name>Chords</part-name>"
-           "<score-instrument id=\"P1-I1\"><instrument-name>Piano</instrument-name></score-instrument>"
-           "</score-part></part-list>\n"
-           "<part id=\"P1\">\n";
-    std::size_t next = 0;
-    std::optional<std::string> key;
-    for (std::size_t index = 0; index < bars.size(); ++index) {
-        const ChartBar& bar = bars[index];
-        std::optional<std::string> newKey = keyStartingIn(chart, bar, index == 0);
-        if (newKey == key)
-            newKey.reset();
-        else if (newKey)
-            key = newKey;
-        xml += "<measure number=\"" + std::to_string(index + 1) + "\">";
-        xml += attributesXml(bar, index == 0 ? nullptr : &bars[index - 1], newKey, divisions);
-        if (index == 0 && beatsPerMinute(chart.microsecondsPerQuarter) != 0) {
-            const std::string tempo = std::to_string(beatsPerMinute(chart.microsecondsPerQuarter));
-            xml += "<direction placement=\"above\"><direction-type><metronome><beat-unit>quarter</beat-unit>"
-                   "<per-minute>"
-                + tempo + "</per-minute></metronome></direction-type><sound tempo=\"" + tempo
-                + "\"/></direction>";
-        }
-        xml += measureXml(chart, bar, next, divisions, naming);
-        xml += "</measure>\n";
-    }
-    xml += "</part>\n</score-partwise>\n";
-    return out;
+    ChartText text;
+    text.error
+        = WriteMusicXML(chart, naming, chordsOf(chart), [&](std::string_view piece) { text.text += piece; });
+    return text;
 }
 
 } // namespace orvane

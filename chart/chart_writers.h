@@ -8,6 +8,7 @@
 #include "presentation/naming.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,24 @@ struct ChartText {
 // as fit: "E7(#9,9,b9,11,5,13,b13)/G#" -> "E7(#9,9,b9,11,5)/G#"; a note list
 // keeps its first names. A name that fits comes back unchanged.
 [[nodiscard]] std::string ChordProChordName(std::string_view symbol);
+
+// Hands each chord of a chart over in time order.
+using ChartChords = std::function<void(const std::function<void(const ChartChord&)>&)>;
+// Takes the next piece of a chart's text.
+using ChartOutput = std::function<void(std::string_view)>;
+
+// Why the chart cannot be written ("" when it can), before anything is.
+[[nodiscard]] std::string ChordProError(const ChordChart& chart);
+[[nodiscard]] std::string MusicXMLError(const ChordChart& chart);
+
+// The texts below written piece by piece as `chords` hands the chart's
+// chords over (for a chart made without them, its own for one with them),
+// keeping nothing of a chord once the next starts. Gives the error and
+// writes nothing when the chart cannot be written.
+[[nodiscard]] std::string WriteChordPro(
+    const ChordChart& chart, const ChartChords& chords, const ChartOutput& out);
+[[nodiscard]] std::string WriteMusicXML(const ChordChart& chart, const NamingPreferences& naming,
+    const ChartChords& chords, const ChartOutput& out);
 
 // The ChordPro song: {title}, {key} when known, {time}, {tempo}, then four
 // bars a line, "|" after each bar, each beat "[chord]" where a chord starts

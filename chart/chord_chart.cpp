@@ -563,73 +563,143 @@ void OVForEachChartChord(
     (void)forEachChartChord(file, options, chord);
 }
 
+namespace {
+
+    // The chords of the chart: detecting, equal chords are apart where the
+    // key changed under them, and a chart shows the same chord on. A chart
+    // too long to write keeps no more chords than it can. Gives the key
+    // detected.
+    std::string forEachChordChartChord(const OVSMFFile& file, const ChartOptions& options, bool& tooLong,
+        const std::function<void(const ChartChord&)>& each)
+    {
+        std::optional<ChartChord> last;
+        std::size_t count = 0;
+        tooLong = false;
+        std::string detectedKey = forEachChartChord(file, options, [&](const ChartChord& chord) {
+            if (options.key.detect && options.merge && !tooLong && last && last->symbol == chord.symbol) {
+                last->endTick = chord.endTick;
+                last->endTickFraction = chord.endTickFraction;
+                last->endMilliseconds = chord.endMilliseconds;
+                return;
+            }
+            if (count >= mostChartChords || chord.bar.value_or(0) > mostChartBars)
+                tooLong = true;
+            if (tooLong)
+                return;
+            if (last)
+                each(*last);
+            last = chord;
+            ++count;
+        });
+        if (last)
+            each(*last);
+        return detectedKey;
+    }
+
+    void addMapsOfChart(ChordChart& chart, const OVSMFFile& file, const ChartOptions& options,
+        const std::string& detectedKey, uint64_t firstTick);
+
+    int trailingZeros(OVMIDIWide value)
+    {
+        int zeros = 0;
+        for (; zeros < 31 && (value & 1) == 0; ++zeros)
+            value >>= 1;
+        return zeros;
+    }
+
+    ChordChart makeChordChart(
+        const OVSMFFile& file, const ChartOptions& options, std::string_view fallbackTitle, bool keepChords)
+    {
+        ChordChart chart;
+        chart.title = std::string(fallbackTitle);
+        for (const OVSMFTrack& track : file.tracks) {
+            if (track.name && !track.name->empty()) {
+                chart.title = *track.name;
+                break;
+            }
+        }
+        chart.ticksPerQuarter = file.division.ticksPerQuarter;
+        std::optional<uint64_t> firstTick;
+        const std::string detectedKey
+            = forEachChordChartChord(file, options, chart.tooLong, [&](const ChartChord& chord) {
+                  if (!firstTick)
+                      firstTick = chord.tick;
+                  chart.endTick = chord.endTick + (chord.endTickFraction != 0 ? 1 : 0);
+                  if (keepChords) {
+                      chart.chords.push_back(chord);
+                      return;
+                  }
+                  chart.chordsEnd = (OVMIDIWide { chord.endTick } << 31) + chord.endTickFraction;
+                  chart.chordStartZeros = std::min(chart.chordStartZeros,
+                      trailingZeros((OVMIDIWide { chord.tick } << 31) + chord.tickFraction));
+              });
+        addMapsOfChart(chart, file, options, detectedKey, firstTick.value_or(0));
+        return chart;
+    }
+
+} // namespace
+
+void OVForEachChordChartChord(
+    const OVSMFFile& file, const ChartOptions& options, const std::function<void(const ChartChord&)>& chord)
+{
+    bool tooLong = false;
+    (void)forEachChordChartChord(file, options, tooLong, chord);
+}
+
 ChordChart OVMakeChordChart(
     const OVSMFFile& file, const ChartOptions& options, std::string_view fallbackTitle)
 {
-    ChordChart chart;
-    chart.title = std::string(fallbackTitle);
-    for (const OVSMFTrack& track : file.tracks) {
-        if (track.name && !track.name->empty()) {
-            chart.title = *track.name;
-            break;
-        }
-    }
-    chart.ticksPerQuarter = file.division.ticksPerQuarter;
-    // A chart too long to write keeps no more chords than it can.
-    const std::string detectedKey = forEachChartChord(file, options, [&](const ChartChord& chord) {
-        // Detecting, equal chords are apart where the key changed under
-        // them; a chart shows the same chord on.
-        ChartChord* const last = chart.chords.empty() ? nullptr : &chart.chords.back();
-        if (options.key.detect && options.merge && !chart.tooLong && last && last->symbol == chord.symbol) {
-            last->endTick = chord.endTick;
-            last->endTickFraction = chord.endTickFraction;
-            last->endMilliseconds = chord.endMilliseconds;
-            return;
-        }
-        if (chart.chords.size() >= mostChartChords || chord.bar.value_or(0) > mostChartBars)
-            chart.tooLong = true;
-        if (!chart.tooLong)
-            chart.chords.push_back(chord);
-    });
-    if (!chart.chords.empty())
-        chart.endTick = chart.chords.back().endTick + (chart.chords.back().endTickFraction != 0 ? 1 : 0);
-
-    if (file.division.smpte())
-        return chart; // no meters: a file timed in frames has no bars
-    OVMIDIBarClock bars(file);
-    (void)bars.barAndBeatThousandths(0);
-    chart.meters.push_back(bars.meter());
-    for (uint64_t next = bars.nextMeterTick(); next <= chart.endTick && next != largest;
-         next = bars.nextMeterTick()) {
-        (void)bars.barAndBeatThousandths(next);
-        if (chart.meters.back().tick == next)
-            chart.meters.back() = bars.meter();
-        else
-            chart.meters.push_back(bars.meter());
-    }
-
-    // A chosen key is the chart's, or the key detected from the whole file;
-    // else the file's own, when it says.
-    if (options.key.detect) {
-        if (!detectedKey.empty())
-            chart.keys.emplace_back(0, detectedKey);
-    } else if (!options.key.fromFile && !options.key.name.empty()) {
-        chart.keys.emplace_back(0, options.key.name);
-    } else {
-        for (const OVSMFKeySignature& signature : file.keySignatures) {
-            if (const auto key = ChartKeyForSignature(signature))
-                chart.keys.emplace_back(signature.tick, *key);
-        }
-    }
-
-    const uint64_t firstTick = chart.chords.empty() ? 0 : chart.chords.front().tick;
-    for (const OVSMFTempo& tempo : file.tempos) {
-        if (tempo.tick > firstTick)
-            break;
-        chart.microsecondsPerQuarter = tempo.microsecondsPerQuarter;
-    }
-    return chart;
+    return makeChordChart(file, options, fallbackTitle, true);
 }
+
+ChordChart OVMakeChordChartHead(
+    const OVSMFFile& file, const ChartOptions& options, std::string_view fallbackTitle)
+{
+    return makeChordChart(file, options, fallbackTitle, false);
+}
+
+namespace {
+
+    // The meters, keys and first tempo of a chart whose chords are known.
+    void addMapsOfChart(ChordChart& chart, const OVSMFFile& file, const ChartOptions& options,
+        const std::string& detectedKey, uint64_t firstTick)
+    {
+        if (file.division.smpte())
+            return; // no meters: a file timed in frames has no bars
+        OVMIDIBarClock bars(file);
+        (void)bars.barAndBeatThousandths(0);
+        chart.meters.push_back(bars.meter());
+        for (uint64_t next = bars.nextMeterTick(); next <= chart.endTick && next != largest;
+             next = bars.nextMeterTick()) {
+            (void)bars.barAndBeatThousandths(next);
+            if (chart.meters.back().tick == next)
+                chart.meters.back() = bars.meter();
+            else
+                chart.meters.push_back(bars.meter());
+        }
+
+        // A chosen key is the chart's, or the key detected from the whole file;
+        // else the file's own, when it says.
+        if (options.key.detect) {
+            if (!detectedKey.empty())
+                chart.keys.emplace_back(0, detectedKey);
+        } else if (!options.key.fromFile && !options.key.name.empty()) {
+            chart.keys.emplace_back(0, options.key.name);
+        } else {
+            for (const OVSMFKeySignature& signature : file.keySignatures) {
+                if (const auto key = ChartKeyForSignature(signature))
+                    chart.keys.emplace_back(signature.tick, *key);
+            }
+        }
+
+        for (const OVSMFTempo& tempo : file.tempos) {
+            if (tempo.tick > firstTick)
+                break;
+            chart.microsecondsPerQuarter = tempo.microsecondsPerQuarter;
+        }
+    }
+
+} // namespace
 
 std::vector<ChartTrackInfo> ChartTracks(const OVSMFFile& file, std::span<const uint8_t> bytes)
 {

@@ -125,6 +125,11 @@ struct ChordChart {
     uint32_t microsecondsPerQuarter = 500000; // the tempo where the first chord starts
     std::vector<ChartChord> chords;
     uint64_t endTick = 0; // where the last chord ends
+    // A chart made without its chords holds where the last one ends (in
+    // units of 2^-31 tick) and the fewest trailing zero bits (at most 31)
+    // of any one's start.
+    OVMIDIWide chordsEnd = 0;
+    int chordStartZeros = 31;
     // The file has more chords than mostChartChords, or more bars than
     // mostChartBars before its last chord: the chords stop there.
     bool tooLong = false;
@@ -136,6 +141,15 @@ struct ChordChart {
 // the writers refuse.
 [[nodiscard]] ChordChart OVMakeChordChart(
     const OVSMFFile& file, const ChartOptions& options, std::string_view fallbackTitle);
+
+// The same chart without its chords, which OVForEachChordChartChord hands
+// over one at a time: a chart of any length costs no memory per chord.
+[[nodiscard]] ChordChart OVMakeChordChartHead(
+    const OVSMFFile& file, const ChartOptions& options, std::string_view fallbackTitle);
+
+// The chords of the chart OVMakeChordChart makes, in time order.
+void OVForEachChordChartChord(
+    const OVSMFFile& file, const ChartOptions& options, const std::function<void(const ChartChord&)>& chord);
 
 // The track list: the channels (1-16) a track's notes and controllers use
 // and its note-on count.

@@ -66,25 +66,24 @@ uint64_t OVMIDITempoClock::milliseconds(uint64_t tick)
     return saturate(roundedQuotient(elapsed(tick), OVMIDIWide { division.ticksPerQuarter } * 1000));
 }
 
-void OVMIDIBarClock::advance(uint64_t tick)
+bool OVMIDIBarCounter::startsBar(const OVSMFTimeSignature& signature) const
 {
-    const std::vector<OVSMFTimeSignature>& signatures = _file.timeSignatures;
-    const OVMIDIWide beatLength = OVMIDIWide { _file.division.ticksPerQuarter } * 4;
-    while (_next < signatures.size() && signatures[_next].tick <= tick) {
-        const OVSMFTimeSignature& signature = signatures[_next++];
-        if (!makesBars(signature) || sameMeter(signature, _meter))
-            continue;
-        const OVMIDIWide barLength = beatLength * _meter.numerator;
-        const uint64_t bars = saturate((beatUnits(_meter, signature.tick) + barLength - 1) / barLength);
-        _meter = { signature.tick, saturatingSum(_meter.bar, bars), signature.numerator,
-            signature.denominatorPower };
-    }
+    return makesBars(signature) && !sameMeter(signature, _meter);
 }
 
-std::pair<uint64_t, uint64_t> OVMIDIBarClock::barAndBeatThousandths(uint64_t tick)
+void OVMIDIBarCounter::add(const OVSMFTimeSignature& signature)
 {
-    advance(tick);
-    const OVMIDIWide beatLength = OVMIDIWide { _file.division.ticksPerQuarter } * 4;
+    if (!startsBar(signature))
+        return;
+    const OVMIDIWide barLength = OVMIDIWide { _ticksPerQuarter } * 4 * _meter.numerator;
+    const uint64_t bars = saturate((beatUnits(_meter, signature.tick) + barLength - 1) / barLength);
+    _meter = { signature.tick, saturatingSum(_meter.bar, bars), signature.numerator,
+        signature.denominatorPower };
+}
+
+std::pair<uint64_t, uint64_t> OVMIDIBarCounter::barAndBeatThousandths(uint64_t tick) const
+{
+    const OVMIDIWide beatLength = OVMIDIWide { _ticksPerQuarter } * 4;
     const OVMIDIWide beats = beatUnits(_meter, tick);
     const OVMIDIWide barLength = beatLength * _meter.numerator;
     const uint64_t bar = saturatingSum(_meter.bar, saturate(beats / barLength));
@@ -92,11 +91,19 @@ std::pair<uint64_t, uint64_t> OVMIDIBarClock::barAndBeatThousandths(uint64_t tic
     return { bar, saturate(1000 + roundedQuotient(intoBar * 1000, beatLength)) };
 }
 
+std::pair<uint64_t, uint64_t> OVMIDIBarClock::barAndBeatThousandths(uint64_t tick)
+{
+    const std::vector<OVSMFTimeSignature>& signatures = _file.timeSignatures;
+    for (; _next < signatures.size() && signatures[_next].tick <= tick; ++_next)
+        _counter.add(signatures[_next]);
+    return _counter.barAndBeatThousandths(tick);
+}
+
 uint64_t OVMIDIBarClock::nextMeterTick() const
 {
     const std::vector<OVSMFTimeSignature>& signatures = _file.timeSignatures;
     for (std::size_t i = _next; i < signatures.size(); ++i) {
-        if (makesBars(signatures[i]) && !sameMeter(signatures[i], _meter))
+        if (_counter.startsBar(signatures[i]))
             return signatures[i].tick;
     }
     return largest;

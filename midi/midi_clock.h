@@ -47,33 +47,56 @@ struct OVMIDIMeter {
     uint8_t denominatorPower = 2;
 };
 
-// Bar and beat at ticks that never decrease, in a file counted in ticks per
-// quarter note. A bar holds `numerator` beats of 4 / 2^denominatorPower
-// quarter notes, 4/4 until the file says otherwise. A time signature that
-// differs from the one in force starts a new bar at its tick; one equal to
-// it changes nothing, nor does one with a zero numerator or a denominator
-// beyond 2^30. Bar numbers saturate at the largest 64-bit value.
+// Bar and beat at ticks that never decrease, along time signatures handed
+// over in tick order, in a file counted in ticks per quarter note. A bar
+// holds `numerator` beats of 4 / 2^denominatorPower quarter notes, 4/4 until
+// a signature says otherwise. A time signature that differs from the one in
+// force starts a new bar at its tick; one equal to it changes nothing, nor
+// does one with a zero numerator or a denominator beyond 2^30. Bar numbers
+// saturate at the largest 64-bit value.
+class OVMIDIBarCounter {
+public:
+    explicit OVMIDIBarCounter(uint16_t ticksPerQuarter)
+        : _ticksPerQuarter(ticksPerQuarter)
+    {
+    }
+
+    // Whether the signature would start a new bar.
+    [[nodiscard]] bool startsBar(const OVSMFTimeSignature& signature) const;
+    // Takes a signature at or after the last one and at or before every
+    // tick asked for from now on.
+    void add(const OVSMFTimeSignature& signature);
+    // The bar from 1 and the beat from 1 in thousandths (1500 is beat 1.5).
+    [[nodiscard]] std::pair<uint64_t, uint64_t> barAndBeatThousandths(uint64_t tick) const;
+    // The meter in force.
+    [[nodiscard]] const OVMIDIMeter& meter() const { return _meter; }
+
+private:
+    uint16_t _ticksPerQuarter;
+    OVMIDIMeter _meter;
+};
+
+// The same along a file's own time signatures.
 class OVMIDIBarClock {
 public:
     explicit OVMIDIBarClock(const OVSMFFile& file)
         : _file(file)
+        , _counter(file.division.ticksPerQuarter)
     {
     }
 
     // The bar from 1 and the beat from 1 in thousandths (1500 is beat 1.5).
     [[nodiscard]] std::pair<uint64_t, uint64_t> barAndBeatThousandths(uint64_t tick);
     // The meter in force at the last tick asked for.
-    [[nodiscard]] const OVMIDIMeter& meter() const { return _meter; }
+    [[nodiscard]] const OVMIDIMeter& meter() const { return _counter.meter(); }
     // The tick of the next time signature that starts a new bar after the
     // last tick asked for; the largest 64-bit value when none follows.
     [[nodiscard]] uint64_t nextMeterTick() const;
 
 private:
-    void advance(uint64_t tick);
-
     const OVSMFFile& _file;
     std::size_t _next = 0;
-    OVMIDIMeter _meter;
+    OVMIDIBarCounter _counter;
 };
 
 } // namespace orvane

@@ -1,5 +1,7 @@
 #include "midi/midi_timeline.h"
 
+#include "midi/midi_clock.h"
+
 #include <algorithm>
 #include <functional>
 #include <limits>
@@ -11,8 +13,7 @@ namespace orvane {
 
 namespace {
 
-    // Tick arithmetic of long files overflows 64 bits long before 128.
-    __extension__ using Wide = unsigned __int128;
+    using Wide = OVMIDIWide;
 
     constexpr uint64_t defaultTempo = 500000; // microseconds per quarter note: 120 BPM
     constexpr uint8_t drumChannel = 9; // channel 10, counted from 0
@@ -21,12 +22,6 @@ namespace {
     {
         constexpr uint64_t largest = std::numeric_limits<uint64_t>::max();
         return value > largest ? largest : static_cast<uint64_t>(value);
-    }
-
-    uint64_t saturatingSum(uint64_t a, uint64_t b)
-    {
-        constexpr uint64_t largest = std::numeric_limits<uint64_t>::max();
-        return b > largest - a ? largest : a + b;
     }
 
     // numerator / denominator rounded to the nearest integer, halves up.
@@ -233,14 +228,12 @@ namespace {
         Wide _elapsed = 0;
     };
 
-    // Bar and beat at ticks that never decrease, as OVMIDIBarClock counts
-    // them but from a stream of time signatures. A time signature that
-    // differs from the one in force starts a new bar at its tick, and a bar holds `numerator` beats of
-    // 4 / 2^denominatorPower quarter notes.
+    // Bar and beat at ticks that never decrease, from a stream of time
+    // signatures.
     template <typename Signatures> class BarClock {
     public:
         BarClock(const OVSMFDivision& division, Signatures& signatures)
-            : _division(division)
+            : _counter(division.ticksPerQuarter)
             , _signatures(signatures)
         {
         }
@@ -250,41 +243,15 @@ namespace {
             while (const OVSMFEvent* next = _signatures.peek()) {
                 if (next->tick > tick)
                     break;
-                const OVSMFTimeSignature signature = next->timeSignature();
+                _counter.add(next->timeSignature());
                 _signatures.pop();
-                // A zero numerator or an absurd denominator cannot make a bar,
-                // and one equal to the signature in force changes nothing.
-                if (signature.numerator == 0 || signature.denominatorPower > maximumDenominatorPower)
-                    continue;
-                if (signature.numerator == _numerator && signature.denominatorPower == _denominatorPower)
-                    continue;
-                const Wide beats = beatUnits(signature.tick);
-                const Wide barLength = beatLength() * _numerator;
-                _startBar = saturatingSum(_startBar, saturate((beats + barLength - 1) / barLength));
-                _startTick = signature.tick;
-                _numerator = signature.numerator;
-                _denominatorPower = signature.denominatorPower;
             }
-            const Wide beats = beatUnits(tick);
-            const Wide barLength = beatLength() * _numerator;
-            const uint64_t bar = saturatingSum(_startBar, saturate(beats / barLength));
-            const Wide intoBar = beats % barLength;
-            return { bar, saturate(1000 + roundedQuotient(intoBar * 1000, beatLength())) };
+            return _counter.barAndBeatThousandths(tick);
         }
 
     private:
-        static constexpr uint8_t maximumDenominatorPower = 30;
-
-        // Beats since the segment's start in units of 1 / beatLength().
-        Wide beatUnits(uint64_t tick) const { return Wide { tick - _startTick } << _denominatorPower; }
-        Wide beatLength() const { return Wide { _division.ticksPerQuarter } * 4; }
-
-        OVSMFDivision _division;
+        OVMIDIBarCounter _counter;
         Signatures& _signatures;
-        uint64_t _startTick = 0;
-        uint64_t _startBar = 1;
-        uint64_t _numerator = 4;
-        uint8_t _denominatorPower = 2;
     };
 
     // Holds each state back until the next one says how long it lasted.

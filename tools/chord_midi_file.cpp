@@ -20,6 +20,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -418,13 +419,14 @@ namespace {
         return 0;
     }
 
-    // Writes the text to a new file beside `path` and renames it over
-    // `path`, so that `path` holds either what it held or all of the text;
-    // "-" is standard output.
-    bool writeWholeFile(const std::string& path, std::string_view text, std::string& error)
+    // Writes what `write` hands over to a new file beside `path` and
+    // renames it over `path`, so that `path` holds either what it held or
+    // all of the text; "-" is standard output.
+    bool writeWholeFile(
+        const std::string& path, const std::function<void(const ChartOutput&)>& write, std::string& error)
     {
         if (path == "-") {
-            std::fwrite(text.data(), 1, text.size(), stdout);
+            write([](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); });
             if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
                 error = "cannot write to standard output";
                 return false;
@@ -440,16 +442,23 @@ namespace {
         const mode_t mask = ::umask(0);
         ::umask(mask);
         bool written = ::fchmod(descriptor, 0666 & ~mask) == 0;
-        for (std::string_view rest = text; written && !rest.empty();) {
-            const ssize_t count = ::write(descriptor, rest.data(), rest.size());
-            if (count < 0 && errno == EINTR)
-                continue;
-            written = count > 0;
-            if (written)
-                rest.remove_prefix(static_cast<std::size_t>(count));
+        int savedError = written ? 0 : errno;
+        write([&](std::string_view rest) {
+            while (written && !rest.empty()) {
+                const ssize_t count = ::write(descriptor, rest.data(), rest.size());
+                if (count < 0 && errno == EINTR)
+                    continue;
+                written = count > 0;
+                if (written)
+                    rest.remove_prefix(static_cast<std::size_t>(count));
+                else
+                    savedError = errno;
+            }
+        });
+        if (written && ::fsync(descriptor) != 0) {
+            written = false;
+            savedError = errno;
         }
-        written = written && ::fsync(descriptor) == 0;
-        const int savedError = errno;
         written = ::close(descriptor) == 0 && written;
         if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
             error = "cannot write " + path + ": " + std::strerror(written ? errno : savedError);
@@ -473,22 +482,29 @@ namespace {
             printError(error);
             return 1;
         }
-        const ChordChart chart
-            = OVMakeChordChart(file, chartOptions(options, rhythm, bytes), fileNameOf(options.path));
-        const std::pair<const std::string*, ChartText> charts[] = {
-            { &options.chordProPath, options.chordProPath.empty() ? ChartText {} : ChordProText(chart) },
-            { &options.musicXMLPath,
-                options.musicXMLPath.empty() ? ChartText {}
-                                             : MusicXMLText(chart, ChordNaming().preferences) },
-        };
-        for (const auto& [path, text] : charts) {
-            if (!text.error.empty()) {
-                printError(text.error);
+        // The chords are read once for the chart's extent and again for
+        // each text written, so that none is kept.
+        const ChartOptions chart = chartOptions(options, rhythm, bytes);
+        const ChordChart head = OVMakeChordChartHead(file, chart, fileNameOf(options.path));
+        const NamingPreferences naming = ChordNaming().preferences;
+        for (const std::string& one : { options.chordProPath.empty() ? "" : ChordProError(head),
+                 options.musicXMLPath.empty() ? "" : MusicXMLError(head) }) {
+            if (!one.empty()) {
+                printError(one);
                 return 1;
             }
         }
-        for (const auto& [path, text] : charts) {
-            if (!path->empty() && !writeWholeFile(*path, text.text, error)) {
+        const ChartChords chords = [&](const std::function<void(const ChartChord&)>& each) {
+            OVForEachChordChartChord(file, chart, each);
+        };
+        const std::pair<const std::string*, bool> charts[]
+            = { { &options.chordProPath, false }, { &options.musicXMLPath, true } };
+        for (const auto& [path, musicXML] : charts) {
+            const auto write = [&, musicXML = musicXML](const ChartOutput& out) {
+                (void)(musicXML ? WriteMusicXML(head, naming, chords, out)
+                                : WriteChordPro(head, chords, out));
+            };
+            if (!path->empty() && !writeWholeFile(*path, write, error)) {
                 printError(error);
                 return 1;
             }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -156,4 +158,105 @@ TEST(ChartWriters, ALongBarGoesOnOnTheNextLine)
     }
     EXPECT_GT(lines, 10u);
     EXPECT_EQ(chart.text.substr(chart.text.size() - 3), " |\n");
+}
+
+namespace {
+
+// The texts of a chart written as its chords come, and the size of the
+// largest piece handed over.
+struct Streamed {
+    ChartText chordPro;
+    ChartText musicXML;
+    std::size_t largestPiece = 0;
+    std::size_t pieces = 0;
+};
+
+Streamed streamed(const OVSMFFile& file, const ChartOptions& options)
+{
+    const ChordChart head = OVMakeChordChartHead(file, options, "fallback.mid");
+    EXPECT_TRUE(head.chords.empty());
+    const ChartChords chords = [&](const std::function<void(const ChartChord&)>& each) {
+        OVForEachChordChartChord(file, options, each);
+    };
+    Streamed out;
+    const auto into = [&](std::string& text) {
+        return [&](std::string_view piece) {
+            text += piece;
+            out.largestPiece = std::max(out.largestPiece, piece.size());
+            ++out.pieces;
+        };
+    };
+    out.chordPro.error = WriteChordPro(head, chords, into(out.chordPro.text));
+    out.musicXML.error = WriteMusicXML(head, {}, chords, into(out.musicXML.text));
+    return out;
+}
+
+// 300 bars of block chords and passing notes, 4/4 then 3/4 from bar 101,
+// in Eb from bar 201.
+Bytes longSong()
+{
+    Bytes events = timeSignature(0, 4, 2);
+    constexpr uint8_t roots[] = { 48, 53, 55, 50, 57, 52, 59 };
+    for (int bar = 0; bar < 300; ++bar) {
+        const uint32_t beats = bar < 100 ? 4 : 3;
+        if (bar == 100)
+            append(events, timeSignature(0, 3, 2));
+        if (bar == 200)
+            append(events, event(0, { 0xFF, 0x59, 0x02, 0xFD, 0x00 }));
+        const uint8_t root = roots[bar % 7];
+        append(events, on(0, root));
+        append(events, on(0, static_cast<uint8_t>(root + 4 - bar % 2)));
+        append(events, on(0, static_cast<uint8_t>(root + 7)));
+        append(events, on(120 * static_cast<uint32_t>(bar % 3), static_cast<uint8_t>(root + 14)));
+        append(events, off(60, static_cast<uint8_t>(root + 14)));
+        append(events, off(480 * beats - 60 - 120 * static_cast<uint32_t>(bar % 3), root));
+        append(events, off(0, static_cast<uint8_t>(root + 4 - bar % 2)));
+        append(events, off(0, static_cast<uint8_t>(root + 7)));
+    }
+    return file({ header(0, 1, 480), track({ events }) });
+}
+
+} // namespace
+
+TEST(ChartWriters, AChartWrittenAsItsChordsComeIsTheWholeChart)
+{
+    const OVSMFReadResult read = OVReadSMF(longSong());
+    ASSERT_TRUE(read.file) << read.error;
+    for (const ChartRhythm rhythm : { ChartRhythm::Change, ChartRhythm::Beat, ChartRhythm::HalfBar }) {
+        for (const int keyChoice : { 0, 1, 2 }) {
+            SCOPED_TRACE(std::string(ChartRhythmCode(rhythm)) + " key " + std::to_string(keyChoice));
+            ChartOptions options;
+            options.rhythm = rhythm;
+            options.key.fromFile = keyChoice == 1;
+            options.key.detect = keyChoice == 2;
+            const ChordChart whole = OVMakeChordChart(*read.file, options, "fallback.mid");
+            const Streamed out = streamed(*read.file, options);
+            EXPECT_EQ(out.chordPro.error, "");
+            EXPECT_EQ(out.chordPro.text, ChordProText(whole).text);
+            EXPECT_EQ(out.musicXML.text, MusicXMLText(whole, {}).text);
+            EXPECT_GT(out.musicXML.text.size(), std::size_t { 70000 });
+            EXPECT_LT(out.largestPiece, std::size_t { 70000 });
+        }
+    }
+}
+
+TEST(ChartWriters, AChartTooLongToWriteWritesNothing)
+{
+    // A bar is four ticks: the second chord starts in bar 100,002.
+    const Bytes bytes = file({ header(0, 1, 1),
+        track({ on(0, 60), on(0, 64), on(0, 67), off(1, 60), off(0, 64), off(0, 67), on(400004, 62),
+            on(0, 65), on(0, 69), off(1, 62), off(0, 65), off(0, 69) }) });
+    const OVSMFReadResult read = OVReadSMF(bytes);
+    ASSERT_TRUE(read.file) << read.error;
+    ChartOptions options;
+    options.rhythm = ChartRhythm::Change;
+    const ChordChart head = OVMakeChordChartHead(*read.file, options, "long.mid");
+    EXPECT_TRUE(head.tooLong);
+    const std::string error = "the chart would have more than 100000 bars or 1000000 chords";
+    EXPECT_EQ(ChordProError(head), error);
+    EXPECT_EQ(MusicXMLError(head), error);
+    const Streamed out = streamed(*read.file, options);
+    EXPECT_EQ(out.chordPro.error, error);
+    EXPECT_EQ(out.musicXML.error, error);
+    EXPECT_EQ(out.pieces, 0u);
 }

@@ -52,10 +52,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         ChartOptions options;
         options.key.detect = detect;
         const ChordChart chart = OVMakeChordChart(*read.file, options, "fuzz.mid");
-        for (const ChartText& text : { ChordProText(chart), MusicXMLText(chart, {}) }) {
+        const ChartText chordPro = ChordProText(chart);
+        const ChartText musicXML = MusicXMLText(chart, {});
+        for (const ChartText& text : { chordPro, musicXML }) {
             if (text.error.empty() == text.text.empty())
                 std::abort();
         }
+        // Written as the chords come, the texts are the same.
+        const ChordChart head = OVMakeChordChartHead(*read.file, options, "fuzz.mid");
+        const ChartChords chords = [&](const std::function<void(const ChartChord&)>& each) {
+            OVForEachChordChartChord(*read.file, options, each);
+        };
+        std::string streamed;
+        const ChartOutput out = [&](std::string_view piece) { streamed += piece; };
+        if (WriteChordPro(head, chords, out) != chordPro.error || streamed != chordPro.text)
+            std::abort();
+        streamed.clear();
+        if (WriteMusicXML(head, {}, chords, out) != musicXML.error || streamed != musicXML.text)
+            std::abort();
     }
     return 0;
 }

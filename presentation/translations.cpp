@@ -2,10 +2,44 @@
 
 namespace orvane {
 
+namespace {
+
+    // The View menu's entries, the panel's title and the modes' words, added
+    // to the controller's table.
+    TranslationTable withViewMenu(TranslationTable table)
+    {
+        table.insert({
+            { "View", "显示" },
+            { "Note Names", "音名" },
+            { "English", "英式 (C D E)" },
+            { "German", "德式 (H = B)" },
+            { "Solfège", "固定唱名 (Do Re Mi)" },
+            { "Middle C", "中央 C" },
+            { "Chord Symbols", "和弦符号" },
+            { "Standard", "标准" },
+            { "Short", "简写" },
+            { "Jazz", "爵士" },
+            { "Degree Numerals", "级数" },
+            { "Interval Names", "音程名称" },
+            { "Melody Split", "旋律分割" },
+            { "Chord Names", "和弦命名" },
+            { "Theory", "乐理" },
+            { "Off", "关" },
+            { "On", "开" },
+            { "Split at", "分割于" },
+            { "Virtual Keyboard", "虚拟键盘" },
+            { "major", "大调" },
+            { "minor", "小调" },
+        });
+        return table;
+    }
+
+} // namespace
+
 const TranslationTable& controllerTranslations()
 {
     // Ordered by English text, as the table is keyed.
-    static const TranslationTable table {
+    static const TranslationTable table = withViewMenu({
         { "All Devices", "全部设备" },
         { "Cancel", "取消" },
         { "Check for Updates", "检查更新" },
@@ -84,28 +118,7 @@ const TranslationTable& controllerTranslations()
         { "Text Files (*.txt)", "文本文件 (*.txt)" },
         { "Time", "时间" },
         { "Toggle Screen Keyboard", "切换虚拟键盘" },
-        { "View", "显示" },
-        { "Note Names", "音名" },
-        { "English", "英式 (C D E)" },
-        { "German", "德式 (H = B)" },
-        { "Solfège", "固定唱名 (Do Re Mi)" },
-        { "Middle C", "中央 C" },
-        { "Chord Symbols", "和弦符号" },
-        { "Standard", "标准" },
-        { "Short", "简写" },
-        { "Jazz", "爵士" },
-        { "Degree Numerals", "级数" },
-        { "Interval Names", "音程名称" },
-        { "Melody Split", "旋律分割" },
-        { "Chord Names", "和弦命名" },
-        { "Theory", "乐理" },
-        { "Off", "关" },
-        { "On", "开" },
-        { "Split at", "分割于" },
-        { "Virtual Keyboard", "虚拟键盘" },
-        { "major", "大调" },
-        { "minor", "小调" },
-    };
+    });
     return table;
 }
 

@@ -194,7 +194,8 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Orvane"));
     QApplication::setApplicationName(QStringLiteral("Orvane"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Orvane"));
+    // No display name: Qt would add it to every window title after its own
+    // " — "; the titles say "Orvane" themselves, after " - ".
     QGuiApplication::setDesktopFileName(QStringLiteral("orvane"));
     applyDarkAppearance(application);
     orvane::prepareInterfaceResources();

@@ -128,7 +128,7 @@ void detail::appendDisplaySymbol(std::string& out, ChordSpeller& speller)
             if (!first)
                 out += ' ';
             first = false;
-            out += speller.soundingView(pc);
+            out += speller.sounding(pc);
         }
         return;
     }
@@ -139,7 +139,7 @@ void detail::appendDisplaySymbol(std::string& out, ChordSpeller& speller)
     if (bass != PitchClassOf(chord->root)) {
         // A chord tone is spelled from the root, anything else as it sounds.
         out += '/';
-        appendDisplaySpelling(out, speller.soundingView(bass));
+        appendDisplaySpelling(out, speller.sounding(bass));
     }
 }
 

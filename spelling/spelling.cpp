@@ -153,8 +153,6 @@ namespace detail {
         return root_;
     }
 
-    std::string_view ChordSpeller::soundingView(int pc) { return sounding(pc); }
-
     const std::string& ChordSpeller::sounding(int pc)
     {
         const auto index = static_cast<std::size_t>(PitchClassOf(pc));

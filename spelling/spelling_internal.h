@@ -55,8 +55,6 @@ public:
     }
     // spellSounding(pc, context, chord).
     [[nodiscard]] const std::string& sounding(int pc);
-    // The same text, as a view into this speller.
-    [[nodiscard]] std::string_view soundingView(int pc);
 
 private:
     const ChordResult* chord_;

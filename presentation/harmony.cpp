@@ -8,6 +8,8 @@
 #include "spelling/staff_layout.h"
 
 #include <algorithm>
+#include <bit>
+#include <initializer_list>
 #include <vector>
 
 namespace orvane {
@@ -23,6 +25,17 @@ namespace {
 
     bool has(unsigned mask, int interval) { return ((mask >> PitchClassOf(interval)) & 1u) != 0; }
 
+    // The set of pitch classes seen from `root`: bit i for root + i.
+    unsigned rotated(unsigned pcs, int root) { return (pcs >> root | pcs << (12 - root)) & 0xFFFu; }
+
+    constexpr unsigned maskOf(std::initializer_list<int> steps)
+    {
+        unsigned mask = 0;
+        for (const int step : steps)
+            mask |= 1u << step;
+        return mask;
+    }
+
     // The pitch classes above `root` as a bit mask (bit 0 the root itself).
     unsigned maskAbove(const ChordResult& tones, int root)
     {
@@ -33,14 +46,6 @@ namespace {
     }
 
     unsigned pitchClassMask(const ChordResult& chord) { return maskAbove(chord, 0); }
-
-    int countOf(unsigned mask)
-    {
-        int count = 0;
-        for (int i = 0; i < 12; ++i)
-            count += has(mask, i) ? 1 : 0;
-        return count;
-    }
 
     int doubled(std::string_view spelling)
     {
@@ -92,13 +97,7 @@ namespace {
         // natural, harmonic or melodic form.
         [[nodiscard]] bool holds(unsigned pcs) const
         {
-            const unsigned above = (pcs >> tonic | pcs << (12 - tonic)) & 0xFFFu;
-            const auto maskOf = [](std::initializer_list<int> steps) {
-                unsigned mask = 0;
-                for (const int step : steps)
-                    mask |= 1u << step;
-                return mask;
-            };
+            const unsigned above = rotated(pcs, tonic);
             if (!minor)
                 return (above & ~maskOf({ 0, 2, 4, 5, 7, 9, 11 })) == 0;
             for (const unsigned scale : { maskOf({ 0, 2, 3, 5, 7, 8, 10 }), maskOf({ 0, 2, 3, 5, 7, 8, 11 }),
@@ -159,12 +158,12 @@ namespace {
     // Exactly a root, a third and a seventh: the shell of a seventh chord.
     bool readShell(Reading& reading, unsigned pcs)
     {
-        if (countOf(pcs) != 3)
+        if (std::popcount(pcs) != 3)
             return false;
         for (int root = 0; root < 12; ++root) {
             if (!has(pcs, root))
                 continue;
-            const unsigned above = (pcs >> root | pcs << (12 - root)) & 0xFFFu;
+            const unsigned above = rotated(pcs, root);
             const int third = has(above, 4) ? 4 : has(above, 3) ? 3 : 0;
             const int seventh = has(above, 10) ? 10 : has(above, 11) ? 11 : 0;
             if (third == 0 || seventh == 0)
@@ -187,7 +186,7 @@ namespace {
     // D F A, rather than a chord on the fifth above with its eleventh below.
     bool readEleventhOverBass(Reading& reading, unsigned pcs, int bass)
     {
-        const unsigned above = (pcs >> bass | pcs << (12 - bass)) & 0xFFFu;
+        const unsigned above = rotated(pcs, bass);
         const unsigned needed = 1u | 1u << 2 | 1u << 5 | 1u << 10;
         if ((above & needed) != needed || (above & ~(needed | 1u << 7)) != 0)
             return false;
@@ -205,13 +204,8 @@ namespace {
     // borrowed flat-six seventh chord and is read as that.
     bool readAugmentedSixth(Reading& reading, unsigned pcs, const KeyFrame& key)
     {
-        const unsigned above = (pcs >> key.tonic | pcs << (12 - key.tonic)) & 0xFFFu;
-        const auto is = [&](std::initializer_list<int> wanted) {
-            unsigned mask = 0;
-            for (int interval : wanted)
-                mask |= 1u << interval;
-            return above == mask;
-        };
+        const unsigned above = rotated(pcs, key.tonic);
+        const auto is = [&](std::initializer_list<int> wanted) { return above == maskOf(wanted); };
         const int root = key.tonic + 8;
         if (is({ 8, 0, 6 })) {
             reading.sixth = AugmentedSixth::Italian;

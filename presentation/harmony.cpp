@@ -596,7 +596,6 @@ namespace {
     // over C, "#4" for B over F, "b5" for F over B.
     std::string_view spelledLabel(std::string_view root, std::string_view tone, int semitones)
     {
-        static constexpr std::array<int, 7> majorSizes { 0, 2, 4, 5, 7, 9, 11 };
         static constexpr std::array<std::array<std::string_view, 5>, 7> labels { {
             { "bbR", "bR", "R", "#R", "##R" },
             { "bb2", "b2", "2", "#2", "##2" },
@@ -608,7 +607,7 @@ namespace {
         } };
         const auto step
             = static_cast<std::size_t>(((LetterIndexForName(tone) - LetterIndexForName(root)) % 7 + 7) % 7);
-        int alteration = PitchClassOf(semitones - majorSizes[step]);
+        int alteration = PitchClassOf(semitones - naturalPitches[step]);
         if (alteration > 6)
             alteration -= 12;
         if (alteration < -2 || alteration > 2)
@@ -791,7 +790,6 @@ std::vector<std::string> TheoryAlternates(
 std::optional<std::string> SpelledIntervalName(
     int lowMidi, std::string_view lowSpelling, int highMidi, std::string_view highSpelling, Language language)
 {
-    static constexpr std::array<int, 7> majorSizes { 0, 2, 4, 5, 7, 9, 11 };
     static constexpr std::array<std::string_view, 10> chineseDigits { "", "一", "二", "三", "四", "五", "六",
         "七", "八", "九" };
     const int number = DiatonicIndexForSpelling(highMidi, highSpelling)
@@ -799,7 +797,7 @@ std::optional<std::string> SpelledIntervalName(
     if (number < 1 || highMidi < lowMidi)
         return std::nullopt;
     const int step = (number - 1) % 7;
-    const int expected = majorSizes[static_cast<std::size_t>(step)] + 12 * ((number - 1) / 7);
+    const int expected = naturalPitches[static_cast<std::size_t>(step)] + 12 * ((number - 1) / 7);
     const int difference = (highMidi - lowMidi) - expected;
     const bool perfect = step == 0 || step == 3 || step == 4;
     std::string_view english;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace orvane {
@@ -630,11 +631,11 @@ namespace {
     }
 
     // A single note or an unclassified set: the key's (or Auto's) names,
-    // listed from the bass up.
-    void readLoneNotes(
-        TheoryChord& result, const ChordResult& chord, std::span<const int> notes, std::string_view keyName)
+    // listed from the bass up, with the engine's tones.
+    void readLoneNotes(TheoryChord& result, const ChordResult& chord, ChordResult tones,
+        std::span<const int> notes, std::string_view keyName)
     {
-        result.tones = engineReading(chord).tones;
+        result.tones = std::move(tones);
         result.inversion = chord.inversion;
         std::vector<int> order;
         for (const int midi : notes) {
@@ -728,7 +729,7 @@ TheoryChord ReadTheoryChord(
     const bool shell
         = readShell(reading, pcs) || readEleventhOverBass(reading, pcs, PitchClassOf(chord.bass));
     if (!shell && (chord.name == singleNoteName || chord.name == unclassifiedName)) {
-        readLoneNotes(result, chord, ascendingNotes, keyName);
+        readLoneNotes(result, chord, std::move(reading.tones), ascendingNotes, keyName);
         return result;
     }
     result.classified = true;

@@ -8,6 +8,9 @@
 #include "spelling/staff_layout.h"
 
 #include <algorithm>
+#include <bit>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace orvane {
@@ -23,6 +26,17 @@ namespace {
 
     bool has(unsigned mask, int interval) { return ((mask >> PitchClassOf(interval)) & 1u) != 0; }
 
+    // The set of pitch classes seen from `root`: bit i for root + i.
+    unsigned rotated(unsigned pcs, int root) { return (pcs >> root | pcs << (12 - root)) & 0xFFFu; }
+
+    constexpr unsigned maskOf(std::initializer_list<int> steps)
+    {
+        unsigned mask = 0;
+        for (const int step : steps)
+            mask |= 1u << step;
+        return mask;
+    }
+
     // The pitch classes above `root` as a bit mask (bit 0 the root itself).
     unsigned maskAbove(const ChordResult& tones, int root)
     {
@@ -33,14 +47,6 @@ namespace {
     }
 
     unsigned pitchClassMask(const ChordResult& chord) { return maskAbove(chord, 0); }
-
-    int countOf(unsigned mask)
-    {
-        int count = 0;
-        for (int i = 0; i < 12; ++i)
-            count += has(mask, i) ? 1 : 0;
-        return count;
-    }
 
     int doubled(std::string_view spelling)
     {
@@ -92,13 +98,7 @@ namespace {
         // natural, harmonic or melodic form.
         [[nodiscard]] bool holds(unsigned pcs) const
         {
-            const unsigned above = (pcs >> tonic | pcs << (12 - tonic)) & 0xFFFu;
-            const auto maskOf = [](std::initializer_list<int> steps) {
-                unsigned mask = 0;
-                for (const int step : steps)
-                    mask |= 1u << step;
-                return mask;
-            };
+            const unsigned above = rotated(pcs, tonic);
             if (!minor)
                 return (above & ~maskOf({ 0, 2, 4, 5, 7, 9, 11 })) == 0;
             for (const unsigned scale : { maskOf({ 0, 2, 3, 5, 7, 8, 10 }), maskOf({ 0, 2, 3, 5, 7, 8, 11 }),
@@ -159,12 +159,12 @@ namespace {
     // Exactly a root, a third and a seventh: the shell of a seventh chord.
     bool readShell(Reading& reading, unsigned pcs)
     {
-        if (countOf(pcs) != 3)
+        if (std::popcount(pcs) != 3)
             return false;
         for (int root = 0; root < 12; ++root) {
             if (!has(pcs, root))
                 continue;
-            const unsigned above = (pcs >> root | pcs << (12 - root)) & 0xFFFu;
+            const unsigned above = rotated(pcs, root);
             const int third = has(above, 4) ? 4 : has(above, 3) ? 3 : 0;
             const int seventh = has(above, 10) ? 10 : has(above, 11) ? 11 : 0;
             if (third == 0 || seventh == 0)
@@ -187,7 +187,7 @@ namespace {
     // D F A, rather than a chord on the fifth above with its eleventh below.
     bool readEleventhOverBass(Reading& reading, unsigned pcs, int bass)
     {
-        const unsigned above = (pcs >> bass | pcs << (12 - bass)) & 0xFFFu;
+        const unsigned above = rotated(pcs, bass);
         const unsigned needed = 1u | 1u << 2 | 1u << 5 | 1u << 10;
         if ((above & needed) != needed || (above & ~(needed | 1u << 7)) != 0)
             return false;
@@ -205,13 +205,8 @@ namespace {
     // borrowed flat-six seventh chord and is read as that.
     bool readAugmentedSixth(Reading& reading, unsigned pcs, const KeyFrame& key)
     {
-        const unsigned above = (pcs >> key.tonic | pcs << (12 - key.tonic)) & 0xFFFu;
-        const auto is = [&](std::initializer_list<int> wanted) {
-            unsigned mask = 0;
-            for (int interval : wanted)
-                mask |= 1u << interval;
-            return above == mask;
-        };
+        const unsigned above = rotated(pcs, key.tonic);
+        const auto is = [&](std::initializer_list<int> wanted) { return above == maskOf(wanted); };
         const int root = key.tonic + 8;
         if (is({ 8, 0, 6 })) {
             reading.sixth = AugmentedSixth::Italian;
@@ -602,7 +597,6 @@ namespace {
     // over C, "#4" for B over F, "b5" for F over B.
     std::string_view spelledLabel(std::string_view root, std::string_view tone, int semitones)
     {
-        static constexpr std::array<int, 7> majorSizes { 0, 2, 4, 5, 7, 9, 11 };
         static constexpr std::array<std::array<std::string_view, 5>, 7> labels { {
             { "bbR", "bR", "R", "#R", "##R" },
             { "bb2", "b2", "2", "#2", "##2" },
@@ -614,7 +608,7 @@ namespace {
         } };
         const auto step
             = static_cast<std::size_t>(((LetterIndexForName(tone) - LetterIndexForName(root)) % 7 + 7) % 7);
-        int alteration = PitchClassOf(semitones - majorSizes[step]);
+        int alteration = PitchClassOf(semitones - naturalPitches[step]);
         if (alteration > 6)
             alteration -= 12;
         if (alteration < -2 || alteration > 2)
@@ -637,11 +631,11 @@ namespace {
     }
 
     // A single note or an unclassified set: the key's (or Auto's) names,
-    // listed from the bass up.
-    void readLoneNotes(
-        TheoryChord& result, const ChordResult& chord, std::span<const int> notes, std::string_view keyName)
+    // listed from the bass up, with the engine's tones.
+    void readLoneNotes(TheoryChord& result, const ChordResult& chord, ChordResult tones,
+        std::span<const int> notes, std::string_view keyName)
     {
-        result.tones = engineReading(chord).tones;
+        result.tones = std::move(tones);
         result.inversion = chord.inversion;
         std::vector<int> order;
         for (const int midi : notes) {
@@ -735,7 +729,7 @@ TheoryChord ReadTheoryChord(
     const bool shell
         = readShell(reading, pcs) || readEleventhOverBass(reading, pcs, PitchClassOf(chord.bass));
     if (!shell && (chord.name == singleNoteName || chord.name == unclassifiedName)) {
-        readLoneNotes(result, chord, ascendingNotes, keyName);
+        readLoneNotes(result, chord, std::move(reading.tones), ascendingNotes, keyName);
         return result;
     }
     result.classified = true;
@@ -797,7 +791,6 @@ std::vector<std::string> TheoryAlternates(
 std::optional<std::string> SpelledIntervalName(
     int lowMidi, std::string_view lowSpelling, int highMidi, std::string_view highSpelling, Language language)
 {
-    static constexpr std::array<int, 7> majorSizes { 0, 2, 4, 5, 7, 9, 11 };
     static constexpr std::array<std::string_view, 10> chineseDigits { "", "一", "二", "三", "四", "五", "六",
         "七", "八", "九" };
     const int number = DiatonicIndexForSpelling(highMidi, highSpelling)
@@ -805,7 +798,7 @@ std::optional<std::string> SpelledIntervalName(
     if (number < 1 || highMidi < lowMidi)
         return std::nullopt;
     const int step = (number - 1) % 7;
-    const int expected = majorSizes[static_cast<std::size_t>(step)] + 12 * ((number - 1) / 7);
+    const int expected = naturalPitches[static_cast<std::size_t>(step)] + 12 * ((number - 1) / 7);
     const int difference = (highMidi - lowMidi) - expected;
     const bool perfect = step == 0 || step == 3 || step == 4;
     std::string_view english;

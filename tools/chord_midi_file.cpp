@@ -217,6 +217,19 @@ namespace {
         out.append(digits.data(), result.ptr);
     }
 
+    // A JSON array of numbers: [1, 2, 3].
+    template <typename Numbers> void appendNumbers(std::string& out, const Numbers& numbers)
+    {
+        out += '[';
+        const char* separator = "";
+        for (const auto number : numbers) {
+            out += separator;
+            separator = ", ";
+            appendNumber(out, static_cast<uint64_t>(number));
+        }
+        out += ']';
+    }
+
     // Thousandths as a decimal with at least one digit after the point:
     // 2250 is "2.25", 1000 is "1.0".
     void appendThousandths(std::string& out, uint64_t thousandths)
@@ -249,15 +262,10 @@ namespace {
             appendThousandths(out, *state.beatThousandths);
         else
             out += "null";
-        out += ", \"notes\": [";
-        std::vector<int> notes;
-        for (int note : state.notes) {
-            if (!notes.empty())
-                out += ", ";
-            notes.push_back(note);
-            appendNumber(out, static_cast<uint64_t>(note));
-        }
-        out += "], \"sustain\": ";
+        const std::vector<int> notes(state.notes.begin(), state.notes.end());
+        out += ", \"notes\": ";
+        appendNumbers(out, notes);
+        out += ", \"sustain\": ";
         out += state.sustain ? "true" : "false";
         out += ", \"chord\": ";
         AppendChordJson(out, notes, detected ? detected->keyName() : keyName);
@@ -341,12 +349,9 @@ namespace {
                 AppendJsonString(out, *track.name);
             else
                 out += "null";
-            out += ", \"channels\": [";
-            for (std::size_t i = 0; i < track.channels.size(); ++i) {
-                out += i > 0 ? ", " : "";
-                appendNumber(out, static_cast<uint64_t>(track.channels[i]));
-            }
-            out += "], \"notes\": ";
+            out += ", \"channels\": ";
+            appendNumbers(out, track.channels);
+            out += ", \"notes\": ";
             appendNumber(out, track.notes);
             out += "}\n";
         }
@@ -381,12 +386,9 @@ namespace {
         appendThousandths(out, chord.beatThousandths.value_or(0));
         out += ", \"duration\": ";
         appendThousandths(out, chord.endMilliseconds - chord.timeMilliseconds);
-        out += ", \"notes\": [";
-        for (std::size_t i = 0; i < chord.notes.size(); ++i) {
-            out += i > 0 ? ", " : "";
-            appendNumber(out, static_cast<uint64_t>(chord.notes[i]));
-        }
-        out += "], \"chord\": ";
+        out += ", \"notes\": ";
+        appendNumbers(out, chord.notes);
+        out += ", \"chord\": ";
         AppendChordJson(out, chord.notes, chord.keyName);
         if (detect) {
             out += ", \"detectedKey\": ";

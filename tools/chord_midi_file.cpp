@@ -311,33 +311,6 @@ namespace {
         std::optional<OVMIDIFileState> _held;
     };
 
-    // The key that spells the chords at each tick, asked for in time order.
-    class FileKeys {
-    public:
-        FileKeys(const OVSMFFile& file, const ChartKey& key)
-            : _file(file)
-            , _key(key)
-            , _current(key.name)
-        {
-        }
-
-        const std::string& at(uint64_t tick)
-        {
-            const std::vector<OVSMFKeySignature>& signatures = _file.keySignatures;
-            for (; _key.fromFile && _next < signatures.size() && signatures[_next].tick <= tick; ++_next) {
-                if (const auto key = ChartKeyForSignature(signatures[_next]))
-                    _current = *key;
-            }
-            return _current;
-        }
-
-    private:
-        const OVSMFFile& _file;
-        const ChartKey& _key;
-        std::string _current;
-        std::size_t _next = 0;
-    };
-
     int printTracks(const OVSMFFile& file, std::span<const uint8_t> bytes)
     {
         std::string out;
@@ -563,7 +536,7 @@ int RunMidiFileMode(int argc, char** argv)
         return printWindows(file, *bytes.bytes, options);
 
     std::string out;
-    FileKeys keys(file, options.key);
+    ChartKeyCursor keys(file, options.key);
     DetectingLines detecting(out);
     OVForEachMIDIFileStateOfRead(*bytes.bytes, file, options.timeline, [&](const OVMIDIFileState& state) {
         if (options.detect)

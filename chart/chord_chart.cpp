@@ -337,16 +337,16 @@ namespace {
     public:
         ChordNamer(const OVSMFFile& file, const ChartOptions& options,
             const std::function<void(const ChartChord&)>& emit)
-            : _file(file)
-            , _options(options)
+            : _options(options)
             , _emit(emit)
+            , _keys(file, options.key)
         {
         }
 
         void add(ChartChord&& chord, bool sounded)
         {
             if (!_options.key.detect)
-                chord.keyName = keyAt(chord.tick);
+                chord.keyName = _keys.at(chord.tick);
             if (!chord.notes.empty()) {
                 const std::set<int> notes(chord.notes.begin(), chord.notes.end());
                 if (const auto shown = displayedChord(notes, chord.keyName, _options.naming))
@@ -375,25 +375,11 @@ namespace {
         }
 
     private:
-        std::string keyAt(uint64_t tick)
-        {
-            if (!_options.key.fromFile)
-                return _options.key.name;
-            const std::vector<OVSMFKeySignature>& signatures = _file.keySignatures;
-            for (; _nextKey < signatures.size() && signatures[_nextKey].tick <= tick; ++_nextKey) {
-                if (const auto key = ChartKeyForSignature(signatures[_nextKey]))
-                    _fileKey = *key;
-            }
-            return _fileKey;
-        }
-
-        const OVSMFFile& _file;
         const ChartOptions& _options;
         const std::function<void(const ChartChord&)>& _emit;
         std::optional<ChartChord> _pending;
         bool _pendingSounded = false;
-        std::size_t _nextKey = 0;
-        std::string _fileKey;
+        ChartKeyCursor _keys;
     };
 
     // The file's states, from its events or from its bytes.
@@ -486,6 +472,16 @@ std::optional<std::string> ChartKeyForSignature(const OVSMFKeySignature& signatu
             return key.name();
     }
     return std::nullopt;
+}
+
+const std::string& ChartKeyCursor::at(uint64_t tick)
+{
+    const std::vector<OVSMFKeySignature>& signatures = _file.keySignatures;
+    for (; _key.fromFile && _next < signatures.size() && signatures[_next].tick <= tick; ++_next) {
+        if (const auto key = ChartKeyForSignature(signatures[_next]))
+            _current = *key;
+    }
+    return _current;
 }
 
 std::string ChartMapError(const OVSMFFile& file)

@@ -11,6 +11,7 @@
 #include "midi/smf_reader.h"
 #include "presentation/naming.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -84,6 +85,27 @@ struct ChartChord {
 // The key a key signature names ("Eb", "F#m"), or nothing for a count
 // beyond seven or a mode other than 0 and 1.
 [[nodiscard]] std::optional<std::string> ChartKeyForSignature(const OVSMFKeySignature& signature);
+
+// The key that spells the chords at each tick, asked for at ticks that never
+// decrease: the chosen key, or the file's key signatures when the key comes
+// from the file.
+class ChartKeyCursor {
+public:
+    ChartKeyCursor(const OVSMFFile& file, const ChartKey& key)
+        : _file(file)
+        , _key(key)
+        , _current(key.fromFile ? std::string() : key.name) // Auto before the file's first
+    {
+    }
+
+    [[nodiscard]] const std::string& at(uint64_t tick);
+
+private:
+    const OVSMFFile& _file;
+    const ChartKey& _key;
+    std::string _current;
+    std::size_t _next = 0;
+};
 
 // Why the file cannot be read in that rhythm ("" when it can): an SMPTE
 // file has no bars, and a window must last a tick or more in every time

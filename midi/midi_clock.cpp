@@ -38,23 +38,25 @@ namespace {
 
 } // namespace
 
-OVMIDIWide OVMIDITempoClock::elapsed(uint64_t tick)
+void OVMIDITempoCounter::add(const OVSMFTempo& tempo)
 {
-    if (_file.division.smpte())
+    if (_division.smpte())
+        return;
+    _elapsed += OVMIDIWide { tempo.tick - _segmentTick } * _tempo;
+    _segmentTick = tempo.tick;
+    _tempo = tempo.microsecondsPerQuarter;
+}
+
+OVMIDIWide OVMIDITempoCounter::elapsed(uint64_t tick) const
+{
+    if (_division.smpte())
         return 0;
-    const std::vector<OVSMFTempo>& tempos = _file.tempos;
-    while (_next < tempos.size() && tempos[_next].tick <= tick) {
-        _elapsed += OVMIDIWide { tempos[_next].tick - _segmentTick } * _tempo;
-        _segmentTick = tempos[_next].tick;
-        _tempo = tempos[_next].microsecondsPerQuarter;
-        ++_next;
-    }
     return _elapsed + OVMIDIWide { tick - _segmentTick } * _tempo;
 }
 
-uint64_t OVMIDITempoClock::milliseconds(uint64_t tick)
+uint64_t OVMIDITempoCounter::milliseconds(uint64_t tick) const
 {
-    const OVSMFDivision& division = _file.division;
+    const OVSMFDivision& division = _division;
     if (division.smpte()) {
         // 29 stands for 30 drop-frame, which runs at 30000/1001 frames a second.
         const bool dropFrame = division.framesPerSecond == 29;
@@ -64,6 +66,27 @@ uint64_t OVMIDITempoClock::milliseconds(uint64_t tick)
             OVMIDIWide { tick } * 1000 * framesDenominator, framesNumerator * division.ticksPerFrame));
     }
     return saturate(roundedQuotient(elapsed(tick), OVMIDIWide { division.ticksPerQuarter } * 1000));
+}
+
+void OVMIDITempoClock::reach(uint64_t tick)
+{
+    if (_file.division.smpte())
+        return;
+    const std::vector<OVSMFTempo>& tempos = _file.tempos;
+    for (; _next < tempos.size() && tempos[_next].tick <= tick; ++_next)
+        _counter.add(tempos[_next]);
+}
+
+OVMIDIWide OVMIDITempoClock::elapsed(uint64_t tick)
+{
+    reach(tick);
+    return _counter.elapsed(tick);
+}
+
+uint64_t OVMIDITempoClock::milliseconds(uint64_t tick)
+{
+    reach(tick);
+    return _counter.milliseconds(tick);
 }
 
 bool OVMIDIBarCounter::startsBar(const OVSMFTimeSignature& signature) const

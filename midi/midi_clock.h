@@ -14,13 +14,40 @@ namespace orvane {
 // Tick arithmetic of long files overflows 64 bits long before 128.
 __extension__ using OVMIDIWide = unsigned __int128;
 
-// Milliseconds at ticks that never decrease, along the tempo map (or the
-// SMPTE frame rate), rounded to the nearest millisecond, halves up, and
-// saturated at the largest 64-bit value.
+// Milliseconds at ticks that never decrease, along tempos handed over in
+// tick order (or along the SMPTE frame rate, where tempos change nothing),
+// rounded to the nearest millisecond, halves up, and saturated at the
+// largest 64-bit value.
+class OVMIDITempoCounter {
+public:
+    explicit OVMIDITempoCounter(const OVSMFDivision& division)
+        : _division(division)
+    {
+    }
+
+    // Takes a tempo at or after the last one and at or before every tick
+    // asked for from now on.
+    void add(const OVSMFTempo& tempo);
+    [[nodiscard]] uint64_t milliseconds(uint64_t tick) const;
+    // The exact time since tick 0 in microseconds times ticks per quarter
+    // note; 0 in an SMPTE file.
+    [[nodiscard]] OVMIDIWide elapsed(uint64_t tick) const;
+    // The tempo in force, microseconds per quarter.
+    [[nodiscard]] uint64_t tempo() const { return _tempo; }
+
+private:
+    OVSMFDivision _division;
+    uint64_t _segmentTick = 0;
+    uint64_t _tempo = 500000; // 120 BPM until the file says otherwise
+    OVMIDIWide _elapsed = 0;
+};
+
+// The same along a file's own tempo map.
 class OVMIDITempoClock {
 public:
     explicit OVMIDITempoClock(const OVSMFFile& file)
         : _file(file)
+        , _counter(file.division)
     {
     }
 
@@ -29,14 +56,15 @@ public:
     // note; 0 in an SMPTE file.
     [[nodiscard]] OVMIDIWide elapsed(uint64_t tick);
     // The tempo in force at the last tick asked for, microseconds per quarter.
-    [[nodiscard]] uint64_t tempo() const { return _tempo; }
+    [[nodiscard]] uint64_t tempo() const { return _counter.tempo(); }
 
 private:
+    // Takes the file's tempos up to the tick.
+    void reach(uint64_t tick);
+
     const OVSMFFile& _file;
     std::size_t _next = 0;
-    uint64_t _segmentTick = 0;
-    uint64_t _tempo = 500000; // 120 BPM until the file says otherwise
-    OVMIDIWide _elapsed = 0;
+    OVMIDITempoCounter _counter;
 };
 
 // The time signature in force from a tick on, and the bar it starts.

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <limits>
 #include <queue>
 #include <span>
 #include <utility>
@@ -13,22 +12,7 @@ namespace orvane {
 
 namespace {
 
-    using Wide = OVMIDIWide;
-
-    constexpr uint64_t defaultTempo = 500000; // microseconds per quarter note: 120 BPM
     constexpr uint8_t drumChannel = 9; // channel 10, counted from 0
-
-    uint64_t saturate(Wide value)
-    {
-        constexpr uint64_t largest = std::numeric_limits<uint64_t>::max();
-        return value > largest ? largest : static_cast<uint64_t>(value);
-    }
-
-    // numerator / denominator rounded to the nearest integer, halves up.
-    Wide roundedQuotient(Wide numerator, Wide denominator)
-    {
-        return (numerator + denominator / 2) / denominator;
-    }
 
     struct Sounding {
         OVNoteSet notes;
@@ -187,45 +171,32 @@ namespace {
         }
     }
 
-    // Milliseconds at ticks that never decrease, along the tempo map.
+    // Milliseconds at ticks that never decrease, from a stream of tempos.
     template <typename Tempos> class TempoClock {
     public:
         TempoClock(const OVSMFDivision& division, Tempos& tempos)
-            : _division(division)
+            : _counter(division)
             , _tempos(tempos)
+            , _smpte(division.smpte())
         {
         }
 
         uint64_t milliseconds(uint64_t tick)
         {
-            const OVSMFDivision& division = _division;
-            if (division.smpte()) {
-                // 29 stands for 30 drop-frame, which runs at 30000/1001 frames a second.
-                const bool dropFrame = division.framesPerSecond == 29;
-                const Wide framesNumerator = dropFrame ? 30000 : division.framesPerSecond;
-                const Wide framesDenominator = dropFrame ? 1001 : 1;
-                return saturate(roundedQuotient(
-                    Wide { tick } * 1000 * framesDenominator, framesNumerator * division.ticksPerFrame));
-            }
-            // Time in microseconds times ticks per quarter, exact.
-            while (const OVSMFEvent* next = _tempos.peek()) {
+            // An SMPTE file's time runs on its frame rate alone.
+            while (const OVSMFEvent* next = _smpte ? nullptr : _tempos.peek()) {
                 if (next->tick > tick)
                     break;
-                _elapsed += Wide { next->tick - _segmentTick } * _tempo;
-                _segmentTick = next->tick;
-                _tempo = next->microsecondsPerQuarter;
+                _counter.add(next->tempo());
                 _tempos.pop();
             }
-            const Wide elapsed = _elapsed + Wide { tick - _segmentTick } * _tempo;
-            return saturate(roundedQuotient(elapsed, Wide { division.ticksPerQuarter } * 1000));
+            return _counter.milliseconds(tick);
         }
 
     private:
-        OVSMFDivision _division;
+        OVMIDITempoCounter _counter;
         Tempos& _tempos;
-        uint64_t _segmentTick = 0;
-        uint64_t _tempo = defaultTempo;
-        Wide _elapsed = 0;
+        bool _smpte;
     };
 
     // Bar and beat at ticks that never decrease, from a stream of time

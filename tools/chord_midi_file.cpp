@@ -217,6 +217,19 @@ namespace {
         out.append(digits.data(), result.ptr);
     }
 
+    // A JSON array of numbers: [1, 2, 3].
+    template <typename Numbers> void appendNumbers(std::string& out, const Numbers& numbers)
+    {
+        out += '[';
+        const char* separator = "";
+        for (const auto number : numbers) {
+            out += separator;
+            separator = ", ";
+            appendNumber(out, static_cast<uint64_t>(number));
+        }
+        out += ']';
+    }
+
     // Thousandths as a decimal with at least one digit after the point:
     // 2250 is "2.25", 1000 is "1.0".
     void appendThousandths(std::string& out, uint64_t thousandths)
@@ -249,15 +262,10 @@ namespace {
             appendThousandths(out, *state.beatThousandths);
         else
             out += "null";
-        out += ", \"notes\": [";
-        std::vector<int> notes;
-        for (int note : state.notes) {
-            if (!notes.empty())
-                out += ", ";
-            notes.push_back(note);
-            appendNumber(out, static_cast<uint64_t>(note));
-        }
-        out += "], \"sustain\": ";
+        const std::vector<int> notes(state.notes.begin(), state.notes.end());
+        out += ", \"notes\": ";
+        appendNumbers(out, notes);
+        out += ", \"sustain\": ";
         out += state.sustain ? "true" : "false";
         out += ", \"chord\": ";
         AppendChordJson(out, notes, detected ? detected->keyName() : keyName);
@@ -303,33 +311,6 @@ namespace {
         std::optional<OVMIDIFileState> _held;
     };
 
-    // The key that spells the chords at each tick, asked for in time order.
-    class FileKeys {
-    public:
-        FileKeys(const OVSMFFile& file, const ChartKey& key)
-            : _file(file)
-            , _key(key)
-            , _current(key.name)
-        {
-        }
-
-        const std::string& at(uint64_t tick)
-        {
-            const std::vector<OVSMFKeySignature>& signatures = _file.keySignatures;
-            for (; _key.fromFile && _next < signatures.size() && signatures[_next].tick <= tick; ++_next) {
-                if (const auto key = ChartKeyForSignature(signatures[_next]))
-                    _current = *key;
-            }
-            return _current;
-        }
-
-    private:
-        const OVSMFFile& _file;
-        const ChartKey& _key;
-        std::string _current;
-        std::size_t _next = 0;
-    };
-
     int printTracks(const OVSMFFile& file, std::span<const uint8_t> bytes)
     {
         std::string out;
@@ -341,12 +322,9 @@ namespace {
                 AppendJsonString(out, *track.name);
             else
                 out += "null";
-            out += ", \"channels\": [";
-            for (std::size_t i = 0; i < track.channels.size(); ++i) {
-                out += i > 0 ? ", " : "";
-                appendNumber(out, static_cast<uint64_t>(track.channels[i]));
-            }
-            out += "], \"notes\": ";
+            out += ", \"channels\": ";
+            appendNumbers(out, track.channels);
+            out += ", \"notes\": ";
             appendNumber(out, track.notes);
             out += "}\n";
         }
@@ -381,12 +359,9 @@ namespace {
         appendThousandths(out, chord.beatThousandths.value_or(0));
         out += ", \"duration\": ";
         appendThousandths(out, chord.endMilliseconds - chord.timeMilliseconds);
-        out += ", \"notes\": [";
-        for (std::size_t i = 0; i < chord.notes.size(); ++i) {
-            out += i > 0 ? ", " : "";
-            appendNumber(out, static_cast<uint64_t>(chord.notes[i]));
-        }
-        out += "], \"chord\": ";
+        out += ", \"notes\": ";
+        appendNumbers(out, chord.notes);
+        out += ", \"chord\": ";
         AppendChordJson(out, chord.notes, chord.keyName);
         if (detect) {
             out += ", \"detectedKey\": ";
@@ -561,7 +536,7 @@ int RunMidiFileMode(int argc, char** argv)
         return printWindows(file, *bytes.bytes, options);
 
     std::string out;
-    FileKeys keys(file, options.key);
+    ChartKeyCursor keys(file, options.key);
     DetectingLines detecting(out);
     OVForEachMIDIFileStateOfRead(*bytes.bytes, file, options.timeline, [&](const OVMIDIFileState& state) {
         if (options.detect)

@@ -61,6 +61,16 @@ namespace {
         return rows;
     }
 
+    // Writes `bytes` as `name` in `folder`; the path to open.
+    QString writeMidiFile(const QTemporaryDir& folder, const QString& name, const smf::Bytes& bytes)
+    {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+        return path;
+    }
+
     // At 120 BPM in 4/4, 96 ticks a quarter: C major on beat 1, the pedal
     // alone on beat 2, D minor on beat 3 with a drum note, silence at bar 2.
     QString writeSong(const QTemporaryDir& folder)
@@ -83,11 +93,7 @@ namespace {
                 smf::event(0, { 0x80, 65, 0 }),
                 smf::event(0, { 0x80, 69, 0 }),
             }) });
-        const QString path = folder.filePath(QStringLiteral("song.mid"));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
-        return path;
+        return writeMidiFile(folder, QStringLiteral("song.mid"), bytes);
     }
 
     TEST(HistoryController, CopiesTheChordShownThenTheLastOne)
@@ -491,11 +497,7 @@ namespace {
             }),
             smf::track({ smf::event(0, { 0xFF, 0x03, 0x06, 'M', 'e', 'l', 'o', 'd', 'y' }),
                 smf::event(0, { 0x91, 76, 90 }), smf::event(384, { 0x81, 76, 0 }) }) });
-        const QString path = folder.filePath(QStringLiteral("arpeggios.mid"));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
-        return path;
+        return writeMidiFile(folder, QStringLiteral("arpeggios.mid"), bytes);
     }
 
     TEST(HistoryController, FileRowsStandTwoHundredMillisecondsAndFollowTheChoices)
@@ -610,12 +612,7 @@ namespace {
                 smf::event(0, { 0x90, 59, 90 }), smf::event(0, { 0x90, 63, 90 }),
                 smf::event(384, { 0x80, 56, 0 }), smf::event(0, { 0x80, 59, 0 }),
                 smf::event(0, { 0x80, 63, 0 }) }) });
-        const QString path = folder.filePath(QStringLiteral("keys.mid"));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return {};
-        file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
-        return path;
+        return writeMidiFile(folder, QStringLiteral("keys.mid"), bytes);
     }
 
     TEST(HistoryController, KeyFromFileSpellsTheRowsByTheFilesKeySignatures)

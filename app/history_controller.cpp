@@ -10,6 +10,7 @@
 #include "midi/midi_file_bytes.h"
 #include "midi/midi_timeline.h"
 #include "midi/smf_reader.h"
+#include "presentation/naming.h"
 
 #include <QClipboard>
 #include <QDropEvent>
@@ -81,36 +82,6 @@ namespace {
         return state;
     }
 
-    // A note as the chips write it in the chosen names ("H", "Sol♯", "F𝄪")
-    // in plain English letters and ASCII signs ("B", "G#", "F##").
-    std::string englishSpelling(std::string_view shown, NoteNames names)
-    {
-        // Solfège syllables, longest first where one begins another.
-        constexpr std::array<std::pair<std::string_view, char>, 7> syllables { { { "Sol", 'G' },
-            { "Do", 'C' }, { "Re", 'D' }, { "Mi", 'E' }, { "Fa", 'F' }, { "La", 'A' }, { "Si", 'B' } } };
-        std::string letter(shown.substr(0, 1));
-        std::string_view rest = shown.substr(std::min<std::size_t>(1, shown.size()));
-        for (const auto& [syllable, english] : syllables) {
-            if (shown.starts_with(syllable)) {
-                letter = std::string(1, english);
-                rest = shown.substr(syllable.size());
-                break;
-            }
-        }
-        // German: H is B, and B alone is B-flat.
-        if (names == NoteNames::German && letter == "H")
-            letter = "B";
-        else if (names == NoteNames::German && letter == "B" && rest.empty())
-            rest = "b";
-        std::string signs(rest);
-        for (const auto& [glyph, ascii] : std::array<std::pair<std::string_view, std::string_view>, 4> {
-                 { { "\u266F", "#" }, { "\u266D", "b" }, { "\U0001D12A", "##" }, { "\U0001D12B", "bb" } } }) {
-            for (std::size_t at = signs.find(glyph); at != std::string::npos; at = signs.find(glyph))
-                signs.replace(at, glyph.size(), ascii);
-        }
-        return letter + signs;
-    }
-
     // The live history as a chart: 120 BPM in 4/4 at 500 ticks a quarter,
     // so a tick is a millisecond; each chord stands until the next, the last
     // for a bar. Its notes are rebuilt upwards from the spelled notes.
@@ -130,7 +101,7 @@ namespace {
             chord.symbol = entry->chord.symbol;
             int note = 47;
             for (const std::string& spelled : entry->chord.spelledNotes) {
-                const int pitchClass = PitchClassForName(englishSpelling(spelled, names));
+                const int pitchClass = PitchClassForName(EnglishNoteName(spelled, names));
                 if (pitchClass < 0 || pitchClass > 11)
                     continue;
                 do

@@ -4,8 +4,10 @@
 #include "presentation/translations.h"
 #include "spelling/spelling.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <utility>
 
 namespace orvane {
 
@@ -205,6 +207,32 @@ std::string LocalNoteName(std::string_view name, NoteNames names)
     if (accidentals == "b" || accidentals == flatGlyph)
         return "B" + std::string(name.substr(runEnd));
     return "H" + std::string(name.substr(1));
+}
+
+std::string EnglishNoteName(std::string_view shown, NoteNames names)
+{
+    std::string letter(shown.substr(0, 1));
+    std::string_view rest = shown.substr(std::min<std::size_t>(1, shown.size()));
+    for (std::size_t index = 0; index < solfegeSyllables.size(); ++index) {
+        if (shown.starts_with(solfegeSyllables[index])) {
+            letter = std::string(1, "CDEFGAB"[index]);
+            rest = shown.substr(solfegeSyllables[index].size());
+            break;
+        }
+    }
+    // German: H is B, and B alone is B-flat.
+    if (names == NoteNames::German && letter == "H")
+        letter = "B";
+    else if (names == NoteNames::German && letter == "B" && rest.empty())
+        rest = "b";
+    std::string signs(rest);
+    for (const auto& [glyph, ascii] :
+        std::array<std::pair<std::string_view, std::string_view>, 4> { { { sharpGlyph, "#" },
+            { flatGlyph, "b" }, { doubleSharpGlyph, "##" }, { doubleFlatGlyph, "bb" } } }) {
+        for (std::size_t at = signs.find(glyph); at != std::string::npos; at = signs.find(glyph))
+            signs.replace(at, glyph.size(), ascii);
+    }
+    return letter + signs;
 }
 
 std::string StyledSuffix(std::string_view suffix, SymbolStyle style)

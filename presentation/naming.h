@@ -75,6 +75,9 @@ struct NamingPreferences {
 // LocalNoteName("Bb", German) == "B", LocalNoteName("B𝄫", German) == "H𝄫",
 // LocalNoteName("C#", Solfege) == "Do#".
 [[nodiscard]] std::string LocalNoteName(std::string_view name, NoteNames names);
+// The inverse: a name as LocalNoteName writes it ("H", "Sol♯", "F𝄪") in
+// English letters and ASCII signs ("B", "G#", "F##").
+[[nodiscard]] std::string EnglishNoteName(std::string_view shown, NoteNames names);
 
 // A suffix in the chosen style. Short: exactly "maj" becomes "". Jazz: as
 // short, then the first of "maj"+digit -> "Δ"+rest, "m(maj7" -> "m(Δ7",

@@ -84,6 +84,21 @@ namespace {
             SCOPED_TRACE(std::string(c.text) + " " + std::string(NoteNamesCode(c.names)));
             EXPECT_EQ(LocalNoteName(c.text, c.names), c.expected);
         }
+        // And back, in English letters and ASCII signs.
+        const Case english[] = {
+            { "B", NoteNames::German, "Bb" },
+            { "H", NoteNames::German, "B" },
+            { "H𝄫", NoteNames::German, "Bbb" },
+            { "Sol♯", NoteNames::Solfege, "G#" },
+            { "Si♭", NoteNames::Solfege, "Bb" },
+            { "Do", NoteNames::Solfege, "C" },
+            { "F𝄪", NoteNames::English, "F##" },
+            { "E♭", NoteNames::English, "Eb" },
+        };
+        for (const Case& c : english) {
+            SCOPED_TRACE(std::string(c.text) + " " + std::string(NoteNamesCode(c.names)));
+            EXPECT_EQ(EnglishNoteName(c.text, c.names), c.expected);
+        }
         // Chord symbols, alternates and the note lists of single notes and
         // unclassified sets: root and slash bass only.
         const Case symbols[] = {

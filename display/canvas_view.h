@@ -156,8 +156,6 @@ public:
     // Returns where its notes may draw.
     QRectF staff(QPainter& painter, const QRectF& rect, const StaffBounds& bounds = {},
         StaffPicture picture = StaffPicture::Draw) const;
-    void accidental(QPainter& painter, std::string_view type, QPointF centre, double gap) const;
-    void ledgerAtY(QPainter& painter, double y, double x, double gap) const;
     void piano(QPainter& painter, const QRectF& rect) const;
     void noteStrip(QPainter& painter, const QRectF& rect) const;
     // Where the chips of the sounding notes stand in a chip row.

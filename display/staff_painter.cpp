@@ -229,8 +229,7 @@ void drawLedgerLine(QPainter& painter, double y, double x, double gap)
     // In the staff picture's colour and weight, so a ledger line reads as
     // one more line of the staff; laid on whole device pixels, because a
     // line smeared over two rows looks lighter than the staff's own.
-    const QPaintDevice* device = painter.device();
-    const double ratio = device ? device->devicePixelRatioF() : 1.0;
+    const double ratio = pixelRatioOf(painter);
     const double rows
         = std::max(1.0, std::round(StaffDesign::staffLineWeight / StaffDesign::gap * gap * ratio));
     const double top = std::round(y * ratio - rows / 2) / ratio;

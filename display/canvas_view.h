@@ -283,6 +283,10 @@ private:
         // The columns at rest, where the symbol box has its plain width (as
         // in silence): the background layer holds the staff panel there.
         StripChordColumns atRest;
+        // Where the staff stands in its panel: smaller where its notes would
+        // leave the panel, and the bounds they keep within.
+        QRectF staff;
+        StaffBounds staffBounds;
     };
     [[nodiscard]] StripFrame stripFrameFor(QPainter& painter, double width, double height) const;
     void drawStrip(QPainter& painter, double width, double height, const StripFrame& frame) const;

@@ -276,16 +276,6 @@ QRectF CanvasView::staff(
     return reach;
 }
 
-void CanvasView::accidental(QPainter& painter, std::string_view type, QPointF centre, double gap) const
-{
-    drawAccidental(painter, type, centre, gap);
-}
-
-void CanvasView::ledgerAtY(QPainter& painter, double y, double x, double gap) const
-{
-    drawLedgerLine(painter, y, x, gap);
-}
-
 void CanvasView::piano(QPainter& painter, const QRectF& rect) const
 {
     drawPianoKeys(painter, rect, presentation());

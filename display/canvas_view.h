@@ -20,7 +20,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 class QKeyEvent;
@@ -156,8 +155,6 @@ public:
     // Returns where its notes may draw.
     QRectF staff(QPainter& painter, const QRectF& rect, const StaffBounds& bounds = {},
         StaffPicture picture = StaffPicture::Draw) const;
-    void accidental(QPainter& painter, std::string_view type, QPointF centre, double gap) const;
-    void ledgerAtY(QPainter& painter, double y, double x, double gap) const;
     void piano(QPainter& painter, const QRectF& rect) const;
     void noteStrip(QPainter& painter, const QRectF& rect) const;
     // Where the chips of the sounding notes stand in a chip row.
@@ -285,6 +282,10 @@ private:
         // The columns at rest, where the symbol box has its plain width (as
         // in silence): the background layer holds the staff panel there.
         StripChordColumns atRest;
+        // Where the staff stands in its panel: smaller where its notes would
+        // leave the panel, and the bounds they keep within.
+        QRectF staff;
+        StaffBounds staffBounds;
     };
     [[nodiscard]] StripFrame stripFrameFor(QPainter& painter, double width, double height) const;
     void drawStrip(QPainter& painter, double width, double height, const StripFrame& frame) const;

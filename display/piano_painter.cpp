@@ -68,7 +68,7 @@ void drawPianoKeys(
     // device pixels, so lit neighbours stay two keys (at least 3:1 against
     // every lit colour).
     const QColor litSeparator = colors::ink();
-    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const double ratio = pixelRatioOf(painter);
     const double litColumns = std::max(1.0, std::round(1.5 * ratio));
     std::vector<QRectF> litLines;
     const auto sounding = [&](int midi) { return shown.keyState(midi) != PianoKeyState::Up; };

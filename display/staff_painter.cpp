@@ -105,15 +105,6 @@ namespace {
         return reach.isEmpty() ? reach : reach.adjusted(-2, -2, 2, 2);
     }
 
-    // The ledger lines of a note, counted where it is drawn (which an
-    // ottava may have moved).
-    int ledgerCount(const PlacedNote& note)
-    {
-        if (note.step <= -2)
-            return -note.step / 2;
-        return note.step >= 10 ? (note.step - 10) / 2 + 1 : 0;
-    }
-
     // A melody note's ring, around its head.
     void drawMelodyRing(QPainter& painter, const PlacedNote& note, double gap)
     {
@@ -173,8 +164,9 @@ QRectF drawStaffNotes(QPainter& painter, const QRectF& rect, const WrittenStaff&
         drawWholeNote(painter, { note.x, note.y }, gap);
         if (std::binary_search(melody.begin(), melody.end(), note.midi))
             drawMelodyRing(painter, note, gap);
-        for (int ledgers = ledgerCount(note); ledgers > 0 && nextLedger != placement.ledgerLines.end();
-             --ledgers, ++nextLedger)
+        // Counted where the note is drawn, which an ottava may have moved.
+        for (int ledgers = LedgerLinesAtStep(note.step);
+             ledgers > 0 && nextLedger != placement.ledgerLines.end(); --ledgers, ++nextLedger)
             drawLedgerLine(painter, nextLedger->y, nextLedger->x, gap);
     }
     for (; nextAccidental != placement.accidentals.end(); ++nextAccidental)
@@ -229,8 +221,7 @@ void drawLedgerLine(QPainter& painter, double y, double x, double gap)
     // In the staff picture's colour and weight, so a ledger line reads as
     // one more line of the staff; laid on whole device pixels, because a
     // line smeared over two rows looks lighter than the staff's own.
-    const QPaintDevice* device = painter.device();
-    const double ratio = device ? device->devicePixelRatioF() : 1.0;
+    const double ratio = pixelRatioOf(painter);
     const double rows
         = std::max(1.0, std::round(StaffDesign::staffLineWeight / StaffDesign::gap * gap * ratio));
     const double top = std::round(y * ratio - rows / 2) / ratio;

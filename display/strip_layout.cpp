@@ -141,6 +141,8 @@ CanvasView::StripFrame CanvasView::stripFrameFor(QPainter& painter, double width
                 textWidth(painter, kSilentSymbol, InterfaceFont(frame.layout.sizes.symbolFontSize)))
                 .width,
             height);
+    frame.staffBounds = stripStaffBounds(columns);
+    frame.staff = fittedStaffRect(qrect(columns.staff), shown.staff, frame.staffBounds);
     return frame;
 }
 
@@ -162,8 +164,7 @@ void CanvasView::drawStrip(QPainter& painter, double width, double height, const
     // ground before anything else is drawn there.
     const StripChordColumns& columns = frame.texts.columns;
     const bool atRest = columns.staffPanel == frame.atRest.staffPanel && columns.staff == frame.atRest.staff
-        && fittedStaffRect(qrect(columns.staff), presentation().staff, stripStaffBounds(columns))
-            == qrect(columns.staff);
+        && frame.staff == qrect(columns.staff);
     const bool panelDrawn = copied && atRest && frame.textsInside;
     if (copied && !panelDrawn)
         fillPixels(painter, panelPixels(painter, qrect(frame.atRest.staffPanel)), colors::stripBackground());
@@ -237,15 +238,13 @@ void CanvasView::drawStripChord(QPainter& painter, const StripFrame& frame, bool
     stripText(0);
     stripText(1);
 
-    const StaffBounds bounds = stripStaffBounds(columns);
-    const QRectF staffRect = fittedStaffRect(qrect(columns.staff), shown.staff, bounds);
     if (clipReaches(painter, qrect(columns.staffPanel).adjusted(-2, -2, 2, 2))) {
         if (!panelDrawn)
             drawStripPanel(painter, frame.layout, columns);
-        staff(painter, staffRect, bounds, panelDrawn ? StaffPicture::Drawn : StaffPicture::Draw);
+        staff(painter, frame.staff, frame.staffBounds, panelDrawn ? StaffPicture::Drawn : StaffPicture::Draw);
     } else {
         // The notes stay inside the panel.
-        staff(painter, staffRect, bounds, StaffPicture::Drawn);
+        staff(painter, frame.staff, frame.staffBounds, StaffPicture::Drawn);
     }
 
     if (shown.sounding) {

@@ -83,6 +83,13 @@ int DiatonicIndexForSpelling(int midi, std::string_view spelling)
     return static_cast<int>(7 * (octave - 1) + letterOf(table, note));
 }
 
+int LedgerLinesAtStep(int step)
+{
+    if (step <= -2)
+        return -step / 2;
+    return step >= 10 ? (step - 10) / 2 + 1 : 0;
+}
+
 std::optional<int> LedgerLineCount(int diatonicIndex, bool treble)
 {
     const long long index = diatonicIndex;
@@ -161,13 +168,6 @@ namespace {
     constexpr double staffDistance
         = (StaffDesign::bassTop - StaffDesign::trebleTop - 4 * StaffDesign::gap) / StaffDesign::gap;
 
-    int ledgerLinesAt(int step)
-    {
-        if (step <= -2)
-            return -step / 2;
-        return step >= 10 ? (step - 10) / 2 + 1 : 0;
-    }
-
     // The notes of one staff: the lowest and highest step and the most
     // ledger lines any of them needs; `empty` when the staff has none.
     struct StepRange {
@@ -185,8 +185,8 @@ namespace {
             const int step = index - bottomIndex;
             range.low = range.empty ? step : std::min(range.low, step);
             range.high = range.empty ? step : std::max(range.high, step);
-            range.ledgers = std::max(range.ledgers, ledgerLinesAt(step));
-            range.totalLedgers += ledgerLinesAt(step);
+            range.ledgers = std::max(range.ledgers, LedgerLinesAtStep(step));
+            range.totalLedgers += LedgerLinesAtStep(step);
             range.empty = false;
         }
         return range;
@@ -320,7 +320,7 @@ namespace {
             note.extra = i < choice.low ? -1 : (i >= choice.highFrom ? 1 : 0);
             const int bottom = note.treble ? trebleBottomIndex : bassBottomIndex;
             note.step = indices[i] - bottom - 14 * note.extra;
-            note.ledgerLines = ledgerLinesAt(note.step);
+            note.ledgerLines = LedgerLinesAtStep(note.step);
         }
         std::stable_sort(
             staff.notes.begin(), staff.notes.end(), [](const WrittenNote& a, const WrittenNote& b) {

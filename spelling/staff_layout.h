@@ -103,6 +103,10 @@ struct StaffBounds {
 // for a note on the staff or in its adjacent spaces. (84 "C", treble) -> 2.
 [[nodiscard]] std::optional<int> LedgerLineCount(int diatonicIndex, bool treble);
 
+// Ledger lines a note needs at step above its staff's bottom line, on any
+// staff: one for every line from the one below or above the staff to it.
+[[nodiscard]] int LedgerLinesAtStep(int step);
+
 struct StaffPoint {
     double x = 0;
     double y = 0;
